@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Quick start on Debian 12:
+#   ./build.sh run    set up what is missing, build, and run the program on the example grammar
+#   ./build.sh test   set up what is missing, build, and run the whole test suite
+set -euo pipefail
+cd "$(dirname "$0")"
+
+pacotes=(cmake make g++ git libgtest-dev libgmock-dev libbenchmark-dev
+         qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation
+         clang libclang-rt-14-dev xvfb xauth)
+
+prepara() {
+    local faltam=() p
+    for p in "${pacotes[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$p")
+    done
+    [ ${#faltam[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${faltam[*]}"
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${faltam[@]}"
+}
+
+constroi() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$(nproc)"
+}
+
+case "${1:-}" in
+    run)
+        prepara
+        constroi
+        mkdir -p out
+        build/app/calvisto lfg examples/menino.pl --dir out --transcript out/transcricao || true
+        for f in out/Estruturas out/LFG out/transcricao; do
+            echo "== $f"
+            cat "$f"
+            echo
+        done
+        ;;
+    test)
+        prepara
+        constroi
+        ctest --test-dir build --output-on-failure -j "$(nproc)"
+        ;;
+    *)
+        echo "usage: ./build.sh run|test" >&2
+        exit 2
+        ;;
+esac

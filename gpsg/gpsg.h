@@ -1,0 +1,9 @@
+#pragma once
+
+#include "grammar/gramatica.h"
+#include "platform/dialogos.h"
+
+// The GPSG reduction: opens "GPSG", builds and asks for the heads of the ID rules, writes them,
+// the LP rules with the ECPO verdict, and the featured lexicon. Reads the store, changes nothing
+// in it.
+void gravaGPSG(const Gramatica& g, Dialogos& dialogos);

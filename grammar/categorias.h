@@ -1,0 +1,18 @@
+#pragma once
+
+#include "grammar/gramatica.h"
+#include "platform/dialogos.h"
+
+// The merge's fault message: unlike the reader's, it has no full stop.
+inline const std::string mensagemCombina = "Gram\xE1tica mal especificada";  // "Gramática ..."
+
+// The category table upkeep, called by the reader with the name in g.termo and the argument
+// text in g.args. onde is where the reader stands, for the merge's fault.
+void registraCabeca(Gramatica& g, Dialogos& dialogos, Posicao onde);
+void registraFilho(Gramatica& g, Dialogos& dialogos, Posicao onde);
+void combina(Gramatica& g, int32_t entrada, Dialogos& dialogos, Posicao onde);
+void marcaLexical(Gramatica& g);
+
+// An argument is a variable when it begins with an upper-case letter A to Z; an empty one is a
+// constant.
+bool ehVariavel(const std::string& argumento);

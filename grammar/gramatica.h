@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// One table of the store: items counted from 1. An item that was never written reads as the
+// table's free value (the sentinel "." for strings), so a scan that runs until the sentinel always
+// ends, and writing past the last item grows the table. The tables thus have no fixed capacity;
+// a grammar that fits 200 rows reads exactly as it would in tables of 200 rows.
+template <class T>
+class Serie {
+public:
+    explicit Serie(T livre = T()) : livre_(std::move(livre)) {}
+
+    const T& operator[](int32_t i) const {
+        return i >= 1 && static_cast<size_t>(i) <= itens_.size() ? itens_[i - 1] : livre_;
+    }
+    // The item at i for writing; the table grows to i with free items.
+    T& em(int32_t i) {
+        assert(i >= 1);
+        if (static_cast<size_t>(i) > itens_.size()) itens_.resize(i, livre_);
+        return itens_[i - 1];
+    }
+    // Every item free again.
+    void limpa() { itens_.clear(); }
+    // Exchanges two items whole.
+    void troca(int32_t i, int32_t j) { std::swap(em(i), em(j)); }
+    // The last index that was ever written (every later one reads as free).
+    int32_t tamanho() const { return static_cast<int32_t>(itens_.size()); }
+
+private:
+    std::vector<T> itens_;
+    T livre_;
+};
+
+// A row of cells of a string table: cells from 1, "." past what was written.
+using Linha = Serie<std::string>;
+
+inline const std::string livre = ".";
+
+// One entry of the category table.
+struct bloco {
+    std::string nome = ".";    // "." marks a free entry
+    std::string args;          // argument pattern, arguments joined by ","
+    int32_t ocorrencias = 0;   // rules read, phrase and lexical, headed by this category
+    bool lexical = false;      // heads at least one lexical rule
+};
+
+// The grammar store: every table, counter and working variable under its given name. One object
+// holds one grammar; each reduction resets it with inicializa and reads it anew.
+struct Gramatica {
+    Serie<Linha> regras{Linha(livre)};    // phrase rules: cell 1 the head, then the daughters
+    Serie<bloco> vetor;                   // categories
+    Serie<Linha> lexico{Linha(livre)};    // category, word, pattern, argument text
+    Serie<std::string> ordem{livre};      // term order
+    Serie<Linha> esquemas{Linha(livre)};  // daughter's category, schema name
+
+    int32_t nregras = 1;  // phrase rules stored
+    int32_t maxsimb = 1;  // cells of the longest stored rule, head included
+    int32_t nvetor = 1;   // first free entry of vetor
+    int32_t nlex = 1;     // first free row of lexico
+
+    char ch = 0;            // the reader's one character of lookahead
+    std::string termo;      // the identifier read last
+    std::string args;       // the argument list read last, arguments joined by ","
+    bool temlista = false;  // the head being read carries an argument list
+    std::string maior;      // result of compara; the LFG writer's working line
+
+    // Where "Estruturas", "LFG" and "GPSG" are written; empty for the working directory. Not part
+    // of the grammar: inicializa leaves it alone.
+    std::string pasta;
+
+    // Beside vetor: the index of every category in use, by name, so that looking one up costs no
+    // scan of the whole table. Names in vetor are unique, so the index gives exactly what a scan
+    // of entries 1 to nvetor would. Whatever reorders or fills vetor keeps it up to date.
+    std::unordered_map<std::string, int32_t> indice;
+};
+
+// Resets the store: every table free, counters at 1, working strings empty. ch, temlista and
+// pasta keep their values.
+void inicializa(Gramatica& g);
+
+// The entry of vetor named nome (among entries 1 to nvetor - 1), or 0 when there is none.
+int32_t procuraCategoria(const Gramatica& g, const std::string& nome);
+
+// Rebuilds the index from entries 1 to nvetor - 1, for a vetor filled or reordered by hand.
+void reindexa(Gramatica& g);

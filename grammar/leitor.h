@@ -1,0 +1,23 @@
+#pragma once
+
+#include "grammar/gramatica.h"
+#include "platform/dialogos.h"
+#include "platform/entrada.h"
+
+// The reader's fault message, with its full stop.
+inline const std::string mensagemFalha = "Gram\xE1tica mal especificada.";  // "Gramática ..."
+
+// Reads the grammar in entrada into a store that inicializa has just reset, reporting every fault
+// through dialogos; after a complete reading it arranges the store (arruma), which writes
+// "Estruturas". Returns true when the reading was complete (no fatal fault).
+bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+
+// The reader's steps, for tests. Each works on g.ch, the one character of lookahead.
+void proximo(Gramatica& g, Entrada& entrada);
+void pulaBrancos(Gramatica& g, Entrada& entrada);
+void leNome(Gramatica& g, Entrada& entrada);
+// Each returns false when it met its fault (after reporting it).
+bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// Where a character stands in the grammar file: line and column from 1, and the byte offset from 0.
+struct Posicao {
+    int linha = 1;
+    int coluna = 1;
+    long long deslocamento = 0;
+};
+
+// Every modal dialog the logic opens goes through here, in Windows-1252 bytes, so the same code
+// runs under the window, on a terminal and in tests with scripted answers.
+class Dialogos {
+public:
+    virtual ~Dialogos() = default;
+    // A modal message that returns when the user closes it.
+    virtual void mensagem(const std::string& texto) = 0;
+    // A grammar fault: shown like a message; onde is the character the reader stopped at.
+    virtual void falha(const std::string& texto, Posicao onde) = 0;
+    // A Yes/No information question. Yes is the default; Escape or closing the box counts as No.
+    virtual bool pergunta(const std::string& texto) = 0;
+    // A one-line input box. Cancel (or closing it) returns padrao.
+    virtual std::string pedeTexto(const std::string& titulo, const std::string& pedido,
+                                  const std::string& padrao) = 0;
+};

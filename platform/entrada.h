@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/dialogos.h"
+
+// A grammar file read one byte at a time, as the reader needs it. At the end of the file, and at
+// a byte of code 26 inside it, the byte handed out is 26 and the read position does not move, so
+// nothing after a code 26 is ever read. It counts the position of every byte it hands out.
+class Entrada {
+public:
+    static constexpr char fimDeArquivo = 26;
+
+    // Opens the file for reading, at its start; a failure throws ErroArquivo.
+    explicit Entrada(const std::string& arquivo);
+    // The same over bytes in memory, named nome in positions and errors.
+    static Entrada deBytes(std::string bytes, std::string nome = "<memória>");
+
+    Entrada(Entrada&& outra) noexcept;
+    Entrada& operator=(Entrada&&) = delete;
+    Entrada(const Entrada&) = delete;
+    ~Entrada();
+
+    // The next byte, or 26 (see above). A failed read throws ErroArquivo.
+    char le();
+    // True when nothing follows the read position, or the byte that follows is code 26.
+    bool fim();
+    // Where the byte handed out last stands (at the end: just past the last byte).
+    Posicao posicao() const { return ultima_; }
+    const std::string& nome() const { return nome_; }
+    // Closes the file; a failure throws ErroArquivo. Reading after it is a fault of the caller.
+    void fecha();
+
+private:
+    Entrada() = default;
+    // Makes sure the buffer holds the byte at the read position; false at the end of the file.
+    bool temByte();
+
+    std::string nome_;
+    std::FILE* arquivo_ = nullptr;
+    std::string buffer_;
+    size_t cursor_ = 0;
+    bool acabou_ = false;
+    Posicao proxima_;  // of the byte at the read position
+    Posicao ultima_;   // of the byte handed out last
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A fresh empty folder under the system's temporary folder, removed with the object.
+class PastaTemporaria {
+public:
+    PastaTemporaria();
+    ~PastaTemporaria();
+    PastaTemporaria(const PastaTemporaria&) = delete;
+    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+
+    const std::filesystem::path& caminho() const { return caminho_; }
+    std::string operator/(const std::string& nome) const { return (caminho_ / nome).string(); }
+
+private:
+    std::filesystem::path caminho_;
+};
+
+// The whole file as bytes; fails the test when it cannot be read.
+std::string leArquivo(const std::string& caminho);
+void escreveArquivo(const std::string& caminho, const std::string& bytes);

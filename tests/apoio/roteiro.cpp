@@ -1,0 +1,54 @@
+#include "apoio/roteiro.h"
+
+namespace {
+bool ehSim(std::string r) {
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r == "s" || r == "sim" || r == "y" || r == "yes";
+}
+}  // namespace
+
+void DialogosRoteiro::mensagem(const std::string& texto) {
+    chamadas.push_back({Chamada::mensagem, texto, "", "", "", {}});
+}
+
+void DialogosRoteiro::falha(const std::string& texto, Posicao onde) {
+    chamadas.push_back({Chamada::falha, texto, "", "", "", onde});
+}
+
+bool DialogosRoteiro::pergunta(const std::string& texto) {
+    bool sim = false;
+    std::string resposta = "no";
+    if (!respostas.empty()) {
+        sim = ehSim(respostas.front());
+        respostas.pop_front();
+        resposta = sim ? "yes" : "no";
+    }
+    chamadas.push_back({Chamada::pergunta, texto, "", "", resposta, {}});
+    return sim;
+}
+
+std::string DialogosRoteiro::pedeTexto(const std::string& titulo, const std::string& pedido,
+                                       const std::string& padrao) {
+    std::string resposta = padrao;
+    if (!respostas.empty()) {
+        resposta = respostas.front();
+        respostas.pop_front();
+    }
+    chamadas.push_back({Chamada::pedeTexto, pedido, titulo, padrao, resposta, {}});
+    return resposta;
+}
+
+std::vector<std::string> DialogosRoteiro::textosFalhas() const {
+    std::vector<std::string> textos;
+    for (const Chamada& c : chamadas)
+        if (c.tipo == Chamada::falha) textos.push_back(c.texto);
+    return textos;
+}
+
+std::vector<std::string> DialogosRoteiro::pedidos() const {
+    std::vector<std::string> textos;
+    for (const Chamada& c : chamadas)
+        if (c.tipo == Chamada::pedeTexto) textos.push_back(c.texto);
+    return textos;
+}
