@@ -1,0 +1,125 @@
+#include "grammar/arranjo.h"
+
+#include <cstring>
+#include <vector>
+
+#include "lfg/estruturas.h"
+
+namespace {
+
+// The sign of the first difference between a and b, bytes compared as unsigned codes: > 0 when
+// a is greater there, < 0 when b is, 0 when one begins the other.
+int primeiraDiferenca(const std::string& a, const std::string& b) {
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+}
+
+// The exchange sort over keys 1..n (key[0] unused): for each i, for each j after it, i and j are
+// exchanged when the key at i is greater at a first difference. Names of which one begins the
+// other are never exchanged, so this is no sort in the usual sense, and its order is the one
+// these loops give; a textbook sort would differ. Returns where each final position came from;
+// ultima is the result of the last comparison made (0 when none was made).
+struct Troca {
+    std::vector<int32_t> origem;
+    const std::string* ultimaA = nullptr;
+    const std::string* ultimaB = nullptr;
+};
+
+Troca ordenaPorTroca(std::vector<const std::string*> chave) {
+    Troca t;
+    int32_t n = static_cast<int32_t>(chave.size()) - 1;
+    t.origem.resize(chave.size());
+    for (int32_t i = 0; i <= n; ++i) t.origem[i] = i;
+    for (int32_t i = 1; i <= n; ++i) {
+        for (int32_t j = i + 1; j <= n; ++j) {
+            if (primeiraDiferenca(*chave[i], *chave[j]) > 0) {
+                std::swap(chave[i], chave[j]);
+                std::swap(t.origem[i], t.origem[j]);
+            }
+        }
+    }
+    if (n >= 2) {
+        // The last pair compared was (n - 1, n), as they stood after every exchange.
+        t.ultimaA = chave[n - 1];
+        t.ultimaB = chave[n];
+    }
+    return t;
+}
+
+void ordenaRegras(Gramatica& g) {
+    std::vector<const std::string*> cabecas(1, nullptr);
+    for (int32_t r = 1; r <= g.nregras; ++r) cabecas.push_back(&g.regras[r][1]);
+    Troca t = ordenaPorTroca(cabecas);
+    if (t.ultimaA != nullptr) compara(g, *t.ultimaA, *t.ultimaB);
+    // Every cell past a rule is free in every row, so moving whole rows moves whole rules.
+    std::vector<Linha> linhas(t.origem.size(), Linha(livre));
+    for (int32_t r = 1; r <= g.nregras; ++r) linhas[r] = std::move(g.regras.em(t.origem[r]));
+    for (int32_t r = 1; r <= g.nregras; ++r) g.regras.em(r) = std::move(linhas[r]);
+}
+
+void ordenaCategorias(Gramatica& g) {
+    std::vector<const std::string*> nomes(1, nullptr);
+    for (int32_t k = 1; g.vetor[k].nome != livre; ++k) nomes.push_back(&g.vetor[k].nome);
+    Troca t = ordenaPorTroca(nomes);
+    if (t.ultimaA != nullptr) compara(g, *t.ultimaA, *t.ultimaB);
+    int32_t n = static_cast<int32_t>(nomes.size()) - 1;
+    std::vector<bloco> entradas(nomes.size());
+    for (int32_t k = 1; k <= n; ++k) entradas[k] = std::move(g.vetor.em(t.origem[k]));
+    for (int32_t k = 1; k <= n; ++k) g.vetor.em(k) = std::move(entradas[k]);
+    reindexa(g);
+}
+
+}  // namespace
+
+void compara(Gramatica& g, const std::string& a, const std::string& b) {
+    g.maior.clear();
+    for (size_t p = 0; p < a.size() && p < b.size(); ++p) {
+        auto ca = static_cast<unsigned char>(a[p]);
+        auto cb = static_cast<unsigned char>(b[p]);
+        if (cb > ca) {
+            g.maior = b;
+            return;
+        }
+        if (cb < ca) {
+            g.maior = a;
+            return;
+        }
+    }
+}
+
+void arruma(Gramatica& g) {
+    // Each lexicon row gets its category's merged pattern.
+    for (int32_t i = 1; g.lexico[i][1] != livre; ++i) {
+        int32_t k = procuraCategoria(g, g.lexico[i][1]);
+        if (k != 0) g.lexico.em(i).em(3) = g.vetor[k].args;
+    }
+
+    // The term order is taken before the sorts: the order in which the categories entered the
+    // table, not the sorted one.
+    int32_t a = 1;
+    for (int32_t b = 1; g.vetor[b].nome != livre; ++b) {
+        if (!g.vetor[b].lexical && g.vetor[b].ocorrencias != 0) g.ordem.em(a++) = g.vetor[b].nome;
+    }
+
+    ordenaRegras(g);
+    ordenaCategorias(g);
+
+    // Every daughter occurrence of a registered, non-lexical category gets a schema of its own,
+    // numbered in sorted rule order and from left to right.
+    g.esquemas.limpa();
+    int32_t n = 1;
+    for (int32_t r = 1; r <= g.nregras; ++r) {
+        const Linha& regra = g.regras[r];
+        for (int32_t d = 2; regra[d] != livre; ++d) {
+            int32_t k = procuraCategoria(g, regra[d]);
+            if (k != 0 && !g.vetor[k].lexical) {
+                Linha& esquema = g.esquemas.em(n);
+                esquema.em(1) = regra[d];
+                esquema.em(2) = "esq" + std::to_string(n);
+                ++n;
+            }
+        }
+    }
+
+    gravaEstruturas(g);
+}

@@ -1,0 +1,230 @@
+#include "grammar/leitor.h"
+
+#include <cassert>
+
+#include "grammar/arranjo.h"
+#include "grammar/categorias.h"
+
+namespace {
+
+constexpr bool ehMinuscula(char c) { return c >= 'a' && c <= 'z'; }
+// Name characters: letters, digits and "_". No byte from 128 up, so an accented letter ends a
+// name.
+constexpr bool ehCaractereNome(char c) {
+    return ehMinuscula(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+// Blanks are space, LF and CR only: a tab is not a blank in this notation.
+constexpr bool ehBranco(char c) { return c == ' ' || c == '\n' || c == '\r'; }
+
+void relataFalha(Entrada& entrada, Dialogos& dialogos) {
+    dialogos.falha(mensagemFalha, entrada.posicao());
+}
+
+// The arguments of a list, from after "(" to its last argument: name characters and commas,
+// blanks around them. On entry ch is "("; on exit ch is the first character that is neither.
+void leArgumentos(Gramatica& g, Entrada& entrada) {
+    assert(g.ch == '(');
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    while (ehCaractereNome(g.ch)) {
+        g.args += g.ch;
+        proximo(g, entrada);
+    }
+    pulaBrancos(g, entrada);
+    while (g.ch == ',') {
+        g.args += ',';
+        proximo(g, entrada);
+        pulaBrancos(g, entrada);
+        while (ehCaractereNome(g.ch)) {
+            g.args += g.ch;
+            proximo(g, entrada);
+        }
+        pulaBrancos(g, entrada);
+    }
+}
+
+// daughter := name [ "(" arguments ")" ]. On entry ch is the daughter's first letter; on exit
+// the first character after the daughter and its blanks. Stores it in the next cell of the row.
+void leFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos, int32_t linha, int32_t& celula) {
+    assert(ehMinuscula(g.ch));
+    g.termo = g.ch;
+    proximo(g, entrada);
+    leNome(g, entrada);
+    g.regras.em(linha).em(celula) = g.termo;
+    ++celula;
+    if (g.ch == '(') {
+        g.args.clear();
+        listaFilho(g, entrada, dialogos);
+    }
+}
+
+}  // namespace
+
+// proximo: the next character of the file into ch; 26 at the end and at a code 26.
+void proximo(Gramatica& g, Entrada& entrada) { g.ch = entrada.le(); }
+
+// pulaBrancos: skips blanks. On exit, ch is not a blank.
+void pulaBrancos(Gramatica& g, Entrada& entrada) {
+    while (ehBranco(g.ch)) proximo(g, entrada);
+}
+
+// leNome: the rest of a name (its first letter is already in termo). On exit ch is the first
+// character after the name and its blanks.
+void leNome(Gramatica& g, Entrada& entrada) {
+    while (ehCaractereNome(g.ch)) {
+        g.termo += g.ch;
+        proximo(g, entrada);
+    }
+    pulaBrancos(g, entrada);
+}
+
+// listaCabeca: "(" arguments ")" after a head, into args. On entry ch is "("; on exit the first
+// character after ")" and its blanks, or, when ")" is missing (fault), the character found in
+// its place.
+bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+    leArgumentos(g, entrada);
+    if (g.ch != ')') {
+        relataFalha(entrada, dialogos);
+        return false;
+    }
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    return true;
+}
+
+// listaFilho: "(" arguments ")" after a daughter; a closed list registers the daughter. Entry and
+// exit as listaCabeca; an unclosed list leaves the daughter unregistered.
+bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+    leArgumentos(g, entrada);
+    if (g.ch != ')') {
+        relataFalha(entrada, dialogos);
+        return false;
+    }
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    registraFilho(g, dialogos, entrada.posicao());
+    return true;
+}
+
+// leSeta: "-" blanks "-" ">". Blanks may stand between the dashes, not between "-" and ">".
+// On entry ch is the first "-"; on exit the first character after the arrow and its blanks, or
+// the character that broke the arrow.
+bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+    assert(g.ch == '-');
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    if (g.ch != '-') {
+        relataFalha(entrada, dialogos);
+        return false;
+    }
+    proximo(g, entrada);
+    if (g.ch != '>') {
+        relataFalha(entrada, dialogos);
+        return false;
+    }
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    return true;
+}
+
+// lePalavra: blanks, a word of name characters, blanks, "]" — into cell 2 of lexicon row nlex.
+// On entry ch is the character after "["; on exit the first character after "]" and its
+// blanks, or the character found where "]" should be.
+bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+    pulaBrancos(g, entrada);
+    std::string& palavra = g.lexico.em(g.nlex).em(2);
+    while (ehCaractereNome(g.ch)) {
+        palavra += g.ch;
+        proximo(g, entrada);
+    }
+    pulaBrancos(g, entrada);
+    if (g.ch != ']') {
+        relataFalha(entrada, dialogos);
+        return false;
+    }
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    return true;
+}
+
+// analisa: rule := head [ "(" arguments ")" ] arrow ( "[" word "]" | daughter { "," daughter } )
+// "." — repeated until the end of the file. Five faults end the reading at once (F1 to F5, the
+// returns below); the others are reported inside the steps and the reading goes on from ch.
+bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+    int32_t linha = 1;
+    int32_t celula = 1;
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    // The end test looks past ch: a last lone character after the final rule is never read as
+    // the start of a rule.
+    while (!entrada.fim()) {
+        if (!ehMinuscula(g.ch)) {
+            relataFalha(entrada, dialogos);  // F1: a rule must begin with a head
+            return false;
+        }
+        g.termo = g.ch;
+        proximo(g, entrada);
+        leNome(g, entrada);
+        g.regras.em(linha).em(celula) = g.termo;
+        ++celula;
+
+        g.temlista = false;
+        if (g.ch == '(') {
+            g.args.clear();
+            listaCabeca(g, entrada, dialogos);
+            g.temlista = true;
+        }
+        // Before the arrow: the head of a rule that fails later is registered all the same.
+        registraCabeca(g, dialogos, entrada.posicao());
+
+        if (g.ch != '-') {
+            relataFalha(entrada, dialogos);  // F2: no arrow after the head
+            return false;
+        }
+        leSeta(g, entrada, dialogos);
+
+        if (g.ch == '[') {
+            Linha& lexical = g.lexico.em(g.nlex);
+            lexical.em(1) = g.termo;
+            lexical.em(2).clear();
+            lexical.em(3).clear();
+            // A head without a list contributes no argument text.
+            lexical.em(4) = g.temlista ? g.args : std::string();
+            proximo(g, entrada);
+            lePalavra(g, entrada, dialogos);
+            ++g.nlex;
+            marcaLexical(g);
+            // A lexical rule takes no row: the next rule overwrites the head just written.
+            --linha;
+        } else {
+            if (!ehMinuscula(g.ch)) {
+                relataFalha(entrada, dialogos);  // F3: neither a word nor a daughter
+                return false;
+            }
+            leFilho(g, entrada, dialogos, linha, celula);
+            while (g.ch == ',') {
+                proximo(g, entrada);
+                pulaBrancos(g, entrada);
+                if (!ehMinuscula(g.ch)) {
+                    relataFalha(entrada, dialogos);  // F4: no daughter after ","
+                    return false;
+                }
+                leFilho(g, entrada, dialogos, linha, celula);
+            }
+        }
+
+        if (g.ch != '.') {
+            relataFalha(entrada, dialogos);  // F5: the rule does not end with "."
+            return false;
+        }
+        proximo(g, entrada);
+        pulaBrancos(g, entrada);
+
+        g.nregras = linha;
+        if (celula - 1 > g.maxsimb) g.maxsimb = celula - 1;
+        ++linha;
+        celula = 1;
+    }
+    arruma(g);
+    return true;
+}
