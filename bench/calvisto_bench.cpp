@@ -1,0 +1,91 @@
+// Timing of the reading (with the arrangement and "Estruturas") and of the reductions on the
+// grammars that gera_gramaticas.py writes. Each benchmark also reports the process's peak
+// resident memory so far (pico_MiB); run one benchmark per process (--benchmark_filter) to read
+// it as that benchmark's own peak.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "grammar/gramatica.h"
+#include "grammar/leitura.h"
+#include "platform/dialogos.h"
+
+namespace {
+
+// Answers No to every question and Cancel to every input box; counts the faults, which none of
+// the generated grammars may have.
+class DialogosNao : public Dialogos {
+public:
+    void mensagem(const std::string&) override { ++mensagens; }
+    void falha(const std::string&, Posicao) override { ++falhas; }
+    bool pergunta(const std::string&) override {
+        ++perguntas;
+        return false;
+    }
+    std::string pedeTexto(const std::string&, const std::string&,
+                          const std::string& padrao) override {
+        return padrao;
+    }
+
+    int mensagens = 0;
+    int falhas = 0;
+    int perguntas = 0;
+};
+
+// Where the benchmarks write "Estruturas", "LFG" and "GPSG"; removed at exit.
+const std::string& pastaSaida() {
+    static const std::string pasta = [] {
+        std::string modelo = (std::filesystem::temp_directory_path() / "calvisto_bench.XXXXXX");
+        if (mkdtemp(modelo.data()) == nullptr) std::abort();
+        std::atexit([] { std::filesystem::remove_all(pastaSaida()); });
+        return modelo;
+    }();
+    return pasta;
+}
+
+std::string gramatica(const char* nome) {
+    return std::string(CALVISTO_GRAMATICAS) + "/" + nome;
+}
+
+void contaPico(benchmark::State& state) {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    state.counters["pico_MiB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+}
+
+// Reads a grammar into g; false (and the benchmark skipped) when it is not read cleanly.
+bool leLimpa(benchmark::State& state, Gramatica& g, const std::string& arquivo) {
+    DialogosNao dialogos;
+    if (!leGramatica(g, arquivo, dialogos) || dialogos.falhas != 0) {
+        state.SkipWithError("the grammar was not read without faults");
+        return false;
+    }
+    return true;
+}
+
+void leitura(benchmark::State& state, const char* nome) {
+    Gramatica g;
+    g.pasta = pastaSaida();
+    const std::string arquivo = gramatica(nome);
+    for (auto _ : state) {
+        if (!leLimpa(state, g, arquivo)) return;
+    }
+    state.counters["regras"] = g.nregras;
+    state.counters["categorias"] = g.nvetor - 1;
+    state.counters["lexico"] = g.nlex - 1;
+    state.counters["esquemas"] = g.esquemas.tamanho();
+    contaPico(state);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(leitura, exemplo, "exemplo.pl")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(leitura, tabelas, "tabelas.pl")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(leitura, escala, "escala.pl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(leitura, grande, "grande.pl")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
