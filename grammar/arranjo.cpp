@@ -1,5 +1,6 @@
 #include "grammar/arranjo.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -7,11 +8,37 @@
 
 namespace {
 
-// The sign of the first difference between a and b, bytes compared as unsigned codes: > 0 when
-// a is greater there, < 0 when b is, 0 when one begins the other.
-int primeiraDiferenca(const std::string& a, const std::string& b) {
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+// A key of the exchange sort: its first eight bytes packed big-endian (zero-padded), so most
+// first-difference comparisons are one integer comparison instead of a call to memcmp. At ten
+// thousand rules the sort makes fifty million comparisons, and this is what keeps it fast.
+struct Chave {
+    uint64_t prefixo;
+    size_t tamanho;
+    const std::string* texto;
+    int32_t origem;
+};
+
+Chave chaveDe(const std::string* texto, int32_t origem) {
+    uint64_t prefixo = 0;
+    for (size_t k = 0; k < 8; ++k) {
+        unsigned char c = k < texto->size() ? static_cast<unsigned char>((*texto)[k]) : 0;
+        prefixo = (prefixo << 8) | c;
+    }
+    return {prefixo, texto->size(), texto, origem};
+}
+
+// True when a is greater than b at their first difference, bytes compared as unsigned codes;
+// false also when one begins the other.
+bool ehMaior(const Chave& a, const Chave& b) {
+    size_t n = a.tamanho < b.tamanho ? a.tamanho : b.tamanho;
+    if (n == 0) return false;
+    if (n < 8) {
+        // Only the first n bytes of both may be compared.
+        uint64_t mascara = ~uint64_t(0) << (8 * (8 - n));
+        return (a.prefixo & mascara) > (b.prefixo & mascara);
+    }
+    if (a.prefixo != b.prefixo) return a.prefixo > b.prefixo;
+    return n > 8 && std::memcmp(a.texto->data() + 8, b.texto->data() + 8, n - 8) > 0;
 }
 
 // The exchange sort over keys 1..n (key[0] unused): for each i, for each j after it, i and j are
@@ -25,23 +52,25 @@ struct Troca {
     const std::string* ultimaB = nullptr;
 };
 
-Troca ordenaPorTroca(std::vector<const std::string*> chave) {
-    Troca t;
+Troca ordenaPorTroca(const std::vector<const std::string*>& textos) {
+    std::vector<Chave> chave;
+    chave.reserve(textos.size());
+    for (size_t i = 0; i < textos.size(); ++i)
+        chave.push_back(i == 0 ? Chave{0, 0, nullptr, 0}
+                               : chaveDe(textos[i], static_cast<int32_t>(i)));
     int32_t n = static_cast<int32_t>(chave.size()) - 1;
-    t.origem.resize(chave.size());
-    for (int32_t i = 0; i <= n; ++i) t.origem[i] = i;
     for (int32_t i = 1; i <= n; ++i) {
         for (int32_t j = i + 1; j <= n; ++j) {
-            if (primeiraDiferenca(*chave[i], *chave[j]) > 0) {
-                std::swap(chave[i], chave[j]);
-                std::swap(t.origem[i], t.origem[j]);
-            }
+            if (ehMaior(chave[i], chave[j])) std::swap(chave[i], chave[j]);
         }
     }
+    Troca t;
+    t.origem.resize(chave.size());
+    for (int32_t i = 0; i <= n; ++i) t.origem[i] = chave[i].origem;
     if (n >= 2) {
         // The last pair compared was (n - 1, n), as they stood after every exchange.
-        t.ultimaA = chave[n - 1];
-        t.ultimaB = chave[n];
+        t.ultimaA = chave[n - 1].texto;
+        t.ultimaB = chave[n].texto;
     }
     return t;
 }
