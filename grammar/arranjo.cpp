@@ -60,9 +60,12 @@ Troca ordenaPorTroca(const std::vector<const std::string*>& textos) {
                                : chaveDe(textos[i], static_cast<int32_t>(i)));
     int32_t n = static_cast<int32_t>(chave.size()) - 1;
     for (int32_t i = 1; i <= n; ++i) {
+        // Row i as it stands after each exchange, kept aside for the whole inner loop.
+        Chave atual = chave[i];
         for (int32_t j = i + 1; j <= n; ++j) {
-            if (ehMaior(chave[i], chave[j])) std::swap(chave[i], chave[j]);
+            if (ehMaior(atual, chave[j])) std::swap(atual, chave[j]);
         }
+        chave[i] = atual;
     }
     Troca t;
     t.origem.resize(chave.size());
