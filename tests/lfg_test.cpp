@@ -10,6 +10,7 @@
 #include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
 #include "grammar/leitura.h"
+#include "lfg/esquemas.h"
 #include "platform/erro_arquivo.h"
 
 namespace {
@@ -174,6 +175,119 @@ TEST(lfg, pastaQueFaltaEhErroDeArquivo) {
     inicializa(g);
     g.pasta = pasta / "falta";
     EXPECT_THROW(gravaLFG(g), ErroArquivo);
+}
+
+const std::string caption = "Associa\xE7\xE3o de Esquemas \xE0 GPSG Gerada";  // "Associação ..."
+
+// f, sn and sv head rules, v is lexical, n is in no table: four schemas, asked in this order.
+const std::string nomeados = "f --> sn, sv.\nsv --> v, sn, sn.\nsn --> n.\nv --> [ri].\n";
+
+TEST(esquemas, perguntaCadaEsquemaNaOrdemDaNumeracao) {
+    PastaTemporaria pasta;
+    Gramatica g;
+    DialogosRoteiro d;
+    ASSERT_TRUE(le(g, d, nomeados, pasta));
+    const std::string estruturas = leArquivo(pasta / "Estruturas");
+    std::filesystem::remove(pasta / "Estruturas");
+
+    // The fourth box finds no answer and is cancelled: it keeps its name.
+    d.respostas = {"suj", "", "obj"};
+    associaEsquemas(g, d);
+
+    struct Pedido {
+        std::string texto, padrao, resposta;
+    };
+    const std::vector<Pedido> esperados = {
+        {" f --> \"sn\"  sv ", "esq1", "suj"},
+        {" f --> sn  \"sv\" ", "esq2", ""},
+        {" sv --> v  \"sn\"  sn ", "esq3", "obj"},
+        {" sv --> v  sn  \"sn\" ", "esq4", "esq4"},
+    };
+    ASSERT_EQ(d.chamadas.size(), esperados.size());
+    for (size_t i = 0; i < esperados.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const DialogosRoteiro::Chamada& c = d.chamadas[i];
+        EXPECT_EQ(c.tipo, DialogosRoteiro::Chamada::pedeTexto);
+        EXPECT_EQ(c.titulo, caption);
+        EXPECT_EQ(c.texto, esperados[i].texto);
+        EXPECT_EQ(c.padrao, esperados[i].padrao);
+        EXPECT_EQ(g.esquemas[i + 1][2], esperados[i].resposta);
+    }
+    EXPECT_EQ(leArquivo(pasta / "Estruturas"), estruturas);
+    EXPECT_EQ(leArquivo(pasta / "LFG"),
+              "REGRAS:\n\n"
+              "f -->      sn          sv     \n" +
+                  espacos(11) + "i suj =!" + espacos(10) + "i  =!     \n\n" +
+                  "sv -->      v          sn          sn     \n" + espacos(23) + "i obj =!" +
+                  espacos(10) + "i esq4 =!     \n\n" + "sn -->      n     \n\n" +
+                  "\nL\xC9XICO:\n\nri: v, (i pred)=ri\n");
+}
+
+// The rule of a, a lexical head, is never written, but its daughter took the first schema: the
+// names given for the later daughters still show under those daughters.
+TEST(esquemas, nomeFicaSobASuaFilha) {
+    PastaTemporaria pasta;
+    Gramatica g;
+    DialogosRoteiro d;
+    ASSERT_TRUE(le(g, d,
+                   "a --> sn.\na --> [ah].\nf --> sn, sv.\nsn --> det, n.\nsv --> v, sn.\n"
+                   "v --> [ri].\n",
+                   pasta));
+    d.respostas = {"a1", "suj", "pred", "obj"};
+    associaEsquemas(g, d);
+    EXPECT_EQ(d.pedidos(), (std::vector<std::string>{" a --> \"sn\" ", " f --> \"sn\"  sv ",
+                                                     " f --> sn  \"sv\" ", " sv --> v  \"sn\" "}));
+    EXPECT_EQ(leArquivo(pasta / "LFG"),
+              "REGRAS:\n\n"
+              "f -->      sn          sv     \n" +
+                  espacos(11) + "i suj =!" + espacos(10) + "i pred =!     \n\n" +
+                  "sn -->      det          n     \n\n" + "sv -->      v          sn     \n" +
+                  espacos(23) + "i obj =!     \n\n" +
+                  "\nL\xC9XICO:\n\nah: a, (i pred)=ah\n\nri: v, (i pred)=ri\n");
+}
+
+TEST(esquemas, semEsquemasNaoPerguntaMasGrava) {
+    PastaTemporaria pasta;
+    Gramatica g;
+    DialogosRoteiro d;
+    ASSERT_TRUE(le(g, d, "sn --> det, n.\nsv --> v.\ndet --> [o].\n", pasta));
+    const std::string estruturas = leArquivo(pasta / "Estruturas");
+    gravaLFG(g);
+    const std::string lfg = leArquivo(pasta / "LFG");
+    std::filesystem::remove(pasta / "Estruturas");
+    std::filesystem::remove(pasta / "LFG");
+    associaEsquemas(g, d);
+    EXPECT_TRUE(d.chamadas.empty());
+    EXPECT_EQ(leArquivo(pasta / "Estruturas"), estruturas);
+    EXPECT_EQ(leArquivo(pasta / "LFG"), lfg);
+}
+
+TEST(esquemas, novaReducaoTrazOsNomesPadrao) {
+    PastaTemporaria pasta;
+    Gramatica g;
+    DialogosRoteiro d;
+    ASSERT_TRUE(le(g, d, exemplo, pasta));
+    d.respostas = {"a", "b", "c", "d", "e"};
+    associaEsquemas(g, d);
+    ASSERT_EQ(g.esquemas[5][2], "e");
+
+    ASSERT_TRUE(le(g, d, exemplo, pasta));
+    gravaLFG(g);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(g.esquemas[n][2], "esq" + std::to_string(n));
+    EXPECT_EQ(leArquivo(pasta / "LFG"), lfgExemplo);
+}
+
+// A failed "Estruturas" ends the command; the names already given stay in the table.
+TEST(esquemas, pastaQueFaltaEhErroDeArquivo) {
+    PastaTemporaria pasta;
+    Gramatica g;
+    DialogosRoteiro d;
+    ASSERT_TRUE(le(g, d, nomeados, pasta));
+    g.pasta = pasta / "falta";
+    d.respostas = {"suj"};
+    EXPECT_THROW(associaEsquemas(g, d), ErroArquivo);
+    EXPECT_EQ(g.esquemas[1][2], "suj");
+    EXPECT_EQ(g.esquemas[2][2], "esq2");
 }
 
 }  // namespace
