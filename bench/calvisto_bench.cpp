@@ -12,6 +12,7 @@
 
 #include "grammar/gramatica.h"
 #include "grammar/leitura.h"
+#include "lfg/lfg.h"
 #include "platform/dialogos.h"
 
 namespace {
@@ -81,11 +82,23 @@ void leitura(benchmark::State& state, const char* nome) {
     contaPico(state);
 }
 
+// The LFG writer alone, on a store read once before the timing.
+void reducaoLFG(benchmark::State& state, const char* nome) {
+    Gramatica g;
+    g.pasta = pastaSaida();
+    if (!leLimpa(state, g, gramatica(nome))) return;
+    for (auto _ : state) gravaLFG(g);
+    contaPico(state);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(leitura, exemplo, "exemplo.pl")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(leitura, tabelas, "tabelas.pl")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(leitura, escala, "escala.pl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(leitura, grande, "grande.pl")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(reducaoLFG, escala, "escala.pl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reducaoLFG, grande, "grande.pl")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
