@@ -37,15 +37,20 @@ public:
     int perguntas = 0;
 };
 
+// A fresh folder under the temporary folder, removed with the object.
+struct PastaTemporaria {
+    PastaTemporaria() {
+        caminho = (std::filesystem::temp_directory_path() / "calvisto_bench.XXXXXX");
+        if (mkdtemp(caminho.data()) == nullptr) std::abort();
+    }
+    ~PastaTemporaria() { std::filesystem::remove_all(caminho); }
+    std::string caminho;
+};
+
 // Where the benchmarks write "Estruturas", "LFG" and "GPSG"; removed at exit.
 const std::string& pastaSaida() {
-    static const std::string pasta = [] {
-        std::string modelo = (std::filesystem::temp_directory_path() / "calvisto_bench.XXXXXX");
-        if (mkdtemp(modelo.data()) == nullptr) std::abort();
-        std::atexit([] { std::filesystem::remove_all(pastaSaida()); });
-        return modelo;
-    }();
-    return pasta;
+    static const PastaTemporaria unica;
+    return unica.caminho;
 }
 
 std::string gramatica(const char* nome) {
