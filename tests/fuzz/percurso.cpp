@@ -1,0 +1,29 @@
+#include "percurso.h"
+
+#include <cstring>
+
+#include "dialogos_bytes.h"
+#include "grammar/gramatica.h"
+#include "grammar/leitura.h"
+#include "lfg/esquemas.h"
+#include "lfg/lfg.h"
+#include "platform/saida.h"
+
+void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
+    const auto* nulo = static_cast<const uint8_t*>(std::memchr(dados, 0, tamanho));
+    size_t tamanhoGramatica = nulo != nullptr ? static_cast<size_t>(nulo - dados) : tamanho;
+    const uint8_t* respostas = nulo != nullptr ? nulo + 1 : dados;
+    size_t tamanhoRespostas = nulo != nullptr ? tamanho - tamanhoGramatica - 1 : tamanho;
+
+    const std::string arquivo = naPasta(pasta, "gramatica");
+    Saida saida(arquivo);
+    saida.escreve(std::string_view(reinterpret_cast<const char*>(dados), tamanhoGramatica));
+    saida.fecha();
+
+    Gramatica g;
+    g.pasta = pasta;
+    DialogosBytes dialogos(respostas, tamanhoRespostas, tamanhoGramatica);
+    leGramatica(g, arquivo, dialogos);
+    gravaLFG(g);
+    associaEsquemas(g, dialogos);
+}
