@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -441,5 +442,92 @@ TEST(gpsg, gravaLexicoGPSG) {
         EXPECT_EQ(caixas, Textos(todas.begin(), todas.begin() + c.caixasDeClasse));
         EXPECT_EQ(r.dialogos.chamadas.back().tipo == DialogosRoteiro::Chamada::pergunta,
                   c.caixasDeClasse == 0);
+    }
+}
+
+namespace {
+
+// The precedences and verdict by plain scans of the tables, row by row, as the rules state them:
+// the yardstick for the indexed step on grammars with many conflicts.
+std::string precedenciasPorVarredura(const Gramatica& g) {
+    struct Linha3 {
+        std::string cabeca, esquerda, direita;
+        bool retirada = false;
+    };
+    std::vector<Linha3> precedencias, conflitos;
+    bool violada = false;
+    std::string regraerro;
+    for (int32_t r = 1; g.regras[r][2] != "."; ++r) {
+        const std::string& h = g.regras[r][1];
+        for (int32_t c = 2; g.regras[r][c] != "." && g.regras[r][c + 1] != "."; ++c) {
+            const std::string &a = g.regras[r][c], &b = g.regras[r][c + 1];
+            bool achado = false, invertido = false;
+            size_t s = 0;
+            for (; s < precedencias.size() && !achado && !invertido; ++s) {
+                const Linha3& p = precedencias[s];
+                if (p.retirada) continue;
+                if (p.esquerda == a && p.direita == b) achado = true;
+                if (a != b && p.esquerda == b && p.direita == a) {
+                    invertido = true;
+                    if (p.cabeca != h) {
+                        violada = true;
+                        if (regraerro.empty()) {
+                            for (int32_t k = 1; g.regras[r][k] != "."; ++k)
+                                regraerro += (k == 2 ? "-->" : k > 2 ? "," : "") + g.regras[r][k];
+                            regraerro += ".";
+                        }
+                    }
+                }
+            }
+            if (achado) continue;
+            if (invertido) {
+                conflitos.push_back(precedencias[s - 1]);
+                precedencias[s - 1].retirada = true;
+                continue;
+            }
+            bool emConflito = false;
+            for (const Linha3& k : conflitos)
+                if (k.esquerda == b && k.direita == a) emConflito = true;
+            if (emConflito) continue;
+            auto lexical = [&](const std::string& x) {
+                int32_t k = procuraCategoria(g, x);
+                return k != 0 && g.vetor[k].lexical;
+            };
+            if (lexical(a) || lexical(b)) continue;
+            precedencias.push_back({h, a, b});
+        }
+    }
+    std::string texto = "SUBCAT < ~SUBCAT";
+    for (const Linha3& p : precedencias)
+        if (!p.retirada) texto += "\n" + p.esquerda + " < " + p.direita;
+    if (violada) texto += "\n\nECPO violada. Gramatica impropria.\nErro na regra: " + regraerro;
+    return texto;
+}
+
+}  // namespace
+
+// Random grammars over a few categories, so that pairs meet, turn round, are withdrawn and come
+// back many times over.
+TEST(gpsg, regrasLPComoAVarredura) {
+    std::mt19937 sorte(7);
+    const std::string nomes[] = {"a", "b", "c", "d", "erro", "s", "t", "n"};
+    for (int caso = 0; caso < 300; ++caso) {
+        std::string texto;
+        const int regras = 1 + static_cast<int>(sorte() % 12);
+        for (int i = 0; i < regras; ++i) {
+            texto += nomes[5 + sorte() % 2] + std::to_string(sorte() % 3) + " --> ";
+            const int filhas = 1 + static_cast<int>(sorte() % 4);
+            for (int k = 0; k < filhas; ++k) texto += (k ? ", " : "") + nomes[sorte() % 8];
+            texto += ".\n";
+        }
+        texto += "n --> [casa].\n";
+        SCOPED_TRACE(texto);
+        PastaTemporaria pasta;
+        Gramatica g;
+        DialogosRoteiro d;
+        le(g, pasta, texto, d);
+        d.respostas = {"nao", "nao"};
+        gravaGPSG(g, d);
+        EXPECT_EQ(secaoLP(leArquivo(pasta / "GPSG")), precedenciasPorVarredura(g));
     }
 }
