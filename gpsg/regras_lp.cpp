@@ -17,10 +17,11 @@ std::string textoRegra(const Linha& regra) {
 
 // One pair (a, b) of neighbouring sisters in rule r, whose head is h.
 //
-// The recorded table is scanned from row 1 for the first live row that holds (a, b) (found) or
-// (b, a) (reversed); withdrawn rows match nothing. At most one live row holds the two categories
-// in either order, so the indexes give that row directly. Only when neither is found does a
-// reverse among the conflicts keep the pair out; such a pair touches no row and gives no verdict.
+// What counts is the first live row, from row 1 on, that holds (a, b) (found) or (b, a)
+// (reversed); withdrawn rows match nothing. At most one live row holds the two categories in
+// either order, so the index gives that very row without a scan. Only when neither is found does
+// a reverse among the conflicts keep the pair out; such a pair touches no row and gives no
+// verdict.
 void trataPar(const Gramatica& g, TabelasGPSG& t, int32_t r, const std::string& h,
               const std::string& a, const std::string& b) {
     // A pair recorded from any rule, with any head, is recorded once, with its first head.
