@@ -12,6 +12,7 @@
 
 #include "grammar/gramatica.h"
 #include "grammar/leitura.h"
+#include "gpsg/gpsg.h"
 #include "lfg/lfg.h"
 #include "platform/dialogos.h"
 
@@ -96,6 +97,16 @@ void reducaoLFG(benchmark::State& state, const char* nome) {
     contaPico(state);
 }
 
+// The GPSG reduction alone, answering No to both questions, on a store read once before.
+void reducaoGPSG(benchmark::State& state, const char* nome) {
+    Gramatica g;
+    g.pasta = pastaSaida();
+    if (!leLimpa(state, g, gramatica(nome))) return;
+    DialogosNao dialogos;
+    for (auto _ : state) gravaGPSG(g, dialogos);
+    contaPico(state);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(leitura, exemplo, "exemplo.pl")->Unit(benchmark::kMicrosecond);
@@ -105,5 +116,7 @@ BENCHMARK_CAPTURE(leitura, grande, "grande.pl")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(reducaoLFG, escala, "escala.pl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(reducaoLFG, grande, "grande.pl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reducaoGPSG, escala, "escala.pl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reducaoGPSG, grande, "grande.pl")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
