@@ -5,6 +5,7 @@
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
 #include "grammar/leitura.h"
+#include "gpsg/gpsg.h"
 #include "lfg/esquemas.h"
 #include "lfg/lfg.h"
 #include "platform/saida.h"
@@ -26,4 +27,5 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     leGramatica(g, arquivo, dialogos);
     gravaLFG(g);
     associaEsquemas(g, dialogos);
+    gravaGPSG(g, dialogos);
 }
