@@ -10,11 +10,10 @@
 //   calvisto gpsg GRAMMAR [--dir DIR] [--answers FILE] [--transcript FILE]
 //   calvisto --help | --version
 namespace status {
-constexpr int ok = 0;           // no fault
-constexpr int falhas = 1;       // the grammar had faults; the files were written all the same
-constexpr int uso = 2;          // usage error
-constexpr int arquivo = 3;      // file error: stderr names the file and the reason
-constexpr int semEscritor = 4;  // the writer of this reduction is not built yet
+constexpr int ok = 0;       // no fault
+constexpr int falhas = 1;   // the grammar had faults; the files were written all the same
+constexpr int uso = 2;      // usage error
+constexpr int arquivo = 3;  // file error: stderr names the file and the reason
 }  // namespace status
 
 // True when the arguments ask for the command line rather than the window: a subcommand,
