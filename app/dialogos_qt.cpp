@@ -1,5 +1,6 @@
 #include "app/dialogos_qt.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -63,11 +64,14 @@ std::optional<QString> DialogosJanelaQt::abre() {
         OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
         OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
         OpenDialog1->setFileMode(QFileDialog::AnyFile);
-        // Shown texts come before the parentheses; the first keeps its two trailing blanks.
+        // The list shows the texts before the parentheses. Qt trims them, so the first gets its
+        // two trailing blanks back by hand; the filters themselves go by position.
         OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-        OpenDialog1->setNameFilters({QStringLiteral("*.ari  (*.ari)"), QStringLiteral("*.pl(*.pl)"),
-                                     QStringLiteral("*.txt(*.txt)"),
-                                     QStringLiteral("Todos os arquivos(*)")});
+        OpenDialog1->setNameFilters({QStringLiteral("*.ari (*.ari)"), QStringLiteral("*.pl (*.pl)"),
+                                     QStringLiteral("*.txt (*.txt)"),
+                                     QStringLiteral("Todos os arquivos (*)")});
+        if (auto* lista = OpenDialog1->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            lista->setItemText(0, QStringLiteral("*.ari  "));
     }
     return executa(OpenDialog1, ultimoAberto, QStringLiteral("ari"));
 }
@@ -89,7 +93,6 @@ std::optional<QString> DialogosJanelaQt::executa(QFileDialog* dialogo, QString& 
                                                  const QString& ext) {
     if (dialogo == nullptr) return std::nullopt;
     if (!ultimo.isEmpty()) dialogo->selectFile(ultimo);
-    if (dialogo == OpenDialog1) dialogo->selectNameFilter(dialogo->nameFilters().value(0));
     if (dialogo->exec() != QDialog::Accepted) return std::nullopt;
     QStringList escolhidos = dialogo->selectedFiles();
     if (escolhidos.isEmpty()) return std::nullopt;

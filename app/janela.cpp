@@ -1,5 +1,6 @@
 #include "app/janela.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -52,6 +53,8 @@ int abreJanela(int argc, char** argv) {
 
     formulario.show();
     QStringList argumentos = QApplication::arguments();
-    if (argumentos.size() > 1) formulario.abreArquivo(argumentos.at(1));
+    // A full path, as the file dialog gives: opening moves the working directory.
+    if (argumentos.size() > 1)
+        formulario.abreArquivo(QFileInfo(argumentos.at(1)).absoluteFilePath());
     return QApplication::exec();
 }
