@@ -175,6 +175,7 @@ private slots:
     void falhaDaGramaticaGravaSaidaSemEstruturas();
     void reducaoNaoAtualizaPainel();
     void opcoesAntesDeQualquerLeitura();
+    void opcoesComFalhaDeEscrita();
     void fecharPerguntaOuNao();
     void desabilitadoIgnoraCliqueEAtalho();
     void pastaDeTrabalhoSegueOsDialogos();
@@ -733,6 +734,22 @@ void TesteFormulario::opcoesAntesDeQualquerLeitura() {
     QVERIFY(!f.Opes1->isEnabled());
     QCOMPARE(le(a.caminho("LFG")), QByteArray("REGRAS:\n\n\nL\xC9XICO:\n"));
     QVERIFY(QFileInfo::exists(a.caminho("Estruturas")));
+}
+
+// A write error of "&Opções" shows the error box and leaves the item enabled, the names it
+// stored kept.
+void TesteFormulario::opcoesComFalhaDeEscrita() {
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    QVERIFY(QFile::remove(a.caminho("Estruturas")));
+    QVERIFY(QDir(a.pasta.path()).mkdir(QStringLiteral("Estruturas")));
+    a.dialogos.respostas = {"sujeito", "predicado"};
+    f.Opes1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, QStringLiteral("Estruturas"));
+    QVERIFY(f.Opes1->isEnabled());
+    QCOMPARE(f.gramatica.esquemas[1][2], std::string("sujeito"));
 }
 
 void TesteFormulario::fecharPerguntaOuNao() {
