@@ -128,11 +128,11 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     poeRotulo(Label2, QString());
     realce = new RealceDCG(Memo1->document());
 
-    QIcon reducao = figuraReducao();
+    QIcon figura = figuraReducao();
     BitBtn1 =
-        botao(area, "BitBtn1", QStringLiteral("Reduzir em &LFG"), QRect(8, 256, 121, 25), reducao);
+        botao(area, "BitBtn1", QStringLiteral("Reduzir em &LFG"), QRect(8, 256, 121, 25), figura);
     BitBtn4 = botao(area, "BitBtn4", QStringLiteral("Reduzir em &GPSG"), QRect(136, 256, 121, 25),
-                    reducao);
+                    figura);
     BitBtn2 =
         botao(area, "BitBtn2", QStringLiteral("&Exibir"), QRect(264, 256, 121, 25), figuraPagina());
     BitBtn3 =

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -214,6 +215,11 @@ void TesteFormulario::layout() {
     QCOMPARE(f.Label2->pos(), QPoint(248, 16));
     QCOMPARE(f.Label1->text(), QStringLiteral("DCG"));
     QCOMPARE(f.Label1->size(), f.Label1->sizeHint());
+    // The stand-in for "MS Sans Serif" 8 pt: Wine's look-alike at 13 pixels when installed.
+    if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
+        QCOMPARE(QFontInfo(f.Memo1->font()).family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(f.Memo1->font().pixelSize(), 13);
+    }
 
     QCOMPARE(f.BitBtn1->text(), QStringLiteral("Reduzir em &LFG"));
     QCOMPARE(f.BitBtn4->text(), QStringLiteral("Reduzir em &GPSG"));
@@ -359,6 +365,8 @@ void TesteFormulario::habilitacao() {
         a.preparaSaidas();
         poeHabilitacao(*a.f, antes);
         dispara(a, evento);
+        // Whatever the panes do later (the highlighter's pass included) changes nothing.
+        QTest::qWait(20);
         QString previsto = esperado;
         previsto.replace(QLatin1Char('.'), antes ? QLatin1Char('1') : QLatin1Char('0'));
         QCOMPARE(itens(*a.f), previsto);
