@@ -293,9 +293,16 @@ void TesteDialogosQt::janelaComDialogosReais() {
     {
         // The fault (no final full stop), then the reduction's questions, all answered No.
         std::vector<Roteiro::Passo> passos = {clicaCaixa(QStringLiteral("OK"), &falha)};
-        for (int i = 0; i < 20; ++i) passos.push_back(clicaCaixa(QStringLiteral("Não")));
+        int perguntas = 0;
+        for (int i = 0; i < 20; ++i)
+            passos.push_back([&](QWidget* w) {
+                bool respondeu = clicaCaixa(QStringLiteral("Não"))(w);
+                perguntas += respondeu;
+                return respondeu;
+            });
         Roteiro r(passos, 1500);
         QTest::mouseClick(f.BitBtn4, Qt::LeftButton);
+        QVERIFY(perguntas > 0);
     }
     QCOMPARE(falha, QStringLiteral("Gramática mal especificada."));
     QVERIFY(QFile::exists(pasta.filePath("GPSG")));
