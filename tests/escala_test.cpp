@@ -36,23 +36,29 @@ struct Reducao {
     std::string estruturas;
     std::string lfg;
     std::string gpsg;
-    DialogosRoteiro dialogos;  // no answers: both GPSG questions are No
+    DialogosRoteiro dialogos;
 };
 
-// Reads the grammar through the path of the commands, then writes "LFG" and "GPSG".
-void reduz(Reducao& r, const std::string& texto) {
+// Reads the grammar through the path of the commands, then writes "LFG" and "GPSG" with the
+// given answers (none: both GPSG questions are No).
+void reduz(Reducao& r, const std::string& texto, const std::vector<std::string>& respostas = {}) {
     PastaTemporaria pasta;
     escreveArquivo(pasta / "g.pl", texto);
     r.g.pasta = pasta.caminho().string();
     ASSERT_TRUE(leGramatica(r.g, pasta / "g.pl", r.dialogos));
     gravaLFG(r.g);
+    r.dialogos.respostas.assign(respostas.begin(), respostas.end());
     gravaGPSG(r.g, r.dialogos);
     r.estruturas = leArquivo(pasta / "Estruturas");
     r.lfg = leArquivo(pasta / "LFG");
     r.gpsg = leArquivo(pasta / "GPSG");
-    ASSERT_EQ(r.dialogos.chamadas.size(), 2u);  // the two questions, and no fault
-    EXPECT_EQ(r.dialogos.chamadas[0].tipo, DialogosRoteiro::Chamada::pergunta);
-    EXPECT_EQ(r.dialogos.chamadas[1].tipo, DialogosRoteiro::Chamada::pergunta);
+    EXPECT_TRUE(r.dialogos.respostas.empty());  // every answer was asked for
+    for (const auto& chamada : r.dialogos.chamadas) {
+        EXPECT_NE(chamada.tipo, DialogosRoteiro::Chamada::falha) << chamada.texto;
+    }
+    if (respostas.empty()) {
+        ASSERT_EQ(r.dialogos.chamadas.size(), 2u);  // the two questions
+    }
 }
 
 std::vector<std::string> separaLinhas(const std::string& texto) {
@@ -144,6 +150,36 @@ std::string lexical(int n, int palavras) {
         texto += std::string(k % 2 == 1 ? "d" : "e") + "(sing) --> [" + palavra(k) + "].\n";
     }
     return texto;
+}
+
+// Rules s_i --> v_i, n_i of two lexical daughters each, the second one wrapped in the H-node H_i,
+// with one word for each category.
+std::string nucleos(int n) {
+    std::string texto;
+    for (int i = 1; i <= n; ++i) {
+        texto += nome('s', i, "") + " --> " + nome('v', i, "") + ", " + nome('n', i, "") + ".\n";
+    }
+    for (int i = 1; i <= n; ++i) {
+        texto += nome('v', i, "") + " --> [" + palavra(2 * i - 1) + "].\n";
+        texto += nome('n', i, "") + " --> [" + palavra(2 * i) + "].\n";
+    }
+    return texto;
+}
+
+// Yes to the head question; v_i for the rule of s_i and n_i for that of its H-node, so that every
+// lexical category is a head with a SUBCAT number of its own; then the four word classes.
+std::vector<std::string> respostasNucleos(int n, const std::string& substantivo,
+                                          const std::string& verbo) {
+    std::vector<std::string> respostas = {"sim"};
+    for (int i = 1; i <= n; ++i) {
+        respostas.push_back(nome('v', i, ""));
+        respostas.push_back(nome('n', i, ""));
+    }
+    for (const std::string& r :
+         {std::string("sim"), substantivo, verbo, std::string(), std::string()}) {
+        respostas.push_back(r);
+    }
+    return respostas;
 }
 
 }  // namespace
@@ -289,4 +325,31 @@ TEST(escala, lexicoENosH) {
     esperaPrefixo(lexicoGPSG(menor.gpsg), lexicoGPSG(maior.gpsg), "GPSG lexicon");
     const std::string fim = "\n\n<p05000,\ne,\np05000'>";
     EXPECT_EQ(maior.gpsg.substr(maior.gpsg.size() - fim.size()), fim);
+}
+
+// 66 rules fill 132 working ID rules and 132 rows of lexical heads; 300 rules make 600 SUBCAT
+// numbers, and the head marks of the first 66 rules are the same in both.
+TEST(escala, nucleosLexicos) {
+    Reducao menor;
+    Reducao maior;
+    reduz(menor, nucleos(66), respostasNucleos(66, "n0066", "v0066"));
+    reduz(maior, nucleos(300), respostasNucleos(300, "n0300", "v0300"));
+    if (HasFatalFailure()) return;
+
+    const auto idMenor = regrasID(menor.gpsg);
+    const auto idMaior = regrasID(maior.gpsg);
+    ASSERT_EQ(idMenor.size(), 132u);
+    ASSERT_EQ(idMaior.size(), 600u);
+    esperaPrefixo(regrasDeH(idMenor, false), regrasDeH(idMaior, false), "ID rules");
+    esperaPrefixo(regrasDeH(idMenor, true), regrasDeH(idMaior, true), "H-node rules");
+    EXPECT_EQ(idMaior[0], "s0001  -->  H[1]  H1  ");
+    EXPECT_EQ(idMaior[299], "s0300  -->  H[599]  H300  ");
+    EXPECT_EQ(idMaior[599], "H300  -->  H[600]  ");
+
+    const std::string lexico = lexicoGPSG(maior.gpsg);
+    EXPECT_NE(lexico.find("\n\n<p00599,\n[[+V],[-N],[BAR 0],[SUBCAT 599]],\np00599'>"),
+              std::string::npos);
+    EXPECT_NE(lexico.find("\n\n<p00600,\n[[-V],[+N],[BAR 0],[SUBCAT 600]],\np00600'>"),
+              std::string::npos);
+    EXPECT_NE(lexico.find("\n\n<p00201,\nv0101,\np00201'>"), std::string::npos);
 }
