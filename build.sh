@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Quick start on Debian 12:
-#   ./build.sh run    set up what is missing, build, and run the program on the example grammar
+#   ./build.sh run    set up what is missing, build, and open the window on the example grammar
 #   ./build.sh test   set up what is missing, build, and run the whole test suite
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,13 +31,15 @@ case "${1:-}" in
     run)
         prepara
         constroi
+        # The window writes its outputs beside the grammar, so it opens a copy in out/.
         mkdir -p out
-        build/app/calvisto lfg examples/menino.pl --dir out --transcript out/transcricao || true
-        for f in out/Estruturas out/LFG out/transcricao; do
-            echo "== $f"
-            cat "$f"
-            echo
-        done
+        [ -f out/menino.pl ] || cp examples/menino.pl out/menino.pl
+        if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+            echo "No display. Run the window under a virtual one: xvfb-run build/app/calvisto out/menino.pl" >&2
+            echo "or reduce without a window: build/app/calvisto lfg out/menino.pl --dir out" >&2
+            exit 1
+        fi
+        exec build/app/calvisto out/menino.pl
         ;;
     test)
         prepara

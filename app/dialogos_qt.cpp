@@ -1,0 +1,115 @@
+#include "app/dialogos_qt.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "platform/cp1252.h"
+
+namespace {
+const QString titulo = QStringLiteral("Calvisto");
+}  // namespace
+
+QString paraTela(const std::string& cp1252) {
+    return QString::fromStdString(paraUtf8(cp1252));
+}
+
+std::string daTela(const QString& texto) {
+    return deUtf8(texto.toStdString());
+}
+
+void DialogosQt::mensagem(const std::string& texto) {
+    QMessageBox caixa(QMessageBox::NoIcon, titulo, paraTela(texto), QMessageBox::Ok, pai);
+    caixa.exec();
+}
+
+void DialogosQt::falha(const std::string& texto, Posicao) {
+    mensagem(texto);
+}
+
+bool DialogosQt::pergunta(const std::string& texto) {
+    QMessageBox caixa(QMessageBox::Information, titulo, paraTela(texto),
+                      QMessageBox::Yes | QMessageBox::No, pai);
+    caixa.setDefaultButton(QMessageBox::Yes);
+    caixa.setEscapeButton(QMessageBox::No);
+    return caixa.exec() == QMessageBox::Yes;
+}
+
+std::string DialogosQt::pedeTexto(const std::string& titulo, const std::string& pedido,
+                                  const std::string& padrao) {
+    QInputDialog caixa(pai);
+    caixa.setInputMode(QInputDialog::TextInput);
+    caixa.setWindowTitle(paraTela(titulo));
+    caixa.setLabelText(paraTela(pedido));
+    caixa.setTextValue(paraTela(padrao));
+    if (caixa.exec() != QDialog::Accepted) return padrao;
+    return daTela(caixa.textValue());
+}
+
+QString comExtensaoPadrao(const QString& caminho, const QString& ext) {
+    QFileInfo info(caminho);
+    if (ext.isEmpty() || info.fileName().contains(QLatin1Char('.')) || info.exists())
+        return caminho;
+    return caminho + QLatin1Char('.') + ext;
+}
+
+std::optional<QString> DialogosJanelaQt::abre() {
+    if (OpenDialog1 == nullptr) {
+        // Qt's own dialog rather than the desktop's, so that a typed name of a missing file is
+        // accepted and the default extension follows the rule above on every desktop.
+        OpenDialog1 = new QFileDialog(pai);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialog1->setFileMode(QFileDialog::AnyFile);
+        // The list shows the texts before the parentheses. Qt trims them, so the first gets its
+        // two trailing blanks back by hand; the filters themselves go by position.
+        OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+        OpenDialog1->setNameFilters({QStringLiteral("*.ari (*.ari)"), QStringLiteral("*.pl (*.pl)"),
+                                     QStringLiteral("*.txt (*.txt)"),
+                                     QStringLiteral("Todos os arquivos (*)")});
+        if (auto* lista = OpenDialog1->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            lista->setItemText(0, QStringLiteral("*.ari  "));
+    }
+    return executa(OpenDialog1, ultimoAberto, QStringLiteral("ari"));
+}
+
+std::optional<QString> DialogosJanelaQt::salva() {
+    if (SaveDialog1 == nullptr) {
+        SaveDialog1 = new QFileDialog(pai);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        // An existing file is replaced without a question.
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return executa(SaveDialog1, ultimoSalvo, QString());
+}
+
+std::optional<QString> DialogosJanelaQt::executa(QFileDialog* dialogo, QString& ultimo,
+                                                 const QString& ext) {
+    if (dialogo == nullptr) return std::nullopt;
+    if (!ultimo.isEmpty()) dialogo->selectFile(ultimo);
+    if (dialogo->exec() != QDialog::Accepted) return std::nullopt;
+    QStringList escolhidos = dialogo->selectedFiles();
+    if (escolhidos.isEmpty()) return std::nullopt;
+    ultimo = comExtensaoPadrao(QFileInfo(escolhidos.first()).absoluteFilePath(), ext);
+    return ultimo;
+}
+
+bool DialogosJanelaQt::confirma(const QString& texto) {
+    QMessageBox caixa(QMessageBox::Information, titulo, texto,
+                      QMessageBox::Ok | QMessageBox::Cancel, pai);
+    caixa.setDefaultButton(QMessageBox::Ok);
+    caixa.setEscapeButton(QMessageBox::Cancel);
+    return caixa.exec() == QMessageBox::Ok;
+}
+
+void DialogosJanelaQt::erro(const QString& arquivo, const QString& motivo) {
+    QMessageBox caixa(QMessageBox::Critical, titulo, arquivo + QStringLiteral(":\n") + motivo,
+                      QMessageBox::Ok, pai);
+    caixa.exec();
+}

@@ -1,0 +1,408 @@
+#include "app/formulario.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "app/formulario_realce.h"
+#include "app/janela_figuras.h"
+#include "app/sobre.h"
+#include "gpsg/gpsg.h"
+#include "grammar/leitura.h"
+#include "lfg/esquemas.h"
+#include "lfg/lfg.h"
+#include "platform/cp1252.h"
+#include "platform/erro_arquivo.h"
+
+namespace {
+
+// The dialogs of the logic as given, and after a fault the caret moved to it.
+class DialogosDoFormulario : public Dialogos {
+public:
+    DialogosDoFormulario(Dialogos& fora, TFormulario& formulario)
+        : fora(fora), formulario(formulario) {}
+    void mensagem(const std::string& texto) override { fora.mensagem(texto); }
+    void falha(const std::string& texto, Posicao onde) override {
+        fora.falha(texto, onde);
+        formulario.mostraFalha(onde);
+    }
+    bool pergunta(const std::string& texto) override { return fora.pergunta(texto); }
+    std::string pedeTexto(const std::string& titulo, const std::string& pedido,
+                          const std::string& padrao) override {
+        return fora.pedeTexto(titulo, pedido, padrao);
+    }
+
+private:
+    Dialogos& fora;
+    TFormulario& formulario;
+};
+
+QString semAcelerador(QString legenda) {
+    return legenda.remove(QLatin1Char('&'));
+}
+
+QPlainTextEdit* painel(QWidget* pai, const char* nome, QRect onde) {
+    auto* p = new QPlainTextEdit(pai);
+    p->setObjectName(QString::fromLatin1(nome));
+    p->setGeometry(onde);
+    p->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    p->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    p->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves to the next control, as in a classic memo that does not want tabs.
+    p->setTabChangesFocus(true);
+    return p;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, QRect onde,
+                   const QIcon& figura) {
+    auto* b = new QPushButton(figura, legenda, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAccessibleName(semAcelerador(legenda));
+    b->setGeometry(onde);
+    b->setIconSize(QSize(16, 16));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The character of texto that begins after bytes bytes of its encoding.
+int caractereNoByte(const QString& texto, long long bytes, Codificacao codificacao) {
+    int i = 0;
+    const int n = static_cast<int>(texto.size());
+    long long contados = 0;
+    while (i < n && contados < bytes) {
+        char32_t c = texto[i].unicode();
+        int largura = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && texto[i + 1].isLowSurrogate()) {
+            largura = 2;
+            c = QChar::surrogateToUcs4(texto[i], texto[i + 1]);
+        }
+        if (codificacao == Codificacao::cp1252)
+            contados += 1;
+        else
+            contados += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        i += largura;
+    }
+    return i;
+}
+
+// The pane's text with its lines joined by "\n". Unlike toPlainText, a no-break space stays one.
+QString textoDe(const QPlainTextEdit* p) {
+    QString texto = p->document()->toRawText();
+    for (QChar& c : texto)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return texto;
+}
+
+}  // namespace
+
+TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pai)
+    : QMainWindow(pai, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      dialogosDaJanela(std::make_unique<DialogosDoFormulario>(dialogos, *this)),
+      janela(janela) {
+    setObjectName(QStringLiteral("Formulario"));
+    setWindowTitle(QStringLiteral("Calvisto"));
+    setWindowIcon(QIcon(iconePrograma()));
+
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("area"));
+    area->setFixedSize(489, 295);
+    area->setBackgroundRole(QPalette::Button);
+    area->setAutoFillBackground(true);
+    setCentralWidget(area);
+
+    Label1 = new QLabel(area);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 16);
+    Label2 = new QLabel(area);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(248, 16);
+    Memo1 = painel(area, "Memo1", QRect(8, 32, 233, 209));
+    Memo2 = painel(area, "Memo2", QRect(248, 32, 233, 209));
+    poeRotulo(Label1, QStringLiteral("DCG"));
+    poeRotulo(Label2, QString());
+    realce = new RealceDCG(Memo1->document());
+
+    QIcon figura = figuraReducao();
+    BitBtn1 =
+        botao(area, "BitBtn1", QStringLiteral("Reduzir em &LFG"), QRect(8, 256, 121, 25), figura);
+    BitBtn4 = botao(area, "BitBtn4", QStringLiteral("Reduzir em &GPSG"), QRect(136, 256, 121, 25),
+                    figura);
+    BitBtn2 =
+        botao(area, "BitBtn2", QStringLiteral("&Exibir"), QRect(264, 256, 121, 25), figuraPagina());
+    BitBtn3 =
+        botao(area, "BitBtn3", QStringLiteral("Sair"), QRect(392, 256, 89, 25), figuraPorta());
+    setTabOrder(Memo1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, BitBtn4);
+    setTabOrder(BitBtn4, Memo2);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    File1 = MainMenu1->addMenu(QStringLiteral("&Arquivo"));
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->setAccessibleName(QStringLiteral("Arquivo"));
+    auto item = [this](QWidget* onde, const char* nome, const QString& legenda,
+                       const QKeySequence& atalho) {
+        auto* a = new QAction(legenda, this);
+        a->setObjectName(QString::fromLatin1(nome));
+        a->setShortcut(atalho);
+        // The shortcuts work wherever the focus is in the window, as menu shortcuts do.
+        a->setShortcutContext(Qt::WindowShortcut);
+        onde->addAction(a);
+        return a;
+    };
+    Novo1 = item(File1, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    Abrir1 =
+        item(File1, "Abrir1", QStringLiteral("&Abrir ..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    N1 = item(File1, "N1", QStringLiteral("&Salvar"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    Salvar1 = item(File1, "Salvar1", QStringLiteral("Salvar c&omo ..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
+    Sair1 = item(File1, "Sair1", QStringLiteral("&Fechar"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    Opes1 = item(MainMenu1, "Opes1", QStringLiteral("&Opções"), QKeySequence());
+    Sobre1 = item(MainMenu1, "Sobre1", QStringLiteral("&Sobre"), QKeySequence());
+    Fechar1 = item(MainMenu1, "Fechar1", QStringLiteral("&Fechar"), QKeySequence());
+    // A menu's shortcuts must work while its menu is closed: the window carries them too.
+    addActions(File1->actions());
+
+    connect(Novo1, &QAction::triggered, this, [this] { Novo1Click(); });
+    connect(Abrir1, &QAction::triggered, this, [this] { Abrir1Click(); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(Salvar1, &QAction::triggered, this, [this] { Salvar1Click(); });
+    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
+    connect(Opes1, &QAction::triggered, this, [this] { Opes1Click(); });
+    connect(Sobre1, &QAction::triggered, this, [this] { Sobre1Click(); });
+    connect(Fechar1, &QAction::triggered, this, [this] { Fechar1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
+
+    Memo1->installEventFilter(this);
+    Memo2->installEventFilter(this);
+
+    // The window is as large as its client area and the menu bar above it, and no larger.
+    setFixedSize(489, 295 + MainMenu1->sizeHint().height());
+
+    FormCreate();
+}
+
+TFormulario::~TFormulario() = default;
+
+// Program start, beyond the controls' initial state. The store is reset here, so that
+// "&Opções" reached before any reading works on an empty grammar.
+void TFormulario::FormCreate() {
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(false);
+    BitBtn4->setEnabled(false);
+    arquivo = QStringLiteral("novo");
+    Opes1->setEnabled(false);
+    inicializa(gramatica);
+}
+
+void TFormulario::Novo1Click() {
+    poeRotulo(Label1, QStringLiteral("DCG"));
+    poeRotulo(Label2, QString());
+    Memo2->clear();
+    N1->setEnabled(true);
+    Salvar1->setEnabled(true);
+    Memo1->clear();
+    mostrado.clear();
+    codificacao = Codificacao::utf8;
+    habilitaReducoes(false);
+    arquivo = QStringLiteral("novo");
+    Opes1->setEnabled(false);
+}
+
+void TFormulario::Abrir1Click() {
+    std::optional<QString> escolhido = janela.abre();
+    if (escolhido) abreArquivo(*escolhido);
+}
+
+void TFormulario::abreArquivo(const QString& caminho) {
+    executa([&] {
+        poeRotulo(Label2, QString());
+        Memo2->clear();
+        arquivo = caminho;
+        // As the classic file dialogs do: the outputs then land beside the grammar.
+        QDir::setCurrent(QFileInfo(caminho).absolutePath());
+        carregaMemo1(arquivo);
+        extrainome();
+        bool estruturas = nomearq == QStringLiteral("Estruturas");
+        poeRotulo(Label1, estruturas ? QStringLiteral("ESTRUTURAS") : QStringLiteral("DCG"));
+        N1->setEnabled(!estruturas);
+        Salvar1->setEnabled(!estruturas);
+        habilitaReducoes(!estruturas);
+        Opes1->setEnabled(false);
+    });
+}
+
+void TFormulario::carregaMemo1(const QString& caminho) {
+    TextoArquivo lido = carregaTexto(caminho);
+    Memo1->setPlainText(lido.texto);
+    Memo1->document()->setModified(false);
+    codificacao = lido.codificacao;
+    mostrado = caminho;
+}
+
+// Both separators end a folder name: the file dialogs here return "/" paths.
+void TFormulario::extrainome() {
+    QString nome;
+    for (QChar c : arquivo) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/'))
+            nome.clear();
+        else
+            nome += c;
+    }
+    nomearq = nome;
+}
+
+void TFormulario::N1Click() {
+    executa([&] {
+        if (!arquivo.isEmpty()) {
+            salvaTexto(arquivo, textoDe(Memo1), codificacao);
+            Memo1->document()->setModified(false);
+            mostrado = arquivo;
+        }
+        habilitaReducoes(true);
+    });
+}
+
+void TFormulario::Salvar1Click() {
+    executa([&] {
+        if (std::optional<QString> escolhido = janela.salva()) {
+            arquivo = *escolhido;
+            QDir::setCurrent(QFileInfo(arquivo).absolutePath());
+            salvaTexto(arquivo, textoDe(Memo1), codificacao);
+            Memo1->document()->setModified(false);
+            mostrado = arquivo;
+        }
+        habilitaReducoes(true);
+    });
+}
+
+void TFormulario::Sair1Click() {
+    if (janela.confirma(QStringLiteral("O programa será finalizado."))) close();
+}
+
+void TFormulario::Fechar1Click() {
+    Sair1Click();
+}
+
+void TFormulario::BitBtn3Click() {
+    Sair1Click();
+}
+
+void TFormulario::Sobre1Click() {
+    if (AboutBox != nullptr) AboutBox->exec();
+}
+
+void TFormulario::BitBtn1Click() {
+    reducao = QStringLiteral("LFG");
+    Opes1->setEnabled(true);
+    BitBtn2->setEnabled(true);
+    executa([&] {
+        leGramatica(gramatica, nomeNativo(arquivo), *dialogosDaJanela);
+        gravaLFG(gramatica);
+    });
+}
+
+void TFormulario::BitBtn4Click() {
+    reducao = QStringLiteral("GPSG");
+    BitBtn2->setEnabled(true);
+    executa([&] {
+        leGramatica(gramatica, nomeNativo(arquivo), *dialogosDaJanela);
+        gravaGPSG(gramatica, *dialogosDaJanela);
+    });
+}
+
+void TFormulario::BitBtn2Click() {
+    N1->setEnabled(false);
+    Salvar1->setEnabled(false);
+    QString saida =
+        reducao == QStringLiteral("LFG") ? QStringLiteral("LFG") : QStringLiteral("GPSG");
+    executa([&] {
+        Memo2->setPlainText(carregaTexto(saida).texto);
+        poeRotulo(Label2, saida);
+    });
+}
+
+void TFormulario::Memo1Change() {
+    N1->setEnabled(true);
+    Salvar1->setEnabled(true);
+}
+
+void TFormulario::Opes1Click() {
+    executa([&] {
+        associaEsquemas(gramatica, *dialogosDaJanela);
+        Opes1->setEnabled(false);
+    });
+}
+
+void TFormulario::mostraFalha(Posicao onde) {
+    if (mostrado.isEmpty() || mostrado != arquivo || Memo1->document()->isModified()) return;
+    QTextDocument* documento = Memo1->document();
+    QTextBlock bloco = documento->findBlockByNumber(onde.linha - 1);
+    int posicao = documento->characterCount() - 1;
+    if (bloco.isValid()) {
+        QString linha = bloco.text();
+        posicao = bloco.position() + caractereNoByte(linha, onde.coluna - 1, codificacao);
+    }
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.setPosition(posicao);
+    Memo1->setTextCursor(cursor);
+    Memo1->ensureCursorVisible();
+    Memo1->setFocus();
+}
+
+void TFormulario::executa(const std::function<void()>& comando) {
+    try {
+        comando();
+    } catch (const ErroArquivo& e) {
+        janela.erro(QFile::decodeName(QByteArray::fromStdString(e.arquivo())),
+                    QString::fromLocal8Bit(QByteArray::fromStdString(e.motivo())));
+    }
+}
+
+void TFormulario::habilitaReducoes(bool sim) {
+    BitBtn1->setEnabled(sim);
+    BitBtn2->setEnabled(sim);
+    BitBtn4->setEnabled(sim);
+}
+
+void TFormulario::poeRotulo(QLabel* rotulo, const QString& texto) {
+    rotulo->setText(texto);
+    rotulo->adjustSize();
+    // Screen readers name each pane after the label over it.
+    (rotulo == Label1 ? Memo1 : Memo2)->setAccessibleName(texto);
+}
+
+// Menu shortcuts win over the panes' own keys (Ctrl+A is "&Abrir ...", not select-all), as they
+// do in classic menus.
+bool TFormulario::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::ShortcutOverride) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        QKeySequence sequencia(tecla->keyCombination());
+        for (QAction* a : File1->actions()) {
+            if (!a->shortcut().isEmpty() && a->shortcut() == sequencia) {
+                evento->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+void TFormulario::showEvent(QShowEvent* evento) {
+    QScreen* tela = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (tela != nullptr)
+        move(tela->availableGeometry().center() - frameGeometry().center() + pos());
+    QMainWindow::showEvent(evento);
+}

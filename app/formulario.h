@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+
+#include "app/dialogos_qt.h"
+#include "app/formulario_arquivos.h"
+#include "grammar/gramatica.h"
+#include "platform/dialogos.h"
+
+class RealceDCG;
+class TAboutBox;
+
+// The main window: the grammar in the left pane, the last reduction's result in the right one,
+// and every command in the menu and the four buttons. It owns the one grammar store of the
+// process. The dialogs come from whoever builds it, so that tests can answer them.
+class TFormulario : public QMainWindow {
+public:
+    TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pai = nullptr);
+    ~TFormulario() override;
+
+    void FormCreate();
+    void Novo1Click();
+    void Abrir1Click();
+    void N1Click();
+    void Salvar1Click();
+    void Sair1Click();
+    void Fechar1Click();
+    void BitBtn3Click();
+    void Sobre1Click();
+    void BitBtn1Click();
+    void BitBtn4Click();
+    void BitBtn2Click();
+    void Memo1Change();
+    void Opes1Click();
+
+    // nomearq = what follows the last "\" or "/" of arquivo.
+    void extrainome();
+    // The steps of a confirmed "&Abrir ..." for a path chosen elsewhere (the command line).
+    void abreArquivo(const QString& caminho);
+    // Where the reader stopped, when the left pane still shows the file it read.
+    void mostraFalha(Posicao onde);
+
+    QString arquivo;  // the current grammar file: a full path, or "novo"
+    QString nomearq;  // the bare name of arquivo, set by "&Abrir ..."
+    QString reducao;  // the last reduction started: "LFG", "GPSG" or empty
+
+    Gramatica gramatica;  // the one store, reset at start and by every reduction
+
+    TAboutBox* AboutBox = nullptr;  // shown by "&Sobre"; set by whoever creates it
+
+    QLabel* Label1;         // over the left pane: "DCG" or "ESTRUTURAS"
+    QLabel* Label2;         // over the right pane: "LFG", "GPSG" or empty
+    QPlainTextEdit* Memo1;  // left pane: the grammar
+    QPlainTextEdit* Memo2;  // right pane: the output shown by "&Exibir"
+    QPushButton* BitBtn1;   // "Reduzir em &LFG"
+    QPushButton* BitBtn4;   // "Reduzir em &GPSG"
+    QPushButton* BitBtn2;   // "&Exibir"
+    QPushButton* BitBtn3;   // "Sair"
+    QMenuBar* MainMenu1;    // the menu bar
+    QMenu* File1;           // "&Arquivo"
+    QAction* Novo1;         // "&Novo", Ctrl+N
+    QAction* Abrir1;        // "&Abrir ...", Ctrl+A
+    QAction* N1;            // "&Salvar", Ctrl+S
+    QAction* Salvar1;       // "Salvar c&omo ...", Ctrl+O
+    QAction* Sair1;         // "&Fechar" in "&Arquivo", Ctrl+F
+    QAction* Opes1;         // "&Opções" on the menu bar
+    QAction* Sobre1;        // "&Sobre" on the menu bar
+    QAction* Fechar1;       // "&Fechar" on the menu bar
+    RealceDCG* realce;      // colours Memo1
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    // Runs one command; a file error shows the error box and ends the command at that step.
+    void executa(const std::function<void()>& comando);
+    void carregaMemo1(const QString& caminho);
+    void habilitaReducoes(bool sim);
+    void poeRotulo(QLabel* rotulo, const QString& texto);
+
+    std::unique_ptr<Dialogos> dialogosDaJanela;  // forwards to the given ones, then finds faults
+    DialogosJanela& janela;
+    Codificacao codificacao = Codificacao::utf8;  // how Memo1's grammar is saved
+    QString mostrado;  // the file whose text Memo1 shows as loaded or saved, or empty
+};

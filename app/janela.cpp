@@ -1,0 +1,60 @@
+#include "app/janela.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QStringList>
+#include <QTranslator>
+
+#include "app/dialogos_qt.h"
+#include "app/formulario.h"
+#include "app/janela_figuras.h"
+#include "app/sobre.h"
+
+namespace {
+
+// The LGPL look-alike of "MS Sans Serif" that Wine ships: a bitmap font whose 13-pixel size is
+// the 8-point face of the classic layout. Liberation Sans is the fallback.
+QFont fonteClassica() {
+    int id = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+    QStringList familias = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    QFont fonte(familias.isEmpty() ? QStringLiteral("Liberation Sans") : familias.first());
+    fonte.setPixelSize(familias.isEmpty() ? 11 : 13);
+    return fonte;
+}
+
+}  // namespace
+
+void preparaAplicacao(QApplication& aplicacao) {
+    QApplication::setApplicationName(QStringLiteral("Calvisto"));
+    QApplication::setWindowIcon(QIcon(iconePrograma()));
+    auto* qt = new QTranslator(&aplicacao);
+    if (qt->load(QStringLiteral("qtbase_pt_BR"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt);
+    QApplication::setFont(fonteClassica());
+}
+
+int abreJanela(int argc, char** argv) {
+    QApplication aplicacao(argc, argv);
+    preparaAplicacao(aplicacao);
+
+    // The dialogs belong to the window, which is built over them.
+    DialogosQt dialogos;
+    DialogosJanelaQt janela;
+    TFormulario formulario(dialogos, janela);
+    dialogos.pai = &formulario;
+    janela.pai = &formulario;
+    // Created after the window, hidden until "&Sobre".
+    TAboutBox sobre(&formulario);
+    formulario.AboutBox = &sobre;
+
+    formulario.show();
+    QStringList argumentos = QApplication::arguments();
+    // A full path, as the file dialog gives: opening moves the working directory.
+    if (argumentos.size() > 1)
+        formulario.abreArquivo(QFileInfo(argumentos.at(1)).absoluteFilePath());
+    return QApplication::exec();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/dialogos_qt.h"
+
+// The window's own dialogs, scripted: answers come from queues, and every call is recorded. An
+// empty queue cancels a file dialog and answers Cancel to the close question.
+class DialogosJanelaRoteiro : public DialogosJanela {
+public:
+    std::optional<QString> abre() override;
+    std::optional<QString> salva() override;
+    bool confirma(const QString& texto) override;
+    void erro(const QString& arquivo, const QString& motivo) override;
+
+    std::deque<std::optional<QString>> aberturas;
+    std::deque<std::optional<QString>> salvamentos;
+    std::deque<bool> confirmacoes;
+
+    int abreChamadas = 0;
+    int salvaChamadas = 0;
+    std::vector<QString> perguntas;  // texts of the close questions
+    struct Erro {
+        QString arquivo, motivo;
+    };
+    std::vector<Erro> erros;
+};
+
+// Answers real modal dialogs while the code under test waits in them. Every 10 ms it looks at
+// the active modal widget and hands it to the next step; a step returns false while the widget
+// is not yet the one it wants. When a step waits longer than the time-out, the modal widget is
+// closed (so the test cannot hang) and the script counts as failed.
+class Roteiro {
+public:
+    using Passo = std::function<bool(QWidget*)>;
+    explicit Roteiro(std::vector<Passo> passos, int limiteMs = 5000);
+    ~Roteiro();
+
+    // True when every step ran before its time-out.
+    bool cumprido() const { return passos.empty() && !estourou; }
+
+private:
+    void verifica();
+
+    std::deque<Passo> passos;
+    int limiteMs;
+    bool estourou = false;
+    QTimer relogio;
+    QElapsedTimer espera;
+};
+
+// Steps for the usual answers.
+// Presses the message box button captioned botao (access key aside); *visto gets the box's text.
+Roteiro::Passo clicaCaixa(const QString& botao, QString* visto = nullptr);
+// Presses a key in the focus of the active modal widget; *visto gets a message box's text.
+Roteiro::Passo teclaNoModal(int tecla, QString* visto = nullptr);

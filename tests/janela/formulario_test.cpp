@@ -1,0 +1,949 @@
+// The main window with scripted dialogs: layout, the enabling and state tables, the failures
+// and the edge cases of the commands.
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include "apoio/roteiro.h"
+#include "apoio_janela.h"
+#include "app/formulario.h"
+#include "app/janela.h"
+#include "app/sobre.h"
+#include "platform/cp1252.h"
+
+namespace {
+
+const QByteArray menino =
+    "s --> sn(N), sv(N).\nsn(N) --> det(N), n(N).\nsv(N) --> v(N).\n"
+    "det(sing) --> [o].\nn(sing) --> [menino].\nv(sing) --> [corre].\n";
+const QByteArray outra = "a --> b, c.\nb --> [x].\nc --> [y].\n";
+
+QByteArray le(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return "<ilegível>";
+    return f.readAll();
+}
+
+void grava(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// What a pane holds once a file of these bytes is loaded: UTF-8 when valid, else Windows-1252.
+QString texto(const QByteArray& bytes) {
+    std::string b = bytes.toStdString();
+    return QString::fromStdString(ehUtf8Valido(b) ? b : paraUtf8(b));
+}
+
+// The pane's text with no-break spaces kept, which toPlainText turns into blanks.
+QString bruto(const QPlainTextEdit* p) {
+    QString t = p->document()->toRawText();
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return t;
+}
+
+// "&Salvar", "Salvar c&omo ...", both reductions, "&Exibir", "&Opções": 1 on, 0 off.
+QString itens(const TFormulario& f) {
+    QString r;
+    for (bool b : {f.N1->isEnabled(), f.Salvar1->isEnabled(), f.BitBtn1->isEnabled(),
+                   f.BitBtn4->isEnabled(), f.BitBtn2->isEnabled(), f.Opes1->isEnabled()})
+        r += b ? QLatin1Char('1') : QLatin1Char('0');
+    return r;
+}
+
+void poeHabilitacao(TFormulario& f, bool v) {
+    f.N1->setEnabled(v);
+    f.Salvar1->setEnabled(v);
+    f.BitBtn1->setEnabled(v);
+    f.BitBtn4->setEnabled(v);
+    f.BitBtn2->setEnabled(v);
+    f.Opes1->setEnabled(v);
+}
+
+// One window in a fresh working folder holding two grammars and the files of earlier reductions.
+struct Ambiente {
+    QTemporaryDir pasta;
+    QString anterior = QDir::currentPath();
+    DialogosRoteiro dialogos;
+    DialogosJanelaRoteiro janela;
+    std::unique_ptr<TFormulario> f;
+
+    Ambiente() {
+        QDir::setCurrent(pasta.path());
+        grava(caminho("menino.pl"), menino);
+        grava(caminho("outra.pl"), outra);
+        f = std::make_unique<TFormulario>(dialogos, janela);
+        f->show();
+    }
+    ~Ambiente() { QDir::setCurrent(anterior); }
+    QString caminho(const QString& nome) const { return pasta.filePath(nome); }
+
+    // menino.pl open, both reductions run once: "Estruturas", "LFG" and "GPSG" exist.
+    void preparaSaidas() {
+        janela.aberturas.push_back(caminho("menino.pl"));
+        f->Abrir1Click();
+        f->BitBtn4Click();
+        f->BitBtn1Click();
+        dialogos.chamadas.clear();
+    }
+};
+
+// Runs an event of the tables as the user would cause it, with its dialogs answered.
+void dispara(Ambiente& a, const QString& evento) {
+    TFormulario& f = *a.f;
+    if (evento == "novo") {
+        f.Novo1Click();
+    } else if (evento == "abrir") {
+        a.janela.aberturas.push_back(a.caminho("outra.pl"));
+        f.Abrir1Click();
+    } else if (evento == "abrir Estruturas") {
+        a.janela.aberturas.push_back(a.caminho("Estruturas"));
+        f.Abrir1Click();
+    } else if (evento == "abrir cancelado") {
+        a.janela.aberturas.push_back(std::nullopt);
+        f.Abrir1Click();
+    } else if (evento == "salvar") {
+        f.N1Click();
+    } else if (evento == "salvar como") {
+        a.janela.salvamentos.push_back(a.caminho("copia.pl"));
+        f.Salvar1Click();
+    } else if (evento == "salvar como cancelado") {
+        a.janela.salvamentos.push_back(std::nullopt);
+        f.Salvar1Click();
+    } else if (evento == "reduzir LFG") {
+        f.BitBtn1Click();
+    } else if (evento == "reduzir GPSG") {
+        f.BitBtn4Click();
+    } else if (evento == "exibir") {
+        f.BitBtn2Click();
+    } else if (evento == "exibir sem reducao") {
+        f.reducao.clear();
+        f.BitBtn2Click();
+    } else if (evento == "editar") {
+        f.Memo1->setFocus();
+        QTest::keyClicks(f.Memo1, QStringLiteral("x"));
+    } else if (evento == "opcoes") {
+        f.Opes1Click();
+    } else {
+        QFAIL(qPrintable("unknown event " + evento));
+    }
+}
+
+}  // namespace
+
+class TesteFormulario : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { preparaAplicacao(*qApp); }
+
+    void layout();
+    void menuEAtalhos();
+    void inicio();
+    void habilitacao_data();
+    void habilitacao();
+    void estado_data();
+    void estado();
+    void extrainome_data();
+    void extrainome();
+    void estruturasSoPeloNomeExato_data();
+    void estruturasSoPeloNomeExato();
+    void abrirArquivoInexistente();
+    void salvarFalho_data();
+    void salvarFalho();
+    void salvarComoFalhoMudaArquivo();
+    void salvarGuardaArquivoAnteriorNumaFalhaDeEscrita();
+    void reducaoSemArquivo();
+    void reducaoComLeituraFalha();
+    void exibirSemSaida();
+    void salvarLogoAposInicio();
+    void reducaoSobreviveNovoEAbrir();
+    void lfgDepoisGpsg();
+    void salvarComoCanceladoDepoisDeNovo();
+    void salvarDepoisDeAbrirFalho();
+    void falhaDaGramaticaGravaSaidaSemEstruturas();
+    void reducaoNaoAtualizaPainel();
+    void opcoesAntesDeQualquerLeitura();
+    void opcoesComFalhaDeEscrita();
+    void fecharPerguntaOuNao();
+    void desabilitadoIgnoraCliqueEAtalho();
+    void pastaDeTrabalhoSegueOsDialogos();
+    void codificacoes_data();
+    void codificacoes();
+    void cursorNaFalha_data();
+    void cursorNaFalha();
+    void realceDCG();
+};
+
+void TesteFormulario::layout() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Calvisto"));
+    QCOMPARE(f.centralWidget()->size(), QSize(489, 295));
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QVERIFY(!(f.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
+
+    struct Controle {
+        QWidget* w;
+        const char* nome;
+        QRect onde;
+    };
+    const Controle controles[] = {
+        {f.Memo1, "Memo1", {8, 32, 233, 209}},       {f.Memo2, "Memo2", {248, 32, 233, 209}},
+        {f.BitBtn1, "BitBtn1", {8, 256, 121, 25}},   {f.BitBtn4, "BitBtn4", {136, 256, 121, 25}},
+        {f.BitBtn2, "BitBtn2", {264, 256, 121, 25}}, {f.BitBtn3, "BitBtn3", {392, 256, 89, 25}},
+    };
+    for (const Controle& c : controles) {
+        QCOMPARE(c.w->objectName(), QString::fromLatin1(c.nome));
+        QCOMPARE(c.w->geometry(), c.onde);
+    }
+    QCOMPARE(f.Label1->pos(), QPoint(8, 16));
+    QCOMPARE(f.Label2->pos(), QPoint(248, 16));
+    QCOMPARE(f.Label1->text(), QStringLiteral("DCG"));
+    QCOMPARE(f.Label1->size(), f.Label1->sizeHint());
+    // The stand-in for "MS Sans Serif" 8 pt: Wine's look-alike at 13 pixels when installed.
+    if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
+        QCOMPARE(QFontInfo(f.Memo1->font()).family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(f.Memo1->font().pixelSize(), 13);
+    }
+
+    QCOMPARE(f.BitBtn1->text(), QStringLiteral("Reduzir em &LFG"));
+    QCOMPARE(f.BitBtn4->text(), QStringLiteral("Reduzir em &GPSG"));
+    QCOMPARE(f.BitBtn2->text(), QStringLiteral("&Exibir"));
+    QCOMPARE(f.BitBtn3->text(), QStringLiteral("Sair"));
+    QCOMPARE(f.BitBtn1->accessibleName(), QStringLiteral("Reduzir em LFG"));
+    QCOMPARE(f.BitBtn3->accessibleName(), QStringLiteral("Sair"));
+    QCOMPARE(f.Memo1->accessibleName(), QStringLiteral("DCG"));
+    for (QPushButton* b : {f.BitBtn1, f.BitBtn2, f.BitBtn3, f.BitBtn4}) {
+        QVERIFY(!b->icon().isNull());
+        QCOMPARE(b->iconSize(), QSize(16, 16));
+        // The greyed twin differs from the picture.
+        QVERIFY(b->icon().pixmap(16, 16, QIcon::Disabled).toImage() !=
+                b->icon().pixmap(16, 16, QIcon::Normal).toImage());
+    }
+    QCOMPARE(f.BitBtn1->icon().pixmap(16, 16).toImage(),
+             f.BitBtn4->icon().pixmap(16, 16).toImage());
+
+    for (QPlainTextEdit* m : {f.Memo1, f.Memo2}) {
+        QCOMPARE(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!m->isReadOnly());
+    }
+
+    // Tab order: Memo1, BitBtn1, BitBtn2, BitBtn3, BitBtn4, Memo2, and round again.
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Memo1->setFocus();
+    QList<QWidget*> ordem = {f.BitBtn1, f.BitBtn2, f.BitBtn3, f.BitBtn4, f.Memo2, f.Memo1};
+    for (QWidget* proximo : ordem) {
+        for (QPushButton* b : {f.BitBtn1, f.BitBtn2, f.BitBtn4}) b->setEnabled(true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), proximo);
+    }
+}
+
+void TesteFormulario::menuEAtalhos() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    QList<QAction*> barra = f.MainMenu1->actions();
+    QCOMPARE(barra.size(), 4);
+    QCOMPARE(barra[0]->text(), QStringLiteral("&Arquivo"));
+    QCOMPARE(barra[0]->menu(), f.File1);
+    QCOMPARE(barra[1], f.Opes1);
+    QCOMPARE(barra[2], f.Sobre1);
+    QCOMPARE(barra[3], f.Fechar1);
+    QCOMPARE(f.Opes1->text(), QStringLiteral("&Opções"));
+    QCOMPARE(f.Sobre1->text(), QStringLiteral("&Sobre"));
+    QCOMPARE(f.Fechar1->text(), QStringLiteral("&Fechar"));
+    struct Item {
+        QAction* a;
+        const char* nome;
+        const char* legenda;
+        QKeySequence atalho;
+    };
+    const Item itens[] = {
+        {f.Novo1, "Novo1", "&Novo", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {f.Abrir1, "Abrir1", "&Abrir ...", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {f.N1, "N1", "&Salvar", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {f.Salvar1, "Salvar1", "Salvar c&omo ...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {f.Sair1, "Sair1", "&Fechar", QKeySequence(Qt::CTRL | Qt::Key_F)},
+    };
+    QCOMPARE(f.File1->actions().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(f.File1->actions()[i], itens[i].a);
+        QCOMPARE(itens[i].a->objectName(), QString::fromLatin1(itens[i].nome));
+        QCOMPARE(itens[i].a->text(), QString::fromUtf8(itens[i].legenda));
+        QCOMPARE(itens[i].a->shortcut(), itens[i].atalho);
+    }
+
+    // Ctrl+A opens even where the pane would select all; Ctrl+O is "Salvar c&omo ...".
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Memo1->setFocus();
+    QTest::keyClick(f.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(a.janela.abreChamadas, 1);
+    QTest::keyClick(f.Memo2, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(a.janela.salvaChamadas, 1);
+    QTest::keyClick(f.Memo1, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(a.janela.perguntas.size(), size_t(1));
+    // Alt+G presses "Reduzir em &GPSG" once it is enabled.
+    a.janela.aberturas.push_back(a.caminho("menino.pl"));
+    QTest::keyClick(f.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&f, Qt::Key_G, Qt::AltModifier);
+    // An access key presses its button with the short animation of a click.
+    QTRY_COMPARE(f.reducao, QStringLiteral("GPSG"));
+}
+
+void TesteFormulario::inicio() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    QCOMPARE(itens(f), QStringLiteral("110000"));
+    QCOMPARE(f.Label1->text(), QStringLiteral("DCG"));
+    QCOMPARE(f.Label2->text(), QString());
+    QCOMPARE(f.Memo1->toPlainText(), QString());
+    QCOMPARE(f.Memo2->toPlainText(), QString());
+    QCOMPARE(f.arquivo, QStringLiteral("novo"));
+    QCOMPARE(f.nomearq, QString());
+    QCOMPARE(f.reducao, QString());
+    // The store starts reset: "." sentinels and counters at 1.
+    QCOMPARE(f.gramatica.nregras, 1);
+    QCOMPARE(f.gramatica.regras[1][1], std::string("."));
+    // Every other item and "Sair" are always on.
+    for (QAction* i : {f.Novo1, f.Abrir1, f.Sair1, f.Sobre1, f.Fechar1}) QVERIFY(i->isEnabled());
+    QVERIFY(f.BitBtn3->isEnabled());
+}
+
+void TesteFormulario::habilitacao_data() {
+    QTest::addColumn<QString>("evento");
+    QTest::addColumn<QString>("esperado");  // 1 on, 0 off, . unchanged
+    QTest::newRow("Novo") << "novo"
+                          << "110000";
+    QTest::newRow("Abrir, uma gramatica") << "abrir"
+                                          << "111110";
+    QTest::newRow("Abrir, o arquivo Estruturas") << "abrir Estruturas"
+                                                 << "000000";
+    QTest::newRow("Abrir, dialogo cancelado") << "abrir cancelado"
+                                              << "......";
+    QTest::newRow("Salvar") << "salvar"
+                            << "..111.";
+    QTest::newRow("Salvar como, confirmado") << "salvar como"
+                                             << "..111.";
+    QTest::newRow("Salvar como, cancelado") << "salvar como cancelado"
+                                            << "..111.";
+    QTest::newRow("Reduzir em LFG") << "reduzir LFG"
+                                    << "....11";
+    QTest::newRow("Reduzir em GPSG") << "reduzir GPSG"
+                                     << "....1.";
+    QTest::newRow("Exibir") << "exibir"
+                            << "00....";
+    QTest::newRow("o usuario edita o painel esquerdo") << "editar"
+                                                       << "11....";
+    QTest::newRow("Opcoes completa") << "opcoes"
+                                     << ".....0";
+}
+
+// Each row runs twice, from everything on and from everything off, so an unchanged item is
+// seen to keep either state.
+void TesteFormulario::habilitacao() {
+    QFETCH(QString, evento);
+    QFETCH(QString, esperado);
+    for (bool antes : {true, false}) {
+        Ambiente a;
+        a.preparaSaidas();
+        poeHabilitacao(*a.f, antes);
+        dispara(a, evento);
+        // Whatever the panes do later (the highlighter's pass included) changes nothing.
+        QTest::qWait(20);
+        QString previsto = esperado;
+        previsto.replace(QLatin1Char('.'), antes ? QLatin1Char('1') : QLatin1Char('0'));
+        QCOMPARE(itens(*a.f), previsto);
+        QVERIFY(a.janela.erros.empty());
+    }
+}
+
+void TesteFormulario::estado_data() {
+    QTest::addColumn<QString>("evento");
+    // Label1, Label2, Memo1, Memo2, arquivo, nomearq, reducao; "·" unchanged. $X stands for
+    // the text of file X, @X for its full path.
+    QTest::addColumn<QStringList>("esperado");
+    const QString u = QStringLiteral("·");
+    QTest::newRow("Novo") << "novo" << QStringList{"DCG", "", "", "", "novo", u, u};
+    QTest::newRow("Abrir, confirmado")
+        << "abrir" << QStringList{"DCG", "", "$outra.pl", "", "@outra.pl", "outra.pl", u};
+    QTest::newRow("Abrir, Estruturas")
+        << "abrir Estruturas"
+        << QStringList{"ESTRUTURAS", "", "$Estruturas", "", "@Estruturas", "Estruturas", u};
+    QTest::newRow("Abrir, cancelado") << "abrir cancelado" << QStringList{u, u, u, u, u, u, u};
+    QTest::newRow("Salvar como, confirmado")
+        << "salvar como" << QStringList{u, u, u, u, "@copia.pl", u, u};
+    QTest::newRow("Reduzir em LFG") << "reduzir LFG" << QStringList{u, u, u, u, u, u, "LFG"};
+    QTest::newRow("Reduzir em GPSG") << "reduzir GPSG" << QStringList{u, u, u, u, u, u, "GPSG"};
+    QTest::newRow("Exibir depois de LFG") << "exibir" << QStringList{u, "LFG", u, "$LFG", u, u, u};
+    QTest::newRow("Exibir sem reducao desde o inicio")
+        << "exibir sem reducao" << QStringList{u, "GPSG", u, "$GPSG", u, u, ""};
+}
+
+void TesteFormulario::estado() {
+    QFETCH(QString, evento);
+    QFETCH(QStringList, esperado);
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    f.Label1->setText(QStringLiteral("rotulo1"));
+    f.Label2->setText(QStringLiteral("rotulo2"));
+    f.Memo1->setPlainText(QStringLiteral("texto1"));
+    f.Memo2->setPlainText(QStringLiteral("texto2"));
+    f.nomearq = QStringLiteral("nome0");
+    const QStringList antes = {"rotulo1", "rotulo2", "texto1", "texto2",
+                               f.arquivo, "nome0",   f.reducao};
+    dispara(a, evento);
+    const QStringList agora = {f.Label1->text(),
+                               f.Label2->text(),
+                               f.Memo1->toPlainText(),
+                               f.Memo2->toPlainText(),
+                               f.arquivo,
+                               f.nomearq,
+                               f.reducao};
+    for (int c = 0; c < 7; ++c) {
+        QString previsto = esperado[c];
+        if (previsto == QStringLiteral("·"))
+            previsto = antes[c];
+        else if (previsto.startsWith('$'))
+            previsto = texto(le(a.caminho(previsto.mid(1))));
+        else if (previsto.startsWith('@'))
+            previsto = a.caminho(previsto.mid(1));
+        QCOMPARE(agora[c], previsto);
+    }
+    QVERIFY(a.janela.erros.empty());
+}
+
+void TesteFormulario::extrainome_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("caminho com barras invertidas") << "C:\\gramaticas\\Estruturas"
+                                                   << "Estruturas";
+    QTest::newRow("novo") << "novo"
+                          << "novo";
+    QTest::newRow("termina em barra invertida") << "C:\\gramaticas\\"
+                                                << "";
+    QTest::newRow("caminho com barras") << "/home/ana/gramaticas/Estruturas"
+                                        << "Estruturas";
+    QTest::newRow("termina em barra") << "/home/ana/"
+                                      << "";
+    QTest::newRow("dois-pontos nao separa") << "C:novo"
+                                            << "C:novo";
+    QTest::newRow("barras misturadas") << "/a\\b/c.pl"
+                                       << "c.pl";
+}
+
+void TesteFormulario::extrainome() {
+    QFETCH(QString, arquivo);
+    QFETCH(QString, nome);
+    Ambiente a;
+    a.f->arquivo = arquivo;
+    a.f->extrainome();
+    QCOMPARE(a.f->nomearq, nome);
+}
+
+void TesteFormulario::estruturasSoPeloNomeExato_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("estruturas");
+    QTest::newRow("Estruturas") << "Estruturas" << true;
+    QTest::newRow("estruturas") << "estruturas" << false;
+    QTest::newRow("ESTRUTURAS") << "ESTRUTURAS" << false;
+    QTest::newRow("Estruturas.txt") << "Estruturas.txt" << false;
+}
+
+void TesteFormulario::estruturasSoPeloNomeExato() {
+    QFETCH(QString, nome);
+    QFETCH(bool, estruturas);
+    Ambiente a;
+    grava(a.caminho(nome), menino);
+    a.janela.aberturas.push_back(a.caminho(nome));
+    a.f->Abrir1Click();
+    QCOMPARE(a.f->Label1->text(),
+             estruturas ? QStringLiteral("ESTRUTURAS") : QStringLiteral("DCG"));
+    QCOMPARE(itens(*a.f), estruturas ? QStringLiteral("000000") : QStringLiteral("111110"));
+}
+
+// "&Abrir ..." of a file that does not exist: the error box, and the command stops after
+// setting arquivo.
+void TesteFormulario::abrirArquivoInexistente() {
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    f.BitBtn2Click();
+    f.Opes1->setEnabled(true);
+    const QString habilitado = itens(f);
+    const QString perdido = a.caminho("sumiu.pl");
+    a.janela.aberturas.push_back(perdido);
+    f.Abrir1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, perdido);
+    QCOMPARE(a.janela.erros[0].motivo, QStringLiteral("No such file or directory"));
+    QCOMPARE(f.Label2->text(), QString());
+    QCOMPARE(f.Memo2->toPlainText(), QString());
+    QCOMPARE(f.arquivo, perdido);
+    QCOMPARE(f.Memo1->toPlainText(), texto(menino));
+    QCOMPARE(f.nomearq, QStringLiteral("menino.pl"));
+    QCOMPARE(f.Label1->text(), QStringLiteral("DCG"));
+    QCOMPARE(itens(f), habilitado);
+}
+
+void TesteFormulario::salvarFalho_data() {
+    QTest::addColumn<QString>("destino");
+    QTest::newRow("pasta que nao existe") << "nao/existe.pl";
+    QTest::newRow("disco cheio") << "cheio.pl";
+}
+
+void TesteFormulario::salvarFalho() {
+    QFETCH(QString, destino);
+    Ambiente a;
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), a.caminho("cheio.pl")));
+    TFormulario& f = *a.f;
+    f.Memo1->setPlainText(QString::fromUtf8(menino));
+    f.arquivo = a.caminho(destino);
+    f.N1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, a.caminho(destino));
+    QVERIFY(!a.janela.erros[0].motivo.isEmpty());
+    QCOMPARE(itens(f), QStringLiteral("110000"));
+    // The link stays a link to the device; nothing was renamed over either.
+    QFileInfo link(a.caminho("cheio.pl"));
+    QVERIFY(link.isSymLink());
+    QCOMPARE(link.symLinkTarget(), QStringLiteral("/dev/full"));
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+    QCOMPARE(QDir(a.pasta.path()).entryList(QDir::Files | QDir::System).size(), 3);
+}
+
+void TesteFormulario::salvarComoFalhoMudaArquivo() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    const QString destino = a.caminho("nao/existe.pl");
+    a.janela.salvamentos.push_back(destino);
+    f.Salvar1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(f.arquivo, destino);
+    QCOMPARE(itens(f), QStringLiteral("110000"));
+}
+
+// A write that fails half-way (the file size limit stands in for a full disk) leaves the
+// grammar file as it was, and no temporary file behind.
+void TesteFormulario::salvarGuardaArquivoAnteriorNumaFalhaDeEscrita() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    const QString alvo = a.caminho("menino.pl");
+    a.janela.aberturas.push_back(alvo);
+    f.Abrir1Click();
+    f.Memo1->setPlainText(QString(200000, QLatin1Char('a')));
+
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = antes;
+    limite.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    f.N1Click();
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(le(alvo), menino);
+    QCOMPARE(QDir(a.pasta.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A reduction whose grammar cannot be opened: reducao and the enabling are done, nothing else.
+void TesteFormulario::reducaoSemArquivo() {
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    const QByteArray lfg = le(a.caminho("LFG"));
+    const QByteArray estruturas = le(a.caminho("Estruturas"));
+    const int32_t regras = f.gramatica.nregras;
+    QVERIFY(regras > 1);
+    f.arquivo = QStringLiteral("novo");
+    poeHabilitacao(f, false);
+    f.reducao.clear();
+    f.BitBtn1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, QStringLiteral("novo"));
+    QCOMPARE(f.reducao, QStringLiteral("LFG"));
+    QCOMPARE(itens(f), QStringLiteral("000011"));
+    QCOMPARE(f.gramatica.nregras, regras);
+    QCOMPARE(le(a.caminho("LFG")), lfg);
+    QCOMPARE(le(a.caminho("Estruturas")), estruturas);
+    QVERIFY(a.dialogos.chamadas.empty());
+
+    poeHabilitacao(f, false);
+    f.BitBtn4Click();
+    QCOMPARE(a.janela.erros.size(), size_t(2));
+    QCOMPARE(f.reducao, QStringLiteral("GPSG"));
+    QCOMPARE(itens(f), QStringLiteral("000010"));
+}
+
+// The grammar path names a folder: it opens, and the first read fails; nothing is written.
+void TesteFormulario::reducaoComLeituraFalha() {
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    const QByteArray lfg = le(a.caminho("LFG"));
+    QVERIFY(QDir(a.pasta.path()).mkdir(QStringLiteral("pasta.pl")));
+    f.arquivo = a.caminho("pasta.pl");
+    f.BitBtn1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, a.caminho("pasta.pl"));
+    QCOMPARE(a.janela.erros[0].motivo, QStringLiteral("Is a directory"));
+    QCOMPARE(le(a.caminho("LFG")), lfg);
+    QCOMPARE(f.reducao, QStringLiteral("LFG"));
+}
+
+// "&Exibir" before any reduction loads "GPSG"; without one, the error box, and saving stays
+// off until the pane is edited.
+void TesteFormulario::exibirSemSaida() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    a.janela.aberturas.push_back(a.caminho("menino.pl"));
+    f.Abrir1Click();
+    f.Memo2->setPlainText(QStringLiteral("antes"));
+    f.Label2->setText(QStringLiteral("rotulo"));
+    f.BitBtn2Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, QStringLiteral("GPSG"));
+    QCOMPARE(f.Memo2->toPlainText(), QStringLiteral("antes"));
+    QCOMPARE(f.Label2->text(), QStringLiteral("rotulo"));
+    QCOMPARE(itens(f), QStringLiteral("001110"));
+    QTest::keyClicks(f.Memo1, QStringLiteral(" "));
+    QCOMPARE(itens(f), QStringLiteral("111110"));
+
+    grava(a.caminho("GPSG"), "REGRAS ID:\n");
+    f.BitBtn2Click();
+    QCOMPARE(f.Label2->text(), QStringLiteral("GPSG"));
+    QCOMPARE(f.Memo2->toPlainText(), QStringLiteral("REGRAS ID:\n"));
+}
+
+void TesteFormulario::salvarLogoAposInicio() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    QVERIFY(f.N1->isEnabled());
+    f.N1Click();
+    QCOMPARE(le(a.caminho("novo")), QByteArray());
+    QCOMPARE(itens(f), QStringLiteral("111110"));
+    f.BitBtn1Click();
+    QVERIFY(a.janela.erros.empty());
+    QVERIFY(QFileInfo::exists(a.caminho("LFG")));
+}
+
+void TesteFormulario::reducaoSobreviveNovoEAbrir() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    a.janela.aberturas.push_back(a.caminho("menino.pl"));
+    f.Abrir1Click();
+    f.BitBtn1Click();
+    const QByteArray lfg = le(a.caminho("LFG"));
+    f.Novo1Click();
+    QCOMPARE(f.reducao, QStringLiteral("LFG"));
+    a.janela.aberturas.push_back(a.caminho("outra.pl"));
+    f.Abrir1Click();
+    f.BitBtn2Click();
+    QCOMPARE(f.Label2->text(), QStringLiteral("LFG"));
+    QCOMPARE(f.Memo2->toPlainText(), texto(lfg));
+}
+
+void TesteFormulario::lfgDepoisGpsg() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    a.janela.aberturas.push_back(a.caminho("menino.pl"));
+    f.Abrir1Click();
+    f.BitBtn1Click();
+    f.BitBtn4Click();
+    QVERIFY(f.Opes1->isEnabled());
+    f.BitBtn2Click();
+    QCOMPARE(f.Label2->text(), QStringLiteral("GPSG"));
+    QCOMPARE(f.Memo2->toPlainText(), texto(le(a.caminho("GPSG"))));
+}
+
+void TesteFormulario::salvarComoCanceladoDepoisDeNovo() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    f.Novo1Click();
+    f.Salvar1Click();
+    QCOMPARE(itens(f), QStringLiteral("111110"));
+    f.BitBtn1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, QStringLiteral("novo"));
+    grava(a.caminho("novo"), outra);
+    f.BitBtn1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(f.gramatica.regras[1][1], std::string("a"));
+}
+
+void TesteFormulario::salvarDepoisDeAbrirFalho() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    a.janela.aberturas.push_back(a.caminho("menino.pl"));
+    f.Abrir1Click();
+    a.janela.aberturas.push_back(a.caminho("nova.pl"));
+    f.Abrir1Click();
+    QCOMPARE(f.arquivo, a.caminho("nova.pl"));
+    f.N1Click();
+    QByteArray esperado = menino;
+    esperado.replace("\n", "\r\n");
+    QCOMPARE(le(a.caminho("nova.pl")), esperado);
+}
+
+void TesteFormulario::falhaDaGramaticaGravaSaidaSemEstruturas() {
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    const QByteArray estruturas = le(a.caminho("Estruturas"));
+    QFile::remove(a.caminho("LFG"));
+    grava(a.caminho("ruim.pl"), "a --> b, c.\nd --> e f.\n");
+    a.janela.aberturas.push_back(a.caminho("ruim.pl"));
+    f.Abrir1Click();
+    f.BitBtn1Click();
+    QCOMPARE(a.dialogos.textosFalhas(), std::vector<std::string>{"Gram\xE1tica mal especificada."});
+    QVERIFY(QFileInfo::exists(a.caminho("LFG")));
+    QCOMPARE(le(a.caminho("Estruturas")), estruturas);
+}
+
+void TesteFormulario::reducaoNaoAtualizaPainel() {
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    f.BitBtn2Click();
+    const QString mostrado = f.Memo2->toPlainText();
+    f.BitBtn4Click();
+    QCOMPARE(f.Memo2->toPlainText(), mostrado);
+    QCOMPARE(f.Label2->text(), QStringLiteral("LFG"));
+}
+
+// The store is reset at start, so "&Opções" before any reading works on an empty grammar.
+void TesteFormulario::opcoesAntesDeQualquerLeitura() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    f.BitBtn1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QVERIFY(f.Opes1->isEnabled());
+    f.Opes1Click();
+    QVERIFY(a.dialogos.chamadas.empty());
+    QVERIFY(!f.Opes1->isEnabled());
+    QCOMPARE(le(a.caminho("LFG")), QByteArray("REGRAS:\n\n\nL\xC9XICO:\n"));
+    QVERIFY(QFileInfo::exists(a.caminho("Estruturas")));
+}
+
+// A write error of "&Opções" shows the error box and leaves the item enabled, the names it
+// stored kept.
+void TesteFormulario::opcoesComFalhaDeEscrita() {
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    QVERIFY(QFile::remove(a.caminho("Estruturas")));
+    QVERIFY(QDir(a.pasta.path()).mkdir(QStringLiteral("Estruturas")));
+    a.dialogos.respostas = {"sujeito", "predicado"};
+    f.Opes1Click();
+    QCOMPARE(a.janela.erros.size(), size_t(1));
+    QCOMPARE(a.janela.erros[0].arquivo, QStringLiteral("Estruturas"));
+    QVERIFY(f.Opes1->isEnabled());
+    QCOMPARE(f.gramatica.esquemas[1][2], std::string("sujeito"));
+}
+
+void TesteFormulario::fecharPerguntaOuNao() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    // Cancel leaves everything as it was, from each of the three ways.
+    f.Sair1->trigger();
+    f.Fechar1->trigger();
+    QTest::mouseClick(f.BitBtn3, Qt::LeftButton);
+    QCOMPARE(a.janela.perguntas.size(), size_t(3));
+    for (const QString& p : a.janela.perguntas)
+        QCOMPARE(p, QStringLiteral("O programa será finalizado."));
+    QVERIFY(f.isVisible());
+    a.janela.confirmacoes.push_back(true);
+    f.Fechar1->trigger();
+    QVERIFY(!f.isVisible());
+
+    // The title bar's close asks nothing.
+    Ambiente b;
+    b.f->close();
+    QVERIFY(!b.f->isVisible());
+    QVERIFY(b.janela.perguntas.empty());
+}
+
+void TesteFormulario::desabilitadoIgnoraCliqueEAtalho() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QTest::keyClick(&f, Qt::Key_L, Qt::AltModifier);
+    QTest::qWait(300);
+    QCOMPARE(f.reducao, QString());
+    f.Opes1->trigger();
+    QVERIFY(!QFileInfo::exists(a.caminho("LFG")));
+    f.N1->setEnabled(false);
+    QTest::keyClick(f.Memo1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!QFileInfo::exists(a.caminho("novo")));
+    f.N1->setEnabled(true);
+    QTest::keyClick(f.Memo1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFileInfo::exists(a.caminho("novo")));
+}
+
+void TesteFormulario::pastaDeTrabalhoSegueOsDialogos() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    QDir(a.pasta.path()).mkdir(QStringLiteral("g"));
+    QDir(a.pasta.path()).mkdir(QStringLiteral("s"));
+    grava(a.caminho("g/um.pl"), outra);
+    a.janela.aberturas.push_back(a.caminho("g/um.pl"));
+    f.Abrir1Click();
+    QCOMPARE(QDir::currentPath(), a.caminho("g"));
+    f.BitBtn1Click();
+    QVERIFY(QFileInfo::exists(a.caminho("g/LFG")));
+    QVERIFY(QFileInfo::exists(a.caminho("g/Estruturas")));
+    a.janela.salvamentos.push_back(a.caminho("s/dois.pl"));
+    f.Salvar1Click();
+    QCOMPARE(QDir::currentPath(), a.caminho("s"));
+    // A cancelled dialog moves nothing.
+    f.Salvar1Click();
+    a.janela.aberturas.push_back(std::nullopt);
+    f.Abrir1Click();
+    QCOMPARE(QDir::currentPath(), a.caminho("s"));
+}
+
+void TesteFormulario::codificacoes_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QString>("acrescimo");
+    QTest::addColumn<QByteArray>("salvo");
+    QTest::newRow("UTF-8 fica UTF-8")
+        << QByteArray("n --> [ca\xC3\xA7\xC3\xA3o].\n") << QStringLiteral("n --> [cação].\n")
+        << QString() << QByteArray("n --> [ca\xC3\xA7\xC3\xA3o].\r\n");
+    QTest::newRow("Windows-1252 fica Windows-1252")
+        << QByteArray("n --> [ca\xE7\xE3o].\r\nv --> [\x80].")
+        << QStringLiteral("n --> [cação].\nv --> [€].") << QString()
+        << QByteArray("n --> [ca\xE7\xE3o].\r\nv --> [\x80].");
+    QTest::newRow("CR sozinho termina linha")
+        << QByteArray("a --> b.\rb --> [c].") << QStringLiteral("a --> b.\nb --> [c].") << QString()
+        << QByteArray("a --> b.\r\nb --> [c].");
+    QTest::newRow("espaco sem quebra se mantem") << QByteArray(
+                                                        "n --> [a\xA0"
+                                                        "b].")
+                                                 << QStringLiteral("n --> [a\u00A0b].") << QString()
+                                                 << QByteArray(
+                                                        "n --> [a\xA0"
+                                                        "b].");
+    QTest::newRow("caractere fora do Windows-1252 passa a UTF-8")
+        << QByteArray("n --> [\xE7].") << QStringLiteral("n --> [ç].") << QStringLiteral("ŋ")
+        << QByteArray("n --> [\xC3\xA7].\xC5\x8B");
+}
+
+void TesteFormulario::codificacoes() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, acrescimo);
+    QFETCH(QByteArray, salvo);
+    Ambiente a;
+    TFormulario& f = *a.f;
+    grava(a.caminho("g.pl"), arquivo);
+    a.janela.aberturas.push_back(a.caminho("g.pl"));
+    f.Abrir1Click();
+    QCOMPARE(bruto(f.Memo1), mostrado);
+    if (!acrescimo.isEmpty()) {
+        f.Memo1->moveCursor(QTextCursor::End);
+        f.Memo1->insertPlainText(acrescimo);
+    }
+    f.N1Click();
+    QCOMPARE(le(a.caminho("g.pl")), salvo);
+
+    // A new grammar is saved as UTF-8.
+    f.Novo1Click();
+    f.Memo1->setPlainText(QStringLiteral("é"));
+    f.N1Click();
+    QCOMPARE(le(a.caminho("novo")), QByteArray("\xC3\xA9"));
+}
+
+void TesteFormulario::cursorNaFalha_data() {
+    QTest::addColumn<QByteArray>("gramatica");
+    QTest::addColumn<bool>("editado");
+    QTest::addColumn<QChar>("naFalha");
+    // A word stops at an accented letter; a rule wants "," or "." after a daughter.
+    QTest::newRow("UTF-8") << QByteArray("det --> [o].\nn --> [a\xC3\xA7\xC3\xA3o].\n") << false
+                           << QChar(0xE7);
+    QTest::newRow("Windows-1252 com CR LF")
+        << QByteArray("det --> [o].\r\nn --> [a\xE7\xE3o].\r\n") << false << QChar(0xE7);
+    QTest::newRow("sem ponto, terceira linha")
+        << QByteArray("det --> [o].\r\n\r\ns --> a b.\r\n") << false << QChar('b');
+    QTest::newRow("painel editado")
+        << QByteArray("det --> [o].\nn --> [a] x.\n") << true << QChar();
+}
+
+void TesteFormulario::cursorNaFalha() {
+    QFETCH(QByteArray, gramatica);
+    QFETCH(bool, editado);
+    QFETCH(QChar, naFalha);
+    Ambiente a;
+    TFormulario& f = *a.f;
+    grava(a.caminho("g.pl"), gramatica);
+    a.janela.aberturas.push_back(a.caminho("g.pl"));
+    f.Abrir1Click();
+    if (editado) {
+        f.Memo1->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(f.Memo1, QStringLiteral(" "));
+    }
+    const int antes = f.Memo1->textCursor().position();
+    f.BitBtn1Click();
+    QVERIFY(!a.dialogos.textosFalhas().empty());
+    if (editado) {
+        QCOMPARE(f.Memo1->textCursor().position(), antes);
+        return;
+    }
+    // Where the byte offset falls in the text as the pane holds it.
+    long long deslocamento = a.dialogos.chamadas.back().onde.deslocamento;
+    QByteArray antesDaFalha = gramatica.left(deslocamento);
+    QString decodificado = ehUtf8Valido(antesDaFalha.toStdString())
+                               ? QString::fromUtf8(antesDaFalha)
+                               : QString::fromStdString(paraUtf8(antesDaFalha.toStdString()));
+    decodificado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(f.Memo1->textCursor().position(), int(decodificado.size()));
+    QCOMPARE(f.Memo1->document()->characterAt(f.Memo1->textCursor().position()), naFalha);
+}
+
+void TesteFormulario::realceDCG() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    f.Memo1->setPlainText(QStringLiteral("sn(N) --> det(N),\n  n(N).\nn(sing) --> [menino]."));
+    QTest::qWait(0);
+    auto cor = [&](int bloco, int coluna) {
+        QTextBlock b = f.Memo1->document()->findBlockByNumber(bloco);
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (coluna >= r.start && coluna < r.start + r.length)
+                return r.format.foreground().color();
+        return QColor();
+    };
+    const QColor cabeca = QColor(0, 0, 128), seta = QColor(128, 0, 0),
+                 variavel = QColor(128, 0, 128), palavra = QColor(0, 128, 0),
+                 ponto = QColor(255, 0, 0);
+    QCOMPARE(cor(0, 0), cabeca);     // sn
+    QCOMPARE(cor(0, 3), variavel);   // N
+    QCOMPARE(cor(0, 6), seta);       // -->
+    QCOMPARE(cor(0, 10), QColor());  // det: a daughter
+    QCOMPARE(cor(1, 2), QColor());   // n on the continued line is still a daughter
+    QCOMPARE(cor(1, 6), ponto);
+    QCOMPARE(cor(2, 0), cabeca);    // the next rule's head
+    QCOMPARE(cor(2, 13), palavra);  // [menino]
+}
+
+QTEST_MAIN(TesteFormulario)
+#include "formulario_test.moc"

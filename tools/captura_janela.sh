@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The README's screenshot: the window on examples/menino.pl after "Reduzir em LFG" and "Exibir",
+# taken from a virtual X server (Xvfb), so no display is needed.
+#   tools/captura_janela.sh [PNG]     (default: tools/janela.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+destino="$(realpath -m "${1:-tools/janela.png}")"
+
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target calvisto_captura -j "$(nproc)" >/dev/null
+
+# The reduction writes beside the grammar, so it works on a copy outside the source tree.
+pasta="$(mktemp -d)"
+trap 'rm -rf "$pasta"' EXIT
+cp examples/menino.pl "$pasta/"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x600x24" \
+    build/app/calvisto_captura "$pasta/menino.pl" "$destino"
+echo "$destino"
