@@ -47,7 +47,7 @@ case "${1:-}" in
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         # The same suite under AddressSanitizer and UBSan, then a minute of fuzzing.
         cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DCALVISTO_SANITIZADORES=ON \
-            -DCALVISTO_JANELA=OFF -DCALVISTO_BENCH=OFF >/dev/null
+            -DCALVISTO_BENCH=OFF >/dev/null
         cmake --build build-san -j "$(nproc)"
         ctest --test-dir build-san --output-on-failure -j "$(nproc)"
         tests/fuzz/roda.sh 60
