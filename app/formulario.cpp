@@ -380,6 +380,10 @@ void TFormulario::habilitaReducoes(bool sim) {
 void TFormulario::poeRotulo(QLabel* rotulo, const QString& texto) {
     rotulo->setText(texto);
     rotulo->adjustSize();
+    // With no text a label measures as one blank, as a classic label does; the bitmap font
+    // would otherwise give an empty label a width far past the window's edge.
+    if (texto.isEmpty())
+        rotulo->resize(rotulo->fontMetrics().horizontalAdvance(QLatin1Char(' ')), rotulo->height());
     // Screen readers name each pane after the label over it.
     (rotulo == Label1 ? Memo1 : Memo2)->setAccessibleName(texto);
 }

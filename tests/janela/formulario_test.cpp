@@ -254,6 +254,18 @@ void TesteFormulario::layout() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), proximo);
     }
+
+    // A label sizes itself to its text; with none it is one blank wide, as a classic label
+    // without a caption, and never reaches past the window, whatever the font measures.
+    const QSize vazio(f.Label2->fontMetrics().horizontalAdvance(QLatin1Char(' ')),
+                      f.Label1->height());
+    QCOMPARE(f.Label2->size(), vazio);
+    a.preparaSaidas();
+    f.BitBtn2Click();
+    QCOMPARE(f.Label2->text(), QStringLiteral("LFG"));
+    QCOMPARE(f.Label2->size(), f.Label2->sizeHint());
+    f.Novo1Click();
+    QCOMPARE(f.Label2->size(), vazio);
 }
 
 void TesteFormulario::menuEAtalhos() {
