@@ -70,9 +70,13 @@ std::optional<QString> DialogosJanelaQt::abre() {
         OpenDialog1->setNameFilters({QStringLiteral("*.ari (*.ari)"), QStringLiteral("*.pl (*.pl)"),
                                      QStringLiteral("*.txt (*.txt)"),
                                      QStringLiteral("Todos os arquivos (*)")});
-        if (auto* lista = OpenDialog1->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-            lista->setItemText(0, QStringLiteral("*.ari  "));
     }
+    // Every opening starts at the first entry, whichever the user chose the last time. Qt finds
+    // the entry by its trimmed text, so the blanks go back on after it is selected.
+    auto* lista = OpenDialog1->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (lista != nullptr) lista->setItemText(0, QStringLiteral("*.ari"));
+    OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().first());
+    if (lista != nullptr) lista->setItemText(0, QStringLiteral("*.ari  "));
     return executa(OpenDialog1, ultimoAberto, QStringLiteral("ari"));
 }
 

@@ -248,6 +248,25 @@ void TesteDialogosQt::abreComExtensaoPadrao() {
         QCOMPARE(janela.abre(), std::nullopt);
         QVERIFY(r.cumprido());
     }
+    {
+        // A file chosen under "Todos os arquivos"; the next opening starts at the first entry.
+        Roteiro r({[&](QWidget* w) {
+            auto* dialogo = qobject_cast<QFileDialog*>(w);
+            if (dialogo == nullptr) return false;
+            dialogo->selectNameFilter(dialogo->nameFilters().at(3));
+            return escolheArquivo(pasta.filePath("Estruturas"))(w);
+        }});
+        QCOMPARE(janela.abre(), std::optional<QString>(pasta.filePath("Estruturas")));
+        QVERIFY(r.cumprido());
+    }
+    filtros.clear();
+    {
+        Roteiro r({escolheArquivo(QString(), &filtros, &oferecido)});
+        QCOMPARE(janela.abre(), std::nullopt);
+        QVERIFY(r.cumprido());
+    }
+    QCOMPARE(filtros.value(4), QStringLiteral("*.ari  "));
+    QCOMPARE(oferecido, QStringLiteral("Estruturas"));
 }
 
 void TesteDialogosQt::salvaSemFiltro() {
