@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include "app/formulario_realce.h"
@@ -348,12 +347,20 @@ void TFormulario::Opes1Click() {
 
 void TFormulario::mostraFalha(Posicao onde) {
     if (mostrado.isEmpty() || mostrado != arquivo || Memo1->document()->isModified()) return;
-    QTextDocument* documento = Memo1->document();
-    QTextBlock bloco = documento->findBlockByNumber(onde.linha - 1);
-    int posicao = documento->characterCount() - 1;
-    if (bloco.isValid()) {
-        QString linha = bloco.text();
-        posicao = bloco.position() + caractereNoByte(linha, onde.coluna - 1, codificacao);
+    // The file's lines, not the pane's paragraphs: a line typed with Shift+Enter stays inside
+    // its paragraph but was saved as a line of its own. Each character of the raw text is one
+    // position of the document.
+    const QString texto = textoDe(Memo1);
+    int posicao = Memo1->document()->characterCount() - 1;
+    qsizetype inicio = 0;
+    for (int l = 1; l < onde.linha && inicio >= 0; ++l) {
+        inicio = texto.indexOf(QLatin1Char('\n'), inicio);
+        if (inicio >= 0) ++inicio;
+    }
+    if (inicio >= 0) {
+        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        QString linha = texto.mid(inicio, fim < 0 ? -1 : fim - inicio);
+        posicao = static_cast<int>(inicio) + caractereNoByte(linha, onde.coluna - 1, codificacao);
     }
     QTextCursor cursor = Memo1->textCursor();
     cursor.setPosition(posicao);

@@ -184,6 +184,7 @@ private slots:
     void codificacoes();
     void cursorNaFalha_data();
     void cursorNaFalha();
+    void cursorNaFalhaDepoisDeQuebraSuave();
     void realceDCG();
 };
 
@@ -930,6 +931,23 @@ void TesteFormulario::cursorNaFalha() {
     decodificado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(f.Memo1->textCursor().position(), int(decodificado.size()));
     QCOMPARE(f.Memo1->document()->characterAt(f.Memo1->textCursor().position()), naFalha);
+}
+
+// Shift+Enter starts a line inside the pane's paragraph; the saved file ends a line there too,
+// and the caret finds the fault by the file's lines.
+void TesteFormulario::cursorNaFalhaDepoisDeQuebraSuave() {
+    Ambiente a;
+    TFormulario& f = *a.f;
+    f.Memo1->setFocus();
+    QTest::keyClicks(f.Memo1, QStringLiteral("det --> [o]."));
+    QTest::keyClick(f.Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(f.Memo1, QStringLiteral("s --> a b."));
+    f.N1Click();
+    QCOMPARE(le(a.caminho("novo")), QByteArray("det --> [o].\r\ns --> a b."));
+    f.Memo1->moveCursor(QTextCursor::Start);
+    f.BitBtn1Click();
+    QCOMPARE(a.dialogos.textosFalhas(), std::vector<std::string>{"Gram\xE1tica mal especificada."});
+    QCOMPARE(f.Memo1->document()->characterAt(f.Memo1->textCursor().position()), QChar('b'));
 }
 
 void TesteFormulario::realceDCG() {
