@@ -115,5 +115,7 @@ bool DialogosJanelaQt::confirma(const QString& texto) {
 void DialogosJanelaQt::erro(const QString& arquivo, const QString& motivo) {
     QMessageBox caixa(QMessageBox::Critical, titulo, arquivo + QStringLiteral(":\n") + motivo,
                       QMessageBox::Ok, pai);
+    // A file name is outside text: shown as typed, never as markup.
+    caixa.setTextFormat(Qt::PlainText);
     caixa.exec();
 }

@@ -202,18 +202,23 @@ void TesteDialogosQt::confirmaEErro() {
         QVERIFY(r.cumprido());
     }
     QMessageBox::Icon icone = QMessageBox::NoIcon;
+    Qt::TextFormat formato = Qt::AutoText;
     {
         Roteiro r({[&](QWidget* w) {
             auto* caixa = qobject_cast<QMessageBox*>(w);
             if (caixa == nullptr) return false;
             icone = caixa->icon();
+            formato = caixa->textFormat();
             return clicaCaixa(QStringLiteral("OK"), &texto)(w);
         }});
-        janela.erro(QStringLiteral("/tmp/g.pl"), QStringLiteral("No such file or directory"));
+        // A file name that looks like markup is still shown as it is.
+        janela.erro(QStringLiteral("/tmp/<b>g</b>.pl"),
+                    QStringLiteral("No such file or directory"));
         QVERIFY(r.cumprido());
     }
     QCOMPARE(icone, QMessageBox::Critical);
-    QVERIFY(texto.contains(QStringLiteral("/tmp/g.pl")));
+    QCOMPARE(formato, Qt::PlainText);
+    QVERIFY(texto.contains(QStringLiteral("/tmp/<b>g</b>.pl")));
     QVERIFY(texto.contains(QStringLiteral("No such file or directory")));
 }
 
