@@ -15,14 +15,6 @@ std::string semFimDeLinha(std::string linha) {
 
 }  // namespace
 
-bool ehSim(const std::string& resposta) {
-    std::string r = resposta;
-    for (char& c : r) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return r == "s" || r == "sim" || r == "y" || r == "yes";
-}
-
 std::deque<std::string> linhasDeRespostas(const std::string& bytes) {
     const std::string texto = deFora(bytes);
     std::deque<std::string> linhas;

@@ -46,6 +46,3 @@ private:
 // Splits the bytes of an answers file into its lines: UTF-8 converted to Windows-1252 when the
 // whole file is valid UTF-8, else taken as Windows-1252; each line without its LF or CR LF.
 std::deque<std::string> linhasDeRespostas(const std::string& bytes);
-
-// A question's answer: s, sim, y or yes, in any case, means Yes.
-bool ehSim(const std::string& resposta);

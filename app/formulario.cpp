@@ -251,6 +251,12 @@ void TFormulario::carregaMemo1(const QString& caminho) {
     mostrado = caminho;
 }
 
+void TFormulario::salvaMemo1(const QString& caminho) {
+    salvaTexto(caminho, textoDe(Memo1), codificacao);
+    Memo1->document()->setModified(false);
+    mostrado = caminho;
+}
+
 // Both separators end a folder name: the file dialogs here return "/" paths.
 void TFormulario::extrainome() {
     QString nome;
@@ -265,11 +271,7 @@ void TFormulario::extrainome() {
 
 void TFormulario::N1Click() {
     executa([&] {
-        if (!arquivo.isEmpty()) {
-            salvaTexto(arquivo, textoDe(Memo1), codificacao);
-            Memo1->document()->setModified(false);
-            mostrado = arquivo;
-        }
+        if (!arquivo.isEmpty()) salvaMemo1(arquivo);
         habilitaReducoes(true);
     });
 }
@@ -279,9 +281,7 @@ void TFormulario::Salvar1Click() {
         if (std::optional<QString> escolhido = janela.salva()) {
             arquivo = *escolhido;
             QDir::setCurrent(QFileInfo(arquivo).absolutePath());
-            salvaTexto(arquivo, textoDe(Memo1), codificacao);
-            Memo1->document()->setModified(false);
-            mostrado = arquivo;
+            salvaMemo1(arquivo);
         }
         habilitaReducoes(true);
     });

@@ -85,6 +85,7 @@ private:
     // Runs one command; a file error shows the error box and ends the command at that step.
     void executa(const std::function<void()>& comando);
     void carregaMemo1(const QString& caminho);
+    void salvaMemo1(const QString& caminho);
     void habilitaReducoes(bool sim);
     void poeRotulo(QLabel* rotulo, const QString& texto);
 

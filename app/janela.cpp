@@ -7,10 +7,7 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include "app/dialogos_qt.h"
-#include "app/formulario.h"
 #include "app/janela_figuras.h"
-#include "app/sobre.h"
 
 namespace {
 
@@ -37,20 +34,18 @@ void preparaAplicacao(QApplication& aplicacao) {
     QApplication::setFont(fonteClassica());
 }
 
+Programa::Programa() : formulario(dialogos, janela), sobre(&formulario) {
+    dialogos.pai = &formulario;
+    janela.pai = &formulario;
+    formulario.AboutBox = &sobre;
+}
+
 int abreJanela(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
     preparaAplicacao(aplicacao);
 
-    // The dialogs belong to the window, which is built over them.
-    DialogosQt dialogos;
-    DialogosJanelaQt janela;
-    TFormulario formulario(dialogos, janela);
-    dialogos.pai = &formulario;
-    janela.pai = &formulario;
-    // Created after the window, hidden until "&Sobre".
-    TAboutBox sobre(&formulario);
-    formulario.AboutBox = &sobre;
-
+    Programa programa;
+    TFormulario& formulario = programa.formulario;
     formulario.show();
     QStringList argumentos = QApplication::arguments();
     // A full path, as the file dialog gives: opening moves the working directory.

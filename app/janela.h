@@ -2,6 +2,10 @@
 
 #include <QApplication>
 
+#include "app/dialogos_qt.h"
+#include "app/formulario.h"
+#include "app/sobre.h"
+
 // Opens the main window, with the grammar named by the first argument loaded as by
 // "&Abrir ...", and runs until it closes. Returns the process's exit status.
 int abreJanela(int argc, char** argv);
@@ -9,3 +13,14 @@ int abreJanela(int argc, char** argv);
 // What every window of the program needs before the first one is built: Qt's own Portuguese
 // texts ("Sim", "Não", "Cancelar") and the stand-in for "MS Sans Serif" 8 pt.
 void preparaAplicacao(QApplication& aplicacao);
+
+// The program's windows as it starts: the main window built over its dialogs, which belong to
+// it, and the About box, created after it and hidden until "&Sobre".
+struct Programa {
+    Programa();
+
+    DialogosQt dialogos;
+    DialogosJanelaQt janela;
+    TFormulario formulario;
+    TAboutBox sobre;
+};

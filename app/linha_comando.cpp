@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
 #include <cerrno>
 
@@ -114,6 +113,10 @@ std::deque<std::string> leRespostas(const std::string& arquivo, std::istream& en
     return linhasDeRespostas(bytes);
 }
 
+void relata(std::ostream& erros, const ErroArquivo& e) {
+    erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
+}
+
 int reduz(const Opcoes& o, std::istream& entrada, std::ostream& saida, std::ostream& erros,
           bool interativo) {
     std::unique_ptr<Saida> transcricao;
@@ -138,13 +141,13 @@ int reduz(const Opcoes& o, std::istream& entrada, std::ostream& saida, std::ostr
         if (transcricao) transcricao->fecha();
         return dialogos.houveFalha() ? status::falhas : status::ok;
     } catch (const ErroArquivo& e) {
-        erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
+        relata(erros, e);
         // What reached the transcript before the error stays there.
         if (transcricao) {
             try {
                 transcricao->fecha();
             } catch (const ErroArquivo& e2) {
-                erros << "calvisto: " << e2.arquivo() << ": " << e2.motivo() << '\n';
+                relata(erros, e2);
             }
         }
         return status::arquivo;

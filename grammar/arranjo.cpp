@@ -139,19 +139,11 @@ void arruma(Gramatica& g) {
     // Every daughter occurrence of a registered, non-lexical category gets a schema of its own,
     // numbered in sorted rule order and from left to right.
     g.esquemas.limpa();
-    int32_t n = 1;
-    for (int32_t r = 1; r <= g.nregras; ++r) {
-        const Linha& regra = g.regras[r];
-        for (int32_t d = 2; regra[d] != livre; ++d) {
-            int32_t k = procuraCategoria(g, regra[d]);
-            if (k != 0 && !g.vetor[k].lexical) {
-                Linha& esquema = g.esquemas.em(n);
-                esquema.em(1) = regra[d];
-                esquema.em(2) = "esq" + std::to_string(n);
-                ++n;
-            }
-        }
-    }
+    percorreEsquemas(g, [&g](int32_t r, int32_t j, int32_t n) {
+        Linha& esquema = g.esquemas.em(n);
+        esquema.em(1) = g.regras[r][j];
+        esquema.em(2) = "esq" + std::to_string(n);
+    });
 
     gravaEstruturas(g);
 }

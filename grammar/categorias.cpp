@@ -1,18 +1,13 @@
 #include "grammar/categorias.h"
 
+#include <algorithm>
+
 namespace {
 
 int contaVirgulas(const std::string& texto) {
     int n = 0;
     for (char c : texto) n += c == ',';
     return n;
-}
-
-// The argument that starts at pos, up to the next "," or the end; pos is left on that ",".
-std::string argumentoEm(const std::string& texto, size_t& pos) {
-    size_t inicio = pos;
-    while (pos < texto.size() && texto[pos] != ',') ++pos;
-    return texto.substr(inicio, pos - inicio);
 }
 
 // Appends a new entry for termo with the given pattern.
@@ -28,7 +23,13 @@ void acrescenta(Gramatica& g, const std::string& padrao, int32_t ocorrencias) {
 
 }  // namespace
 
-bool ehVariavel(const std::string& argumento) {
+std::string_view argumentoEm(const std::string& texto, size_t& pos) {
+    const size_t inicio = pos;
+    pos = std::min(texto.find(',', inicio), texto.size());
+    return std::string_view(texto).substr(inicio, pos - inicio);
+}
+
+bool ehVariavel(std::string_view argumento) {
     return !argumento.empty() && argumento[0] >= 'A' && argumento[0] <= 'Z';
 }
 
@@ -67,8 +68,8 @@ void combina(Gramatica& g, int32_t entrada, Dialogos& dialogos, Posicao onde) {
     size_t ps = 0;
     size_t pn = 0;
     while (ps < armazenado.size() && pn < novo.size()) {
-        std::string a = argumentoEm(armazenado, ps);
-        std::string b = argumentoEm(novo, pn);
+        const std::string_view a = argumentoEm(armazenado, ps);
+        const std::string_view b = argumentoEm(novo, pn);
         if (ehVariavel(a))
             resultado += a;
         else if (ehVariavel(b))

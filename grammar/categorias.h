@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
 
@@ -15,4 +17,8 @@ void marcaLexical(Gramatica& g);
 
 // An argument is a variable when it begins with an upper-case letter A to Z; an empty one is a
 // constant.
-bool ehVariavel(const std::string& argumento);
+bool ehVariavel(std::string_view argumento);
+
+// The argument of a comma-separated text that starts at pos, up to the next "," or the end; pos
+// is left on that "," or past the end.
+std::string_view argumentoEm(const std::string& texto, size_t& pos);

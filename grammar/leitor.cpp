@@ -20,38 +20,52 @@ void relataFalha(Entrada& entrada, Dialogos& dialogos) {
     dialogos.falha(mensagemFalha, entrada.posicao());
 }
 
+// The closing character esperado, then blanks. On exit ch is the first character after them;
+// when esperado is missing (fault), ch is the character found in its place.
+bool consome(Gramatica& g, Entrada& entrada, Dialogos& dialogos, char esperado) {
+    if (g.ch != esperado) {
+        relataFalha(entrada, dialogos);
+        return false;
+    }
+    proximo(g, entrada);
+    pulaBrancos(g, entrada);
+    return true;
+}
+
 // The arguments of a list, from after "(" to its last argument: name characters and commas,
 // blanks around them. On entry ch is "("; on exit ch is the first character that is neither.
 void leArgumentos(Gramatica& g, Entrada& entrada) {
     assert(g.ch == '(');
     proximo(g, entrada);
     pulaBrancos(g, entrada);
-    while (ehCaractereNome(g.ch)) {
-        g.args += g.ch;
-        proximo(g, entrada);
-    }
-    pulaBrancos(g, entrada);
-    while (g.ch == ',') {
-        g.args += ',';
-        proximo(g, entrada);
-        pulaBrancos(g, entrada);
+    for (;;) {
         while (ehCaractereNome(g.ch)) {
             g.args += g.ch;
             proximo(g, entrada);
         }
         pulaBrancos(g, entrada);
+        if (g.ch != ',') return;
+        g.args += ',';
+        proximo(g, entrada);
+        pulaBrancos(g, entrada);
     }
 }
 
-// daughter := name [ "(" arguments ")" ]. On entry ch is the daughter's first letter; on exit
-// the first character after the daughter and its blanks. Stores it in the next cell of the row.
-void leFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos, int32_t linha, int32_t& celula) {
+// A head or a daughter's name, into termo and the next cell of the row. On entry ch is its first
+// letter; on exit the first character after the name and its blanks.
+void leSimbolo(Gramatica& g, Entrada& entrada, int32_t linha, int32_t& celula) {
     assert(ehMinuscula(g.ch));
     g.termo = g.ch;
     proximo(g, entrada);
     leNome(g, entrada);
     g.regras.em(linha).em(celula) = g.termo;
     ++celula;
+}
+
+// daughter := name [ "(" arguments ")" ]. On entry ch is the daughter's first letter; on exit
+// the first character after the daughter and its blanks. Stores it in the next cell of the row.
+void leFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos, int32_t linha, int32_t& celula) {
+    leSimbolo(g, entrada, linha, celula);
     if (g.ch == '(') {
         g.args.clear();
         listaFilho(g, entrada, dialogos);
@@ -83,25 +97,14 @@ void leNome(Gramatica& g, Entrada& entrada) {
 // its place.
 bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     leArgumentos(g, entrada);
-    if (g.ch != ')') {
-        relataFalha(entrada, dialogos);
-        return false;
-    }
-    proximo(g, entrada);
-    pulaBrancos(g, entrada);
-    return true;
+    return consome(g, entrada, dialogos, ')');
 }
 
 // listaFilho: "(" arguments ")" after a daughter; a closed list registers the daughter. Entry and
 // exit as listaCabeca; an unclosed list leaves the daughter unregistered.
 bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     leArgumentos(g, entrada);
-    if (g.ch != ')') {
-        relataFalha(entrada, dialogos);
-        return false;
-    }
-    proximo(g, entrada);
-    pulaBrancos(g, entrada);
+    if (!consome(g, entrada, dialogos, ')')) return false;
     registraFilho(g, dialogos, entrada.posicao());
     return true;
 }
@@ -118,13 +121,7 @@ bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         return false;
     }
     proximo(g, entrada);
-    if (g.ch != '>') {
-        relataFalha(entrada, dialogos);
-        return false;
-    }
-    proximo(g, entrada);
-    pulaBrancos(g, entrada);
-    return true;
+    return consome(g, entrada, dialogos, '>');
 }
 
 // lePalavra: blanks, a word of name characters, blanks, "]" — into cell 2 of lexicon row nlex.
@@ -138,13 +135,7 @@ bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         proximo(g, entrada);
     }
     pulaBrancos(g, entrada);
-    if (g.ch != ']') {
-        relataFalha(entrada, dialogos);
-        return false;
-    }
-    proximo(g, entrada);
-    pulaBrancos(g, entrada);
-    return true;
+    return consome(g, entrada, dialogos, ']');
 }
 
 // analisa: rule := head [ "(" arguments ")" ] arrow ( "[" word "]" | daughter { "," daughter } )
@@ -162,11 +153,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             relataFalha(entrada, dialogos);  // F1: a rule must begin with a head
             return false;
         }
-        g.termo = g.ch;
-        proximo(g, entrada);
-        leNome(g, entrada);
-        g.regras.em(linha).em(celula) = g.termo;
-        ++celula;
+        leSimbolo(g, entrada, linha, celula);
 
         g.temlista = false;
         if (g.ch == '(') {
@@ -213,12 +200,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             }
         }
 
-        if (g.ch != '.') {
-            relataFalha(entrada, dialogos);  // F5: the rule does not end with "."
-            return false;
-        }
-        proximo(g, entrada);
-        pulaBrancos(g, entrada);
+        if (!consome(g, entrada, dialogos, '.')) return false;  // F5: no "." at the end
 
         g.nregras = linha;
         if (celula - 1 > g.maxsimb) g.maxsimb = celula - 1;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "grammar/arranjo.h"
 #include "lfg/estruturas.h"
 #include "lfg/lfg.h"
 
@@ -29,22 +30,13 @@ std::string pedidoDe(const Linha& linha, int32_t j) {
 }  // namespace
 
 void associaEsquemas(Gramatica& g, Dialogos& dialogos) {
-    // The same walk that numbered the schemas: rule rows in table order, daughters from left to
-    // right, one schema for each daughter whose category is a non-lexical entry of vetor. So the
-    // a-th question is about schema row a.
-    int32_t a = 1;
-    for (int32_t r = 1; r <= g.nregras; ++r) {
-        const Linha& linha = g.regras[r];
-        for (int32_t j = 2; linha[j] != livre; ++j) {
-            const int32_t k = procuraCategoria(g, linha[j]);
-            if (k == 0 || g.vetor[k].lexical) continue;
-            std::string& nome = g.esquemas.em(a).em(2);
-            // "Associação de Esquemas à GPSG Gerada"
-            nome = dialogos.pedeTexto("Associa\xE7\xE3o de Esquemas \xE0 GPSG Gerada",
-                                      pedidoDe(linha, j), nome);
-            ++a;
-        }
-    }
+    // The walk that numbered the schemas, so the a-th question is about schema row a.
+    percorreEsquemas(g, [&](int32_t r, int32_t j, int32_t a) {
+        std::string& nome = g.esquemas.em(a).em(2);
+        // "Associação de Esquemas à GPSG Gerada"
+        nome = dialogos.pedeTexto("Associa\xE7\xE3o de Esquemas \xE0 GPSG Gerada",
+                                  pedidoDe(g.regras[r], j), nome);
+    });
     gravaEstruturas(g);
     gravaLFG(g);
 }

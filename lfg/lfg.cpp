@@ -5,30 +5,33 @@
 #include <unordered_map>
 #include <vector>
 
+#include "grammar/arranjo.h"
+#include "grammar/categorias.h"
 #include "platform/saida.h"
 
 namespace {
 
 constexpr std::string_view cinco = "     ";
 
-// The schema row of every daughter occurrence, as the arrangement numbered them: rule rows 1 to
-// nregras in table order, daughters from left to right, one row for each daughter whose category
-// has a non-lexical entry in vetor. esquemaDe[r][j] is that row for cell j of rule row r, 0 when
-// the daughter takes no schema. Rows that the writer never prints (rules of a lexical head) still
-// take their numbers here, so every later daughter keeps the name the user saw for it.
-std::vector<std::vector<int32_t>> numeraEsquemas(const Gramatica& g) {
-    std::vector<std::vector<int32_t>> esquemaDe(std::max(g.nregras, 0) + 1);
-    int32_t n = 1;
-    for (int32_t r = 1; r <= g.nregras; ++r) {
-        const Linha& linha = g.regras[r];
+// The schema row of every daughter occurrence, as the arrangement numbered them.
+// esquemaDe[r][j] is that row for cell j of rule row r, 0 (or past the end of the row's vector)
+// when the daughter takes no schema. Rows that the writer never prints (rules of a lexical head)
+// still take their numbers here, so every later daughter keeps the name the user saw for it.
+using EsquemasDasFilhas = std::vector<std::vector<int32_t>>;
+
+EsquemasDasFilhas numeraEsquemas(const Gramatica& g) {
+    EsquemasDasFilhas esquemaDe(std::max(g.nregras, 0) + 1);
+    percorreEsquemas(g, [&](int32_t r, int32_t j, int32_t n) {
         std::vector<int32_t>& daLinha = esquemaDe[r];
-        daLinha.assign(2, 0);
-        for (int32_t j = 2; linha[j] != livre; ++j) {
-            const int32_t k = procuraCategoria(g, linha[j]);
-            daLinha.push_back(k != 0 && !g.vetor[k].lexical ? n++ : 0);
-        }
-    }
+        daLinha.resize(j + 1, 0);  // j grows along the row
+        daLinha[j] = n;
+    });
     return esquemaDe;
+}
+
+int32_t esquemaEm(const EsquemasDasFilhas& esquemaDe, int32_t r, int32_t j) {
+    const std::vector<int32_t>& daLinha = esquemaDe[r];
+    return static_cast<size_t>(j) < daLinha.size() ? daLinha[j] : 0;
 }
 
 // The rule rows of every head, in table order. A head's rows need not stand together after the
@@ -83,7 +86,7 @@ void gravaRegras(Gramatica& g, Saida& saida) {
                 // starts further right than the one before.
                 if (j == 2) recuo += cinco;
                 saida.escreve(filha);
-                if (const int32_t n = esquemaDe[r][j]; n != 0) {
+                if (const int32_t n = esquemaEm(esquemaDe, r, j); n != 0) {
                     anotacao += "i ";
                     anotacao += g.esquemas[n][2];
                     anotacao += " =!";
@@ -116,14 +119,6 @@ void gravaRegras(Gramatica& g, Saida& saida) {
 // more after every third.
 void alinha(std::string& recuo, const std::string& texto) {
     for (size_t p = 1; p <= texto.size(); ++p) recuo.append(p % 3 == 0 ? 4 : 1, ' ');
-}
-
-// The field of a comma-separated text that starts at pos; pos is left on the comma that ends it,
-// or past the end.
-std::string_view campo(const std::string& texto, size_t& pos) {
-    const size_t inicio = pos;
-    pos = std::min(texto.find(',', inicio), texto.size());
-    return std::string_view(texto).substr(inicio, pos - inicio);
 }
 
 // "LÉXICO:": each lexicon entry with its predicate and one equation per field that the
@@ -164,9 +159,9 @@ void gravaLexico(Gramatica& g, Saida& saida) {
                 ++k;
             }
             saida.escreve("(i ");
-            saida.escreve(campo(padrao, l));
+            saida.escreve(argumentoEm(padrao, l));
             saida.escreve(")=");
-            saida.escreve(campo(argumentos, k));
+            saida.escreve(argumentoEm(argumentos, k));
             saida.escreve("\n");
         }
     }

@@ -24,3 +24,7 @@ public:
     virtual std::string pedeTexto(const std::string& titulo, const std::string& pedido,
                                   const std::string& padrao) = 0;
 };
+
+// A typed answer to a Yes/No question, as the answers file and the scripted dialogs take it:
+// s, sim, y or yes, in any case, means Yes.
+bool ehSim(const std::string& resposta);

@@ -6,7 +6,6 @@
 
 #include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
-#include "grammar/leitura.h"
 #include "lfg/estruturas.h"
 #include "platform/erro_arquivo.h"
 
@@ -16,12 +15,10 @@ using Textos = std::vector<std::string>;
 
 // Reads texto as a grammar file through the whole reading, arrangement included; the files go
 // to pasta.
-Gramatica leTexto(const std::string& texto, const PastaTemporaria& pasta) {
-    escreveArquivo(pasta / "gramatica", texto);
+Gramatica leSemFalhas(const std::string& texto, const PastaTemporaria& pasta) {
     Gramatica g;
-    g.pasta = pasta.caminho().string();
     DialogosRoteiro d;
-    EXPECT_TRUE(leGramatica(g, pasta / "gramatica", d));
+    EXPECT_TRUE(leTexto(g, d, texto, pasta));
     EXPECT_TRUE(d.chamadas.empty());
     return g;
 }
@@ -83,7 +80,7 @@ TEST(arranjo, ordemDasRegras) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.gramatica);
         PastaTemporaria pasta;
-        const Gramatica g = leTexto(c.gramatica, pasta);
+        const Gramatica g = leSemFalhas(c.gramatica, pasta);
         ASSERT_EQ(g.nregras, static_cast<int32_t>(c.linhas.size()));
         for (int32_t r = 1; r <= g.nregras; ++r) EXPECT_EQ(celulas(g.regras[r]), c.linhas[r - 1]);
         EXPECT_EQ(celulas(g.regras[g.nregras + 1]), Textos{});
@@ -92,7 +89,7 @@ TEST(arranjo, ordemDasRegras) {
 
 TEST(arranjo, exemploCompleto) {
     PastaTemporaria pasta;
-    const Gramatica g = leTexto(
+    const Gramatica g = leSemFalhas(
         "s --> sn(N), sv(N).\n"
         "sn(N) --> det(N), n(N).\n"
         "sv(N) --> v(N).\n"
@@ -142,7 +139,7 @@ TEST(arranjo, esquemas) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.gramatica);
         PastaTemporaria pasta;
-        const Gramatica g = leTexto(c.gramatica, pasta);
+        const Gramatica g = leSemFalhas(c.gramatica, pasta);
         std::vector<Textos> obtidos;
         for (int32_t n = 1; g.esquemas[n][1] != livre; ++n)
             obtidos.push_back(celulas(g.esquemas[n]));
@@ -152,7 +149,7 @@ TEST(arranjo, esquemas) {
 
 TEST(arranjo, gramaticasSemRegrasDeFrase) {
     PastaTemporaria pasta;
-    Gramatica g = leTexto("d --> [o].\nn --> [].\n", pasta);
+    Gramatica g = leSemFalhas("d --> [o].\nn --> [].\n", pasta);
     EXPECT_EQ(g.nregras, 0);
     EXPECT_EQ(ordem(g), Textos{});
     EXPECT_EQ(g.lexico[2][2], "");
@@ -163,7 +160,7 @@ TEST(arranjo, gramaticasSemRegrasDeFrase) {
               "ORDEM dos termos:\n\n"
               "LEX - itens lexicais:\nd o   \nn    \n\n");
 
-    g = leTexto("", pasta);
+    g = leSemFalhas("", pasta);
     EXPECT_EQ(g.nregras, 1);
     EXPECT_EQ(leArquivo(pasta / "Estruturas"),
               "REGRAS de produ\xE7\xE3o:\n\n\n"

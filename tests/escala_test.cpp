@@ -12,7 +12,6 @@
 #include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
 #include "gpsg/gpsg.h"
-#include "grammar/leitura.h"
 #include "lfg/lfg.h"
 
 namespace {
@@ -43,9 +42,7 @@ struct Reducao {
 // given answers (none: both GPSG questions are No).
 void reduz(Reducao& r, const std::string& texto, const std::vector<std::string>& respostas = {}) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g.pl", texto);
-    r.g.pasta = pasta.caminho().string();
-    ASSERT_TRUE(leGramatica(r.g, pasta / "g.pl", r.dialogos));
+    ASSERT_TRUE(leTexto(r.g, r.dialogos, texto, pasta));
     gravaLFG(r.g);
     r.dialogos.respostas.assign(respostas.begin(), respostas.end());
     gravaGPSG(r.g, r.dialogos);

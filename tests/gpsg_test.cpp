@@ -11,7 +11,6 @@
 #include "gpsg/montagem.h"
 #include "gpsg/nucleos.h"
 #include "gpsg/tabelas.h"
-#include "grammar/leitura.h"
 #include "platform/erro_arquivo.h"
 
 namespace {
@@ -29,14 +28,6 @@ const std::string perguntaClasses = "Deseja identificar as classes de palavras?"
 const std::string tituloClasses = "Associa\xE7\xE3o de Categorias";
 const std::string lexicoTitulo = "L\xC9XICO:";
 
-// Reads texto as the grammar file in pasta, through the same path as the commands.
-void le(Gramatica& g, const PastaTemporaria& pasta, const std::string& texto,
-        DialogosRoteiro& dialogos) {
-    escreveArquivo(pasta / "gramatica", texto);
-    g.pasta = pasta.caminho().string();
-    leGramatica(g, pasta / "gramatica", dialogos);
-}
-
 struct Reducao {
     std::string gpsg;
     DialogosRoteiro dialogos;
@@ -47,7 +38,7 @@ Reducao reduz(const std::string& texto, const Textos& respostas = {}) {
     PastaTemporaria pasta;
     Gramatica g;
     Reducao r;
-    le(g, pasta, texto, r.dialogos);
+    leTexto(g, r.dialogos, texto, pasta);
     r.dialogos.respostas.assign(respostas.begin(), respostas.end());
     gravaGPSG(g, r.dialogos);
     r.gpsg = leArquivo(pasta / "GPSG");
@@ -169,7 +160,7 @@ TEST(gpsg, arquivoQueNaoPodeSerCriadoNaoPerguntaNada) {
     PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    le(g, pasta, "s --> a, b.\n", d);
+    leTexto(g, d, "s --> a, b.\n", pasta);
     g.pasta = (pasta / "falta") + "/dentro";
     d.chamadas.clear();
     d.respostas = {"sim", "a"};
@@ -211,7 +202,7 @@ TEST(gpsg, montarRegrasID) {
         PastaTemporaria pasta;
         Gramatica g;
         DialogosRoteiro d;
-        le(g, pasta, c.gramatica, d);
+        leTexto(g, d, c.gramatica, pasta);
         TabelasGPSG t;
         montarRegrasID(g, t);
         EXPECT_EQ(linhas(t.regrasid), c.regrasid);
@@ -281,7 +272,7 @@ TEST(gpsg, identificarNucleos) {
         PastaTemporaria pasta;
         Gramatica g;
         DialogosRoteiro d;
-        le(g, pasta, c.gramatica, d);
+        leTexto(g, d, c.gramatica, pasta);
         d.chamadas.clear();
         d.respostas.assign(c.respostas.begin(), c.respostas.end());
         TabelasGPSG t;
@@ -525,7 +516,7 @@ TEST(gpsg, regrasLPComoAVarredura) {
         PastaTemporaria pasta;
         Gramatica g;
         DialogosRoteiro d;
-        le(g, pasta, texto, d);
+        leTexto(g, d, texto, pasta);
         d.respostas = {"nao", "nao"};
         gravaGPSG(g, d);
         EXPECT_EQ(secaoLP(leArquivo(pasta / "GPSG")), precedenciasPorVarredura(g));

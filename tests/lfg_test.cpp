@@ -9,19 +9,10 @@
 
 #include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
-#include "grammar/leitura.h"
 #include "lfg/esquemas.h"
 #include "platform/erro_arquivo.h"
 
 namespace {
-
-// Reads texto as a grammar file through the whole reading, so the arrangement runs as in a
-// reduction; every output file goes to pasta. Returns whether the reading was complete.
-bool le(Gramatica& g, DialogosRoteiro& d, const std::string& texto, const PastaTemporaria& pasta) {
-    escreveArquivo(pasta / "gramatica", texto);
-    g.pasta = pasta.caminho().string();
-    return leGramatica(g, pasta / "gramatica", d);
-}
 
 std::string espacos(size_t n) {
     return std::string(n, ' ');
@@ -115,7 +106,7 @@ TEST(lfg, regras) {
         PastaTemporaria pasta;
         Gramatica g;
         DialogosRoteiro d;
-        EXPECT_EQ(le(g, d, c.gramatica, pasta), c.completa);
+        EXPECT_EQ(leTexto(g, d, c.gramatica, pasta), c.completa);
         g.maior = "lixo";  // the writer relies on nothing its working line held
         gravaLFG(g);
         EXPECT_EQ(leArquivo(pasta / "LFG"), c.esperado);
@@ -186,7 +177,7 @@ TEST(esquemas, perguntaCadaEsquemaNaOrdemDaNumeracao) {
     PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    ASSERT_TRUE(le(g, d, nomeados, pasta));
+    ASSERT_TRUE(leTexto(g, d, nomeados, pasta));
     const std::string estruturas = leArquivo(pasta / "Estruturas");
     std::filesystem::remove(pasta / "Estruturas");
 
@@ -229,7 +220,7 @@ TEST(esquemas, nomeFicaSobASuaFilha) {
     PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    ASSERT_TRUE(le(g, d,
+    ASSERT_TRUE(leTexto(g, d,
                    "a --> sn.\na --> [ah].\nf --> sn, sv.\nsn --> det, n.\nsv --> v, sn.\n"
                    "v --> [ri].\n",
                    pasta));
@@ -250,7 +241,7 @@ TEST(esquemas, semEsquemasNaoPerguntaMasGrava) {
     PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    ASSERT_TRUE(le(g, d, "sn --> det, n.\nsv --> v.\ndet --> [o].\n", pasta));
+    ASSERT_TRUE(leTexto(g, d, "sn --> det, n.\nsv --> v.\ndet --> [o].\n", pasta));
     const std::string estruturas = leArquivo(pasta / "Estruturas");
     gravaLFG(g);
     const std::string lfg = leArquivo(pasta / "LFG");
@@ -266,12 +257,12 @@ TEST(esquemas, novaReducaoTrazOsNomesPadrao) {
     PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    ASSERT_TRUE(le(g, d, exemplo, pasta));
+    ASSERT_TRUE(leTexto(g, d, exemplo, pasta));
     d.respostas = {"a", "b", "c", "d", "e"};
     associaEsquemas(g, d);
     ASSERT_EQ(g.esquemas[5][2], "e");
 
-    ASSERT_TRUE(le(g, d, exemplo, pasta));
+    ASSERT_TRUE(leTexto(g, d, exemplo, pasta));
     gravaLFG(g);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(g.esquemas[n][2], "esq" + std::to_string(n));
     EXPECT_EQ(leArquivo(pasta / "LFG"), lfgExemplo);
@@ -282,7 +273,7 @@ TEST(esquemas, pastaQueFaltaEhErroDeArquivo) {
     PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    ASSERT_TRUE(le(g, d, nomeados, pasta));
+    ASSERT_TRUE(leTexto(g, d, nomeados, pasta));
     g.pasta = pasta / "falta";
     d.respostas = {"suj"};
     EXPECT_THROW(associaEsquemas(g, d), ErroArquivo);

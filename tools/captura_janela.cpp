@@ -9,10 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/dialogos_qt.h"
-#include "app/formulario.h"
 #include "app/janela.h"
-#include "app/sobre.h"
 
 int main(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
@@ -23,13 +20,8 @@ int main(int argc, char** argv) {
     }
     const QString saida = QFileInfo(args.at(2)).absoluteFilePath();
     preparaAplicacao(aplicacao);
-    DialogosQt dialogos;
-    DialogosJanelaQt janela;
-    TFormulario formulario(dialogos, janela);
-    dialogos.pai = &formulario;
-    janela.pai = &formulario;
-    TAboutBox sobre(&formulario);
-    formulario.AboutBox = &sobre;
+    Programa programa;
+    TFormulario& formulario = programa.formulario;
     formulario.show();
     formulario.abreArquivo(QFileInfo(args.at(1)).absoluteFilePath());
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "grammar/leitura.h"
+
 PastaTemporaria::PastaTemporaria() {
     std::string modelo = (std::filesystem::temp_directory_path() / "calvisto-XXXXXX").string();
     if (::mkdtemp(modelo.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -29,4 +31,11 @@ void escreveArquivo(const std::string& caminho, const std::string& bytes) {
     std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
     f << bytes;
     ASSERT_TRUE(f.good()) << "cannot write " << caminho;
+}
+
+bool leTexto(Gramatica& g, Dialogos& dialogos, const std::string& texto,
+             const PastaTemporaria& pasta) {
+    escreveArquivo(pasta / "gramatica", texto);
+    g.pasta = pasta.caminho().string();
+    return leGramatica(g, pasta / "gramatica", dialogos);
 }

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "grammar/gramatica.h"
+#include "platform/dialogos.h"
+
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class PastaTemporaria {
 public:
@@ -21,3 +24,9 @@ private:
 // The whole file as bytes; fails the test when it cannot be read.
 std::string leArquivo(const std::string& caminho);
 void escreveArquivo(const std::string& caminho, const std::string& bytes);
+
+// Writes texto as the grammar file "gramatica" in pasta and reads it as the commands do (reset,
+// reading, arrangement and "Estruturas"); every output file goes to pasta. True when the reading
+// was complete.
+bool leTexto(Gramatica& g, Dialogos& dialogos, const std::string& texto,
+             const PastaTemporaria& pasta);

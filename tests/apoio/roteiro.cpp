@@ -1,13 +1,5 @@
 #include "apoio/roteiro.h"
 
-namespace {
-bool ehSim(std::string r) {
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r == "s" || r == "sim" || r == "y" || r == "yes";
-}
-}  // namespace
-
 void DialogosRoteiro::mensagem(const std::string& texto) {
     chamadas.push_back({Chamada::mensagem, texto, "", "", "", {}});
 }
