@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
@@ -191,7 +192,8 @@ private slots:
 void TesteFormulario::layout() {
     Ambiente a;
     TFormulario& f = *a.f;
-    QCOMPARE(f.windowTitle(), QStringLiteral("Calvisto"));
+    // The caption as the title bar shows it: the edited mark is off until the grammar is edited.
+    QCOMPARE(f.windowHandle()->title(), QStringLiteral("Calvisto"));
     QCOMPARE(f.centralWidget()->size(), QSize(489, 295));
     QCOMPARE(f.minimumSize(), f.maximumSize());
     QVERIFY(!(f.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -647,16 +649,27 @@ void TesteFormulario::exibirSemSaida() {
     QCOMPARE(f.Memo2->toPlainText(), QStringLiteral("REGRAS ID:\n"));
 }
 
+// Right after start "&Salvar" is available and asks for a name, as "Salvar c&omo ..." does:
+// "novo" is a placeholder, never a file written over whatever has that name.
 void TesteFormulario::salvarLogoAposInicio() {
     Ambiente a;
     TFormulario& f = *a.f;
+    grava(a.caminho("novo"), outra);
     QVERIFY(f.N1->isEnabled());
     f.N1Click();
-    QCOMPARE(le(a.caminho("novo")), QByteArray());
+    QCOMPARE(a.janela.salvaChamadas, 1);
+    QCOMPARE(le(a.caminho("novo")), outra);
     QCOMPARE(itens(f), QStringLiteral("111110"));
+    a.janela.salvamentos.push_back(a.caminho("vazia.pl"));
+    f.N1Click();
+    QCOMPARE(le(a.caminho("vazia.pl")), QByteArray());
+    QCOMPARE(f.arquivo, a.caminho("vazia.pl"));
     f.BitBtn1Click();
     QVERIFY(a.janela.erros.empty());
     QVERIFY(QFileInfo::exists(a.caminho("LFG")));
+    // Once named, "&Salvar" writes without asking.
+    f.N1Click();
+    QCOMPARE(a.janela.salvaChamadas, 2);
 }
 
 void TesteFormulario::reducaoSobreviveNovoEAbrir() {
@@ -806,11 +819,12 @@ void TesteFormulario::desabilitadoIgnoraCliqueEAtalho() {
     f.Opes1->trigger();
     QVERIFY(!QFileInfo::exists(a.caminho("LFG")));
     f.N1->setEnabled(false);
+    a.janela.salvamentos.push_back(a.caminho("g.pl"));
     QTest::keyClick(f.Memo1, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(!QFileInfo::exists(a.caminho("novo")));
+    QCOMPARE(a.janela.salvaChamadas, 0);
     f.N1->setEnabled(true);
     QTest::keyClick(f.Memo1, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(QFileInfo::exists(a.caminho("novo")));
+    QVERIFY(QFileInfo::exists(a.caminho("g.pl")));
 }
 
 void TesteFormulario::pastaDeTrabalhoSegueOsDialogos() {
@@ -883,8 +897,9 @@ void TesteFormulario::codificacoes() {
     // A new grammar is saved as UTF-8.
     f.Novo1Click();
     f.Memo1->setPlainText(QStringLiteral("é"));
+    a.janela.salvamentos.push_back(a.caminho("nova.pl"));
     f.N1Click();
-    QCOMPARE(le(a.caminho("novo")), QByteArray("\xC3\xA9"));
+    QCOMPARE(le(a.caminho("nova.pl")), QByteArray("\xC3\xA9"));
 }
 
 void TesteFormulario::cursorNaFalha_data() {
@@ -914,6 +929,8 @@ void TesteFormulario::cursorNaFalha() {
     if (editado) {
         f.Memo1->moveCursor(QTextCursor::Start);
         QTest::keyClicks(f.Memo1, QStringLiteral(" "));
+        // The reduction reads the saved file.
+        a.janela.respostas.push_back(Resposta::nao);
     }
     const int antes = f.Memo1->textCursor().position();
     f.BitBtn1Click();
@@ -942,8 +959,9 @@ void TesteFormulario::cursorNaFalhaDepoisDeQuebraSuave() {
     QTest::keyClicks(f.Memo1, QStringLiteral("det --> [o]."));
     QTest::keyClick(f.Memo1, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(f.Memo1, QStringLiteral("s --> a b."));
+    a.janela.salvamentos.push_back(a.caminho("g.pl"));
     f.N1Click();
-    QCOMPARE(le(a.caminho("novo")), QByteArray("det --> [o].\r\ns --> a b."));
+    QCOMPARE(le(a.caminho("g.pl")), QByteArray("det --> [o].\r\ns --> a b."));
     f.Memo1->moveCursor(QTextCursor::Start);
     f.BitBtn1Click();
     QCOMPARE(a.dialogos.textosFalhas(), std::vector<std::string>{"Gram\xE1tica mal especificada."});
