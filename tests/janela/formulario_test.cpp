@@ -187,6 +187,8 @@ private slots:
     void cursorNaFalha();
     void cursorNaFalhaDepoisDeQuebraSuave();
     void realceDCG();
+    void reducaoNaoEscreveSobreAGramatica_data();
+    void reducaoNaoEscreveSobreAGramatica();
 };
 
 void TesteFormulario::layout() {
@@ -991,6 +993,44 @@ void TesteFormulario::realceDCG() {
     QCOMPARE(cor(1, 6), ponto);
     QCOMPARE(cor(2, 0), cabeca);    // the next rule's head
     QCOMPARE(cor(2, 13), palavra);  // [menino]
+}
+
+void TesteFormulario::reducaoNaoEscreveSobreAGramatica_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("evento");
+    QTest::newRow("gramatica salva como LFG, Reduzir em LFG") << "LFG"
+                                                              << "reduzir LFG";
+    QTest::newRow("gramatica salva como GPSG, Reduzir em GPSG") << "GPSG"
+                                                                << "reduzir GPSG";
+    QTest::newRow("gramatica salva como LFG depois da reducao, Opcoes") << "LFG"
+                                                                        << "opcoes";
+}
+
+// The outputs land in the working directory, which is the grammar's folder: a grammar saved
+// under an output's name would be overwritten by its own reduction. The command says so once and
+// writes nothing; the grammar keeps its bytes.
+void TesteFormulario::reducaoNaoEscreveSobreAGramatica() {
+    QFETCH(QString, nome);
+    QFETCH(QString, evento);
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    a.janela.salvamentos.push_back(a.caminho(nome));
+    f.Salvar1Click();
+    const QByteArray gramatica = le(a.caminho(nome));
+    QCOMPARE(gramatica, QByteArray(menino).replace("\n", "\r\n"));  // saved with CR LF
+    const QByteArray estruturas = le(a.caminho("Estruturas"));
+    a.dialogos.respostas = {"suj"};
+    dispara(a, evento);
+    QCOMPARE(a.dialogos.chamadas.size(), size_t(1));
+    QCOMPARE(a.dialogos.chamadas[0].tipo, DialogosRoteiro::Chamada::mensagem);
+    // "A redução escreveria "NOME" sobre a própria gramática. Nada foi escrito."
+    QCOMPARE(QString::fromStdString(paraUtf8(a.dialogos.chamadas[0].texto)),
+             QStringLiteral("A redução escreveria \"%1\" sobre a própria gramática. "
+                            "Nada foi escrito.")
+                 .arg(nome));
+    QCOMPARE(le(a.caminho(nome)), gramatica);
+    QCOMPARE(le(a.caminho("Estruturas")), estruturas);
 }
 
 QTEST_MAIN(TesteFormulario)
