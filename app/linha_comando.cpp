@@ -16,13 +16,10 @@
 
 #include "app/dialogos_terminal.h"
 #include "app/processo.h"
-#include "gpsg/gpsg.h"
 #include "grammar/gramatica.h"
-#include "grammar/leitura.h"
-#include "lfg/esquemas.h"
-#include "lfg/lfg.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -128,28 +125,16 @@ void relata(std::ostream& erros, const ErroArquivo& e) {
     erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
 }
 
-// True when caminho names the very file the grammar is (the same device and inode, whatever
-// the spelling); a file that does not exist yet cannot be it.
-bool ehAGramatica(const std::string& caminho, const struct stat& gramatica) {
-    struct stat info {};
-    if (::stat(caminho.c_str(), &info) != 0) return false;
-    return info.st_dev == gramatica.st_dev && info.st_ino == gramatica.st_ino;
-}
-
 // Refuses, before anything is opened, a run whose outputs would write over its own grammar.
 void confereSaidas(const OpcoesReducao& o) {
-    struct stat gramatica {};
-    if (::stat(o.gramatica.c_str(), &gramatica) != 0) return;
-    std::vector<std::string> saidas = {naPasta(o.pasta, "Estruturas"),
-                                       naPasta(o.pasta, o.reducao == "lfg" ? "LFG" : "GPSG")};
-    if (o.temTranscricao) saidas.push_back(o.transcricao);
-    for (const std::string& s : saidas)
-        if (ehAGramatica(s, gramatica))
-            throw ErroUso("a saída " + s + " é a própria gramática " + o.gramatica);
+    std::optional<std::string> sobre =
+        saidaSobreGramatica(o.gramatica, o.pasta, o.reducao == "lfg" ? saidasLFG() : saidasGPSG());
+    if (sobre) *sobre = naPasta(o.pasta, *sobre);
+    if (!sobre && o.temTranscricao) sobre = saidaSobreGramatica(o.gramatica, "", {o.transcricao});
+    if (sobre) throw ErroUso("a saída " + *sobre + " é a própria gramática " + o.gramatica);
 }
 
 int reduz(const OpcoesReducao& o, Terminal& t) {
-    confereSaidas(o);
     std::unique_ptr<Saida> transcricao;
     try {
         std::optional<std::deque<std::string>> respostas;
@@ -161,13 +146,11 @@ int reduz(const OpcoesReducao& o, Terminal& t) {
                                   t.erros, o.gramatica, transcricao.get());
 
         Gramatica g;
-        g.pasta = o.pasta;
-        leGramatica(g, o.gramatica, dialogos);
         if (o.reducao == "lfg") {
-            gravaLFG(g);
-            if (o.nomes) associaEsquemas(g, dialogos);
+            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Resultado::recusado && o.nomes)
+                nomeiaEsquemas(g, o.gramatica, o.pasta, dialogos);
         } else {
-            gravaGPSG(g, dialogos);
+            reduzGPSG(g, o.gramatica, o.pasta, dialogos);
         }
         if (transcricao) transcricao->fecha();
         return dialogos.houveFalha() ? status::falhas : status::ok;
@@ -204,6 +187,7 @@ Acao registraReducao(CLI::App& app, const char* reducao) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         o->temRespostas = respostas->count() > 0;
         o->temTranscricao = transcricao->count() > 0;
+        confereSaidas(*o);
         return reduz(*o, t);
     };
 }

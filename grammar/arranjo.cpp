@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "lfg/estruturas.h"
-
 namespace {
 
 // A key of the exchange sort: its first eight bytes packed big-endian (zero-padded), so most
@@ -144,6 +142,4 @@ void arruma(Gramatica& g) {
         esquema.em(1) = g.regras[r][j];
         esquema.em(2) = "esq" + std::to_string(n);
     });
-
-    gravaEstruturas(g);
 }
