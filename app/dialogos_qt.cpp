@@ -119,3 +119,34 @@ void DialogosJanelaQt::erro(const QString& arquivo, const QString& motivo) {
     caixa.setTextFormat(Qt::PlainText);
     caixa.exec();
 }
+
+Resposta DialogosJanelaQt::simNaoCancela(const QString& texto) {
+    QMessageBox caixa(QMessageBox::Question, titulo, texto,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, pai);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.setDefaultButton(QMessageBox::Yes);
+    caixa.setEscapeButton(QMessageBox::Cancel);
+    switch (caixa.exec()) {
+        case QMessageBox::Yes:
+            return Resposta::sim;
+        case QMessageBox::No:
+            return Resposta::nao;
+        default:
+            return Resposta::cancela;
+    }
+}
+
+bool DialogosJanelaQt::simOuNao(const QString& texto) {
+    QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                      pai);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.setDefaultButton(QMessageBox::Yes);
+    caixa.setEscapeButton(QMessageBox::No);
+    return caixa.exec() == QMessageBox::Yes;
+}
+
+void DialogosJanelaQt::aviso(const QString& texto) {
+    QMessageBox caixa(QMessageBox::Information, titulo, texto, QMessageBox::Ok, pai);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.exec();
+}

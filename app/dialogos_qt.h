@@ -32,6 +32,9 @@ public:
     QPointer<QWidget> pai;  // the window the dialogs belong to
 };
 
+// The answer to a question with Sim, Não and Cancelar.
+enum class Resposta { sim, nao, cancela };
+
 // The window's own modal dialogs, behind one seam so that tests can answer them.
 class DialogosJanela {
 public:
@@ -43,6 +46,13 @@ public:
     virtual bool confirma(const QString& texto) = 0;
     // The error box of a failed file operation.
     virtual void erro(const QString& arquivo, const QString& motivo) = 0;
+    // A question about the user's work, with Sim, Não and Cancelar; Escape and the close box
+    // cancel, so that nothing is lost by a hasty key.
+    virtual Resposta simNaoCancela(const QString& texto) = 0;
+    // A question with Sim and Não; Escape and the close box say Não.
+    virtual bool simOuNao(const QString& texto) = 0;
+    // A message with OK alone.
+    virtual void aviso(const QString& texto) = 0;
 };
 
 // A name typed without an extension gets ext, unless a file of the bare name exists: so typing
@@ -57,6 +67,9 @@ public:
     std::optional<QString> salva() override;
     bool confirma(const QString& texto) override;
     void erro(const QString& arquivo, const QString& motivo) override;
+    Resposta simNaoCancela(const QString& texto) override;
+    bool simOuNao(const QString& texto) override;
+    void aviso(const QString& texto) override;
 
     QPointer<QWidget> pai;  // the window the dialogs belong to; set before the first one opens
 

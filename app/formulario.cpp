@@ -1,5 +1,6 @@
 #include "app/formulario.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,12 +12,9 @@
 #include "app/formulario_realce.h"
 #include "app/janela_figuras.h"
 #include "app/sobre.h"
-#include "gpsg/gpsg.h"
-#include "grammar/leitura.h"
-#include "lfg/esquemas.h"
-#include "lfg/lfg.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -40,6 +38,20 @@ private:
     Dialogos& fora;
     TFormulario& formulario;
 };
+
+const QString novo = QStringLiteral("novo");
+
+// What follows the last "\\" or "/" of a path.
+QString nomeSimples(const QString& caminho) {
+    QString nome;
+    for (QChar c : caminho) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/'))
+            nome.clear();
+        else
+            nome += c;
+    }
+    return nome;
+}
 
 QString semAcelerador(QString legenda) {
     return legenda.remove(QLatin1Char('&'));
@@ -105,7 +117,8 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
       dialogosDaJanela(std::make_unique<DialogosDoFormulario>(dialogos, *this)),
       janela(janela) {
     setObjectName(QStringLiteral("Formulario"));
-    setWindowTitle(QStringLiteral("Calvisto"));
+    // The "[*]" shows as "*" while the grammar has unsaved edits, and not at all otherwise.
+    setWindowTitle(QStringLiteral("Calvisto[*]"));
     setWindowIcon(QIcon(iconePrograma()));
 
     auto* area = new QWidget(this);
@@ -183,6 +196,8 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
 
     Memo1->installEventFilter(this);
     Memo2->installEventFilter(this);
@@ -201,26 +216,29 @@ void TFormulario::FormCreate() {
     BitBtn1->setEnabled(false);
     BitBtn2->setEnabled(false);
     BitBtn4->setEnabled(false);
-    arquivo = QStringLiteral("novo");
+    arquivo = novo;
     Opes1->setEnabled(false);
     inicializa(gramatica);
 }
 
 void TFormulario::Novo1Click() {
+    if (!resolveAlteracoes()) return;
     poeRotulo(Label1, QStringLiteral("DCG"));
     poeRotulo(Label2, QString());
     Memo2->clear();
     N1->setEnabled(true);
     Salvar1->setEnabled(true);
     Memo1->clear();
+    semAlteracoes();
     mostrado.clear();
     codificacao = Codificacao::utf8;
     habilitaReducoes(false);
-    arquivo = QStringLiteral("novo");
+    arquivo = novo;
     Opes1->setEnabled(false);
 }
 
 void TFormulario::Abrir1Click() {
+    if (!resolveAlteracoes()) return;
     std::optional<QString> escolhido = janela.abre();
     if (escolhido) abreArquivo(*escolhido);
 }
@@ -246,49 +264,100 @@ void TFormulario::abreArquivo(const QString& caminho) {
 void TFormulario::carregaMemo1(const QString& caminho) {
     TextoArquivo lido = carregaTexto(caminho);
     Memo1->setPlainText(lido.texto);
-    Memo1->document()->setModified(false);
+    semAlteracoes();
     codificacao = lido.codificacao;
     mostrado = caminho;
 }
 
-void TFormulario::salvaMemo1(const QString& caminho) {
+bool TFormulario::salvaMemo1(const QString& caminho) {
     salvaTexto(caminho, textoDe(Memo1), codificacao);
-    Memo1->document()->setModified(false);
+    semAlteracoes();
     mostrado = caminho;
+    return true;
 }
 
 // Both separators end a folder name: the file dialogs here return "/" paths.
 void TFormulario::extrainome() {
-    QString nome;
-    for (QChar c : arquivo) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('/'))
-            nome.clear();
-        else
-            nome += c;
-    }
-    nomearq = nome;
+    nomearq = nomeSimples(arquivo);
 }
 
 void TFormulario::N1Click() {
-    executa([&] {
-        if (!arquivo.isEmpty()) salvaMemo1(arquivo);
-        habilitaReducoes(true);
-    });
+    salvaAtual();
 }
 
 void TFormulario::Salvar1Click() {
+    salvaComo();
+}
+
+// A grammar never saved is named "novo" only as a placeholder: writing a file of that name
+// would replace whatever has it in the working folder, so it gets a name first.
+bool TFormulario::salvaAtual() {
+    if (arquivo == novo) return salvaComo();
+    bool salvo = false;
+    executa([&] {
+        if (!salvaMemo1(arquivo)) return;
+        salvo = true;
+        habilitaReducoes(true);
+    });
+    return salvo;
+}
+
+bool TFormulario::salvaComo() {
+    bool salvo = false;
     executa([&] {
         if (std::optional<QString> escolhido = janela.salva()) {
             arquivo = *escolhido;
             QDir::setCurrent(QFileInfo(arquivo).absolutePath());
-            salvaMemo1(arquivo);
+            salvo = salvaMemo1(arquivo);
         }
         habilitaReducoes(true);
     });
+    return salvo;
+}
+
+bool TFormulario::resolveAlteracoes() {
+    if (!Memo1->document()->isModified()) return true;
+    switch (janela.simNaoCancela(
+        QStringLiteral("Salvar as alterações em %1?").arg(nomeSimples(arquivo)))) {
+        case Resposta::sim:
+            return salvaAtual();
+        case Resposta::nao:
+            return true;
+        case Resposta::cancela:
+            break;
+    }
+    return false;
+}
+
+bool TFormulario::resolveAntesDeReduzir() {
+    if (!Memo1->document()->isModified()) return true;
+    switch (janela.simNaoCancela(
+        QStringLiteral("O painel tem alterações não salvas. Salvar antes de reduzir?"))) {
+        case Resposta::sim:
+            return salvaAtual();
+        case Resposta::nao:
+            return true;
+        case Resposta::cancela:
+            break;
+    }
+    return false;
 }
 
 void TFormulario::Sair1Click() {
-    if (janela.confirma(QStringLiteral("O programa será finalizado."))) close();
+    if (!resolveAlteracoes()) return;
+    if (!janela.confirma(QStringLiteral("O programa será finalizado."))) return;
+    fechamentoConfirmado = true;
+    close();
+    fechamentoConfirmado = false;
+}
+
+// The title bar's close asks nothing when there is nothing to lose.
+void TFormulario::closeEvent(QCloseEvent* evento) {
+    if (!fechamentoConfirmado && !resolveAlteracoes()) {
+        evento->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(evento);
 }
 
 void TFormulario::Fechar1Click() {
@@ -304,22 +373,21 @@ void TFormulario::Sobre1Click() {
 }
 
 void TFormulario::BitBtn1Click() {
+    if (!resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("LFG");
     Opes1->setEnabled(true);
     BitBtn2->setEnabled(true);
     executa([&] {
-        leGramatica(gramatica, nomeNativo(arquivo), *dialogosDaJanela);
-        gravaLFG(gramatica);
+        // The outputs land in the working directory, which follows the grammar's folder.
+        reduzLFG(gramatica, nomeNativo(arquivo), std::string(), *dialogosDaJanela);
     });
 }
 
 void TFormulario::BitBtn4Click() {
+    if (!resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("GPSG");
     BitBtn2->setEnabled(true);
-    executa([&] {
-        leGramatica(gramatica, nomeNativo(arquivo), *dialogosDaJanela);
-        gravaGPSG(gramatica, *dialogosDaJanela);
-    });
+    executa([&] { reduzGPSG(gramatica, nomeNativo(arquivo), std::string(), *dialogosDaJanela); });
 }
 
 void TFormulario::BitBtn2Click() {
@@ -340,7 +408,7 @@ void TFormulario::Memo1Change() {
 
 void TFormulario::Opes1Click() {
     executa([&] {
-        associaEsquemas(gramatica, *dialogosDaJanela);
+        nomeiaEsquemas(gramatica, nomeNativo(arquivo), std::string(), *dialogosDaJanela);
         Opes1->setEnabled(false);
     });
 }
@@ -367,6 +435,13 @@ void TFormulario::mostraFalha(Posicao onde) {
     Memo1->setTextCursor(cursor);
     Memo1->ensureCursorVisible();
     Memo1->setFocus();
+}
+
+// Clearing or loading the pane resets the document's state without its modificationChanged
+// signal, so the title's mark is cleared here too.
+void TFormulario::semAlteracoes() {
+    Memo1->document()->setModified(false);
+    setWindowModified(false);
 }
 
 void TFormulario::executa(const std::function<void()>& comando) {

@@ -80,17 +80,30 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     // Runs one command; a file error shows the error box and ends the command at that step.
     void executa(const std::function<void()>& comando);
     void carregaMemo1(const QString& caminho);
-    void salvaMemo1(const QString& caminho);
+    // True when Memo1's text was written to caminho.
+    bool salvaMemo1(const QString& caminho);
+    // "&Salvar" and "Salvar c&omo ...": true when the grammar was written.
+    bool salvaAtual();
+    bool salvaComo();
+    // Before Memo1's text is replaced or the window closes: with unsaved edits, asks whether to
+    // save them. False when the command must not go on (Cancelar, or no save happened).
+    bool resolveAlteracoes();
+    // Before a reduction, which reads the file and not the pane: the same, in its own words.
+    bool resolveAntesDeReduzir();
     void habilitaReducoes(bool sim);
+    // Memo1 now holds what its file holds.
+    void semAlteracoes();
     void poeRotulo(QLabel* rotulo, const QString& texto);
 
     std::unique_ptr<Dialogos> dialogosDaJanela;  // forwards to the given ones, then finds faults
     DialogosJanela& janela;
     Codificacao codificacao = Codificacao::utf8;  // how Memo1's grammar is saved
     QString mostrado;  // the file whose text Memo1 shows as loaded or saved, or empty
+    bool fechamentoConfirmado = false;  // "&Fechar" has already settled the unsaved edits
 };

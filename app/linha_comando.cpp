@@ -11,13 +11,10 @@
 #include <cerrno>
 
 #include "app/dialogos_terminal.h"
-#include "gpsg/gpsg.h"
 #include "grammar/gramatica.h"
-#include "grammar/leitura.h"
-#include "lfg/esquemas.h"
-#include "lfg/lfg.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -130,13 +127,11 @@ int reduz(const Opcoes& o, std::istream& entrada, std::ostream& saida, std::ostr
                                   o.gramatica, transcricao.get());
 
         Gramatica g;
-        g.pasta = o.pasta;
-        leGramatica(g, o.gramatica, dialogos);
         if (o.reducao == "lfg") {
-            gravaLFG(g);
-            if (o.nomes) associaEsquemas(g, dialogos);
+            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Resultado::recusado && o.nomes)
+                nomeiaEsquemas(g, o.gramatica, o.pasta, dialogos);
         } else {
-            gravaGPSG(g, dialogos);
+            reduzGPSG(g, o.gramatica, o.pasta, dialogos);
         }
         if (transcricao) transcricao->fecha();
         return dialogos.houveFalha() ? status::falhas : status::ok;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "grammar/troca.h"
-#include "lfg/estruturas.h"
 
 namespace {
 
@@ -74,6 +73,4 @@ void arruma(Gramatica& g) {
         esquema.em(1) = g.regras[r][j];
         esquema.em(2) = "esq" + std::to_string(n);
     });
-
-    gravaEstruturas(g);
 }

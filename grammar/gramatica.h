@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialogos.h"
+
 // One table of the store: items counted from 1. An item that was never written reads as the
 // table's free value (the sentinel "." for strings), so a scan that runs until the sentinel always
 // ends, and writing past the last item grows the table. The tables thus have no fixed capacity;
@@ -44,10 +46,28 @@ inline const std::string livre = ".";
 
 // One entry of the category table.
 struct bloco {
-    std::string nome = ".";    // "." marks a free entry
-    std::string args;          // argument pattern, arguments joined by ","
-    int32_t ocorrencias = 0;   // rules read, phrase and lexical, headed by this category
-    bool lexical = false;      // heads at least one lexical rule
+    std::string nome = ".";   // "." marks a free entry
+    std::string args;         // argument pattern, arguments joined by ","
+    int32_t ocorrencias = 0;  // rules read, phrase and lexical, headed by this category
+    bool lexical = false;     // heads at least one lexical rule
+};
+
+// One head or daughter as the reader met it, for the commands that parse sentences.
+struct TermoLido {
+    std::string nome;
+    bool temlista = false;                // written with "(" ... ")"
+    std::vector<std::string> argumentos;  // as written, in order; none without a list
+    Posicao onde;                         // its first letter
+};
+
+// One rule as the reader met it, in file order: the store keeps phrase and lexical rules apart
+// and merges their arguments per category, so it cannot give back each rule as written.
+struct RegraLida {
+    TermoLido cabeca;
+    std::vector<TermoLido> filhos;  // a phrase rule's daughters, left to right
+    bool lexical = false;
+    std::string palavra;  // a lexical rule's word; empty for []
+    Posicao fim;          // its closing "."
 };
 
 // The grammar store: every table, counter and working variable under its given name. One object
@@ -70,9 +90,11 @@ struct Gramatica {
     bool temlista = false;  // the head being read carries an argument list
     std::string maior;      // result of compara; the LFG writer's working line
 
-    // Where "Estruturas", "LFG" and "GPSG" are written; empty for the working directory. Not part
-    // of the grammar: inicializa leaves it alone.
-    std::string pasta;
+    // The sentence commands' reading, off for the reductions, which read exactly as they always
+    // did. When set, names and words take letters beyond ASCII, and every rule read is appended
+    // here as written; the category table is not kept, since for sentences a name with two
+    // arities is two categories rather than a clash.
+    std::vector<RegraLida>* lidas = nullptr;
 
     // Beside vetor: the index of every category in use, by name, so that looking one up costs no
     // scan of the whole table. Names in vetor are unique, so the index gives exactly what a scan
@@ -80,8 +102,8 @@ struct Gramatica {
     std::unordered_map<std::string, int32_t> indice;
 };
 
-// Resets the store: every table free, counters at 1, working strings empty. ch, temlista and
-// pasta keep their values.
+// Resets the store: every table free, counters at 1, working strings empty. ch and temlista keep
+// their values.
 void inicializa(Gramatica& g);
 
 // The entry of vetor named nome (among entries 1 to nvetor - 1), or 0 when there is none.

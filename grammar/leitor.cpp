@@ -7,14 +7,49 @@
 
 namespace {
 
-constexpr bool ehMinuscula(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool ehMinuscula(char c) {
+    return c >= 'a' && c <= 'z';
+}
 // Name characters: letters, digits and "_". No byte from 128 up, so an accented letter ends a
 // name.
 constexpr bool ehCaractereNome(char c) {
     return ehMinuscula(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
+
+// The sentence commands' switch: Portuguese words and names carry accents, so there the
+// Windows-1252 letters beyond ASCII count as letters too. The reductions never see it on.
+constexpr bool ehMinusculaAlem(unsigned char c) {
+    return (c >= 0xDF && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E || c == 0xAA ||
+           c == 0xB5 || c == 0xBA;
+}
+constexpr bool ehMaiusculaAlem(unsigned char c) {
+    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x8A || c == 0x8C || c == 0x8E ||
+           c == 0x9F;
+}
+bool ehMinuscula(const Gramatica& g, char c) {
+    return ehMinuscula(c) || (g.lidas != nullptr && ehMinusculaAlem(static_cast<unsigned char>(c)));
+}
+bool ehCaractereNome(const Gramatica& g, char c) {
+    if (ehCaractereNome(c)) return true;
+    const auto b = static_cast<unsigned char>(c);
+    return g.lidas != nullptr && (ehMinusculaAlem(b) || ehMaiusculaAlem(b));
+}
+
+// The argument text read last, one argument per comma, for the sentence commands' record.
+std::vector<std::string> separaArgumentos(const std::string& texto) {
+    std::vector<std::string> argumentos;
+    size_t pos = 0;
+    for (;;) {
+        argumentos.emplace_back(argumentoEm(texto, pos));
+        if (pos >= texto.size()) return argumentos;
+        ++pos;
+    }
+}
+
 // Blanks are space, LF and CR only: a tab is not a blank in this notation.
-constexpr bool ehBranco(char c) { return c == ' ' || c == '\n' || c == '\r'; }
+constexpr bool ehBranco(char c) {
+    return c == ' ' || c == '\n' || c == '\r';
+}
 
 void relataFalha(Entrada& entrada, Dialogos& dialogos) {
     dialogos.falha(mensagemFalha, entrada.posicao());
@@ -39,7 +74,7 @@ void leArgumentos(Gramatica& g, Entrada& entrada) {
     proximo(g, entrada);
     pulaBrancos(g, entrada);
     for (;;) {
-        while (ehCaractereNome(g.ch)) {
+        while (ehCaractereNome(g, g.ch)) {
             g.args += g.ch;
             proximo(g, entrada);
         }
@@ -54,7 +89,7 @@ void leArgumentos(Gramatica& g, Entrada& entrada) {
 // A head or a daughter's name, into termo and the next cell of the row. On entry ch is its first
 // letter; on exit the first character after the name and its blanks.
 void leSimbolo(Gramatica& g, Entrada& entrada, int32_t linha, int32_t& celula) {
-    assert(ehMinuscula(g.ch));
+    assert(ehMinuscula(g, g.ch));
     g.termo = g.ch;
     proximo(g, entrada);
     leNome(g, entrada);
@@ -65,17 +100,26 @@ void leSimbolo(Gramatica& g, Entrada& entrada, int32_t linha, int32_t& celula) {
 // daughter := name [ "(" arguments ")" ]. On entry ch is the daughter's first letter; on exit
 // the first character after the daughter and its blanks. Stores it in the next cell of the row.
 void leFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos, int32_t linha, int32_t& celula) {
+    const Posicao onde = entrada.posicao();
     leSimbolo(g, entrada, linha, celula);
-    if (g.ch == '(') {
+    const bool temlista = g.ch == '(';
+    if (temlista) {
         g.args.clear();
         listaFilho(g, entrada, dialogos);
+    }
+    if (g.lidas != nullptr) {
+        TermoLido filho{g.termo, temlista, {}, onde};
+        if (temlista) filho.argumentos = separaArgumentos(g.args);
+        g.lidas->back().filhos.push_back(std::move(filho));
     }
 }
 
 }  // namespace
 
 // proximo: the next character of the file into ch; 26 at the end and at a code 26.
-void proximo(Gramatica& g, Entrada& entrada) { g.ch = entrada.le(); }
+void proximo(Gramatica& g, Entrada& entrada) {
+    g.ch = entrada.le();
+}
 
 // pulaBrancos: skips blanks. On exit, ch is not a blank.
 void pulaBrancos(Gramatica& g, Entrada& entrada) {
@@ -85,7 +129,7 @@ void pulaBrancos(Gramatica& g, Entrada& entrada) {
 // leNome: the rest of a name (its first letter is already in termo). On exit ch is the first
 // character after the name and its blanks.
 void leNome(Gramatica& g, Entrada& entrada) {
-    while (ehCaractereNome(g.ch)) {
+    while (ehCaractereNome(g, g.ch)) {
         g.termo += g.ch;
         proximo(g, entrada);
     }
@@ -105,7 +149,7 @@ bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     leArgumentos(g, entrada);
     if (!consome(g, entrada, dialogos, ')')) return false;
-    registraFilho(g, dialogos, entrada.posicao());
+    if (g.lidas == nullptr) registraFilho(g, dialogos, entrada.posicao());
     return true;
 }
 
@@ -130,7 +174,7 @@ bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     pulaBrancos(g, entrada);
     std::string& palavra = g.lexico.em(g.nlex).em(2);
-    while (ehCaractereNome(g.ch)) {
+    while (ehCaractereNome(g, g.ch)) {
         palavra += g.ch;
         proximo(g, entrada);
     }
@@ -149,10 +193,11 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     // The end test looks past ch: a last lone character after the final rule is never read as
     // the start of a rule.
     while (!entrada.fim()) {
-        if (!ehMinuscula(g.ch)) {
+        if (!ehMinuscula(g, g.ch)) {
             relataFalha(entrada, dialogos);  // F1: a rule must begin with a head
             return false;
         }
+        const Posicao inicio = entrada.posicao();
         leSimbolo(g, entrada, linha, celula);
 
         g.temlista = false;
@@ -161,8 +206,14 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             listaCabeca(g, entrada, dialogos);
             g.temlista = true;
         }
-        // Before the arrow: the head of a rule that fails later is registered all the same.
-        registraCabeca(g, dialogos, entrada.posicao());
+        if (g.lidas != nullptr) {
+            RegraLida& lida = g.lidas->emplace_back();
+            lida.cabeca = {g.termo, g.temlista, {}, inicio};
+            if (g.temlista) lida.cabeca.argumentos = separaArgumentos(g.args);
+        } else {
+            // Before the arrow: the head of a rule that fails later is registered all the same.
+            registraCabeca(g, dialogos, entrada.posicao());
+        }
 
         if (g.ch != '-') {
             relataFalha(entrada, dialogos);  // F2: no arrow after the head
@@ -179,12 +230,16 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             lexical.em(4) = g.temlista ? g.args : std::string();
             proximo(g, entrada);
             lePalavra(g, entrada, dialogos);
+            if (g.lidas != nullptr) {
+                g.lidas->back().lexical = true;
+                g.lidas->back().palavra = lexical.em(2);
+            }
             ++g.nlex;
-            marcaLexical(g);
+            if (g.lidas == nullptr) marcaLexical(g);
             // A lexical rule takes no row: the next rule overwrites the head just written.
             --linha;
         } else {
-            if (!ehMinuscula(g.ch)) {
+            if (!ehMinuscula(g, g.ch)) {
                 relataFalha(entrada, dialogos);  // F3: neither a word nor a daughter
                 return false;
             }
@@ -192,7 +247,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             while (g.ch == ',') {
                 proximo(g, entrada);
                 pulaBrancos(g, entrada);
-                if (!ehMinuscula(g.ch)) {
+                if (!ehMinuscula(g, g.ch)) {
                     relataFalha(entrada, dialogos);  // F4: no daughter after ","
                     return false;
                 }
@@ -200,6 +255,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             }
         }
 
+        if (g.lidas != nullptr) g.lidas->back().fim = entrada.posicao();
         if (!consome(g, entrada, dialogos, '.')) return false;  // F5: no "." at the end
 
         g.nregras = linha;
@@ -207,6 +263,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         ++linha;
         celula = 1;
     }
-    arruma(g);
+    // The sentence commands keep no category table, so there is nothing to arrange.
+    if (g.lidas == nullptr) arruma(g);
     return true;
 }

@@ -172,8 +172,6 @@ TEST(ordemTroca, regrasECategoriasNaOrdemDosLacos) {
             texto += cabecas.back() + "(X) --> d" + std::to_string(r) + "(X).\n";
         }
         Gramatica g;
-        PastaTemporaria pasta;
-        g.pasta = pasta.caminho().string();
         DialogosRoteiro dialogos;
         Entrada entrada = Entrada::deBytes(texto);
         inicializa(g);

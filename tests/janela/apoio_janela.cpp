@@ -33,6 +33,26 @@ void DialogosJanelaRoteiro::erro(const QString& arquivo, const QString& motivo) 
     erros.push_back({arquivo, motivo});
 }
 
+Resposta DialogosJanelaRoteiro::simNaoCancela(const QString& texto) {
+    questoes.push_back(texto);
+    if (respostas.empty()) return Resposta::cancela;
+    Resposta r = respostas.front();
+    respostas.pop_front();
+    return r;
+}
+
+bool DialogosJanelaRoteiro::simOuNao(const QString& texto) {
+    questoes.push_back(texto);
+    if (simNao.empty()) return false;
+    bool r = simNao.front();
+    simNao.pop_front();
+    return r;
+}
+
+void DialogosJanelaRoteiro::aviso(const QString& texto) {
+    avisos.push_back(texto);
+}
+
 Roteiro::Roteiro(std::vector<Passo> lista, int limiteMs)
     : passos(lista.begin(), lista.end()), limiteMs(limiteMs) {
     relogio.setInterval(10);

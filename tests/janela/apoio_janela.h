@@ -13,17 +13,23 @@
 #include "app/dialogos_qt.h"
 
 // The window's own dialogs, scripted: answers come from queues, and every call is recorded. An
-// empty queue cancels a file dialog and answers Cancel to the close question.
+// empty queue cancels a file dialog, answers Cancel to the close question and Cancelar to a
+// question about unsaved work, and No to a Sim / Não question.
 class DialogosJanelaRoteiro : public DialogosJanela {
 public:
     std::optional<QString> abre() override;
     std::optional<QString> salva() override;
     bool confirma(const QString& texto) override;
     void erro(const QString& arquivo, const QString& motivo) override;
+    Resposta simNaoCancela(const QString& texto) override;
+    bool simOuNao(const QString& texto) override;
+    void aviso(const QString& texto) override;
 
     std::deque<std::optional<QString>> aberturas;
     std::deque<std::optional<QString>> salvamentos;
     std::deque<bool> confirmacoes;
+    std::deque<Resposta> respostas;  // for simNaoCancela
+    std::deque<bool> simNao;         // for simOuNao
 
     int abreChamadas = 0;
     int salvaChamadas = 0;
@@ -32,6 +38,8 @@ public:
         QString arquivo, motivo;
     };
     std::vector<Erro> erros;
+    std::vector<QString> questoes;  // texts of simNaoCancela and simOuNao, in order
+    std::vector<QString> avisos;
 };
 
 // Answers real modal dialogs while the code under test waits in them. Every 10 ms it looks at

@@ -62,6 +62,7 @@ private slots:
     void pedeTexto();
     void mensagem();
     void confirmaEErro();
+    void perguntasDaJanela();
     void abreComExtensaoPadrao();
     void salvaSemFiltro();
     void janelaComDialogosReais();
@@ -220,6 +221,62 @@ void TesteDialogosQt::confirmaEErro() {
     QCOMPARE(formato, Qt::PlainText);
     QVERIFY(texto.contains(QStringLiteral("/tmp/<b>g</b>.pl")));
     QVERIFY(texto.contains(QStringLiteral("No such file or directory")));
+}
+
+// The questions about the user's work: Portuguese standard buttons, and Escape or the close box
+// never answers a question that would drop edits.
+void TesteDialogosQt::perguntasDaJanela() {
+    QWidget pai;
+    DialogosJanelaQt janela(&pai);
+    QStringList vistos;
+    QString texto;
+    auto olha = [&](QWidget* w) {
+        auto* caixa = qobject_cast<QMessageBox*>(w);
+        if (caixa == nullptr) return false;
+        vistos = botoes(caixa);
+        return true;
+    };
+    {
+        Roteiro r({[&](QWidget* w) { return olha(w) && teclaNoModal(Qt::Key_Return, &texto)(w); }});
+        QCOMPARE(janela.simNaoCancela(QStringLiteral("Salvar as alterações em <b>g</b>.pl?")),
+                 Resposta::sim);
+        QVERIFY(r.cumprido());
+    }
+    QCOMPARE(vistos, (QStringList{"Cancelar", "Não", "Sim"}));
+    QCOMPARE(texto, QStringLiteral("Salvar as alterações em <b>g</b>.pl?"));
+    struct Caso {
+        const char* nome;
+        Roteiro::Passo passo;
+        Resposta esperada;
+    };
+    const Caso casos[] = {
+        {"Nao", clicaCaixa(QStringLiteral("Não")), Resposta::nao},
+        {"Cancelar", clicaCaixa(QStringLiteral("Cancelar")), Resposta::cancela},
+        {"Escape", teclaNoModal(Qt::Key_Escape), Resposta::cancela},
+        {"fechar a caixa", [](QWidget* w) { return w->close(); }, Resposta::cancela},
+    };
+    for (const Caso& c : casos) {
+        Roteiro r({c.passo});
+        QCOMPARE(janela.simNaoCancela(QStringLiteral("x")), c.esperada);
+        QVERIFY2(r.cumprido(), c.nome);
+    }
+    {
+        Roteiro r({[&](QWidget* w) { return olha(w) && teclaNoModal(Qt::Key_Escape)(w); }});
+        QVERIFY(!janela.simOuNao(QStringLiteral("x")));
+        QVERIFY(r.cumprido());
+    }
+    QCOMPARE(vistos, (QStringList{"Não", "Sim"}));
+    {
+        Roteiro r({clicaCaixa(QStringLiteral("Sim"))});
+        QVERIFY(janela.simOuNao(QStringLiteral("x")));
+        QVERIFY(r.cumprido());
+    }
+    {
+        Roteiro r({[&](QWidget* w) { return olha(w) && clicaCaixa(QStringLiteral("OK"))(w); }});
+        janela.aviso(QStringLiteral("x"));
+        QVERIFY(r.cumprido());
+    }
+    QCOMPARE(vistos, (QStringList{"OK"}));
 }
 
 void TesteDialogosQt::abreComExtensaoPadrao() {

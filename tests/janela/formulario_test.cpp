@@ -1,6 +1,7 @@
 // The main window with scripted dialogs: layout, the enabling and state tables, the failures
 // and the edge cases of the commands.
 #include <csignal>
+#include <iconv.h>
 #include <sys/resource.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
@@ -41,10 +43,24 @@ void grava(const QString& caminho, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Windows-1252 decoded by glibc's converter, an oracle independent of the program's own table.
+QString deCp1252(const QByteArray& bytes) {
+    iconv_t conversor = iconv_open("UTF-8", "CP1252");
+    if (conversor == reinterpret_cast<iconv_t>(-1)) return QStringLiteral("<sem iconv>");
+    QByteArray entrada = bytes;
+    QByteArray saida(bytes.size() * 3, '\0');
+    char* de = entrada.data();
+    char* para = saida.data();
+    size_t faltaLer = entrada.size(), faltaEscrever = saida.size();
+    const size_t r = iconv(conversor, &de, &faltaLer, &para, &faltaEscrever);
+    iconv_close(conversor);
+    if (r == static_cast<size_t>(-1)) return QStringLiteral("<fora do Windows-1252>");
+    return QString::fromUtf8(saida.constData(), para - saida.constData());
+}
+
 // What a pane holds once a file of these bytes is loaded: UTF-8 when valid, else Windows-1252.
 QString texto(const QByteArray& bytes) {
-    std::string b = bytes.toStdString();
-    return QString::fromStdString(ehUtf8Valido(b) ? b : paraUtf8(b));
+    return ehUtf8Valido(bytes.toStdString()) ? QString::fromUtf8(bytes) : deCp1252(bytes);
 }
 
 // The pane's text with no-break spaces kept, which toPlainText turns into blanks.
@@ -186,12 +202,15 @@ private slots:
     void cursorNaFalha();
     void cursorNaFalhaDepoisDeQuebraSuave();
     void realceDCG();
+    void reducaoNaoEscreveSobreAGramatica_data();
+    void reducaoNaoEscreveSobreAGramatica();
 };
 
 void TesteFormulario::layout() {
     Ambiente a;
     TFormulario& f = *a.f;
-    QCOMPARE(f.windowTitle(), QStringLiteral("Calvisto"));
+    // The caption as the title bar shows it: the edited mark is off until the grammar is edited.
+    QCOMPARE(f.windowHandle()->title(), QStringLiteral("Calvisto"));
     QCOMPARE(f.centralWidget()->size(), QSize(489, 295));
     QCOMPARE(f.minimumSize(), f.maximumSize());
     QVERIFY(!(f.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -647,16 +666,27 @@ void TesteFormulario::exibirSemSaida() {
     QCOMPARE(f.Memo2->toPlainText(), QStringLiteral("REGRAS ID:\n"));
 }
 
+// Right after start "&Salvar" is available and asks for a name, as "Salvar c&omo ..." does:
+// "novo" is a placeholder, never a file written over whatever has that name.
 void TesteFormulario::salvarLogoAposInicio() {
     Ambiente a;
     TFormulario& f = *a.f;
+    grava(a.caminho("novo"), outra);
     QVERIFY(f.N1->isEnabled());
     f.N1Click();
-    QCOMPARE(le(a.caminho("novo")), QByteArray());
+    QCOMPARE(a.janela.salvaChamadas, 1);
+    QCOMPARE(le(a.caminho("novo")), outra);
     QCOMPARE(itens(f), QStringLiteral("111110"));
+    a.janela.salvamentos.push_back(a.caminho("vazia.pl"));
+    f.N1Click();
+    QCOMPARE(le(a.caminho("vazia.pl")), QByteArray());
+    QCOMPARE(f.arquivo, a.caminho("vazia.pl"));
     f.BitBtn1Click();
     QVERIFY(a.janela.erros.empty());
     QVERIFY(QFileInfo::exists(a.caminho("LFG")));
+    // Once named, "&Salvar" writes without asking.
+    f.N1Click();
+    QCOMPARE(a.janela.salvaChamadas, 2);
 }
 
 void TesteFormulario::reducaoSobreviveNovoEAbrir() {
@@ -673,6 +703,7 @@ void TesteFormulario::reducaoSobreviveNovoEAbrir() {
     f.BitBtn2Click();
     QCOMPARE(f.Label2->text(), QStringLiteral("LFG"));
     QCOMPARE(f.Memo2->toPlainText(), texto(lfg));
+    QVERIFY(f.Memo2->toPlainText().contains(QStringLiteral("\nLÉXICO:\n")));
 }
 
 void TesteFormulario::lfgDepoisGpsg() {
@@ -806,11 +837,12 @@ void TesteFormulario::desabilitadoIgnoraCliqueEAtalho() {
     f.Opes1->trigger();
     QVERIFY(!QFileInfo::exists(a.caminho("LFG")));
     f.N1->setEnabled(false);
+    a.janela.salvamentos.push_back(a.caminho("g.pl"));
     QTest::keyClick(f.Memo1, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(!QFileInfo::exists(a.caminho("novo")));
+    QCOMPARE(a.janela.salvaChamadas, 0);
     f.N1->setEnabled(true);
     QTest::keyClick(f.Memo1, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(QFileInfo::exists(a.caminho("novo")));
+    QVERIFY(QFileInfo::exists(a.caminho("g.pl")));
 }
 
 void TesteFormulario::pastaDeTrabalhoSegueOsDialogos() {
@@ -883,8 +915,9 @@ void TesteFormulario::codificacoes() {
     // A new grammar is saved as UTF-8.
     f.Novo1Click();
     f.Memo1->setPlainText(QStringLiteral("é"));
+    a.janela.salvamentos.push_back(a.caminho("nova.pl"));
     f.N1Click();
-    QCOMPARE(le(a.caminho("novo")), QByteArray("\xC3\xA9"));
+    QCOMPARE(le(a.caminho("nova.pl")), QByteArray("\xC3\xA9"));
 }
 
 void TesteFormulario::cursorNaFalha_data() {
@@ -914,6 +947,8 @@ void TesteFormulario::cursorNaFalha() {
     if (editado) {
         f.Memo1->moveCursor(QTextCursor::Start);
         QTest::keyClicks(f.Memo1, QStringLiteral(" "));
+        // The reduction reads the saved file.
+        a.janela.respostas.push_back(Resposta::nao);
     }
     const int antes = f.Memo1->textCursor().position();
     f.BitBtn1Click();
@@ -925,9 +960,7 @@ void TesteFormulario::cursorNaFalha() {
     // Where the byte offset falls in the text as the pane holds it.
     long long deslocamento = a.dialogos.chamadas.back().onde.deslocamento;
     QByteArray antesDaFalha = gramatica.left(deslocamento);
-    QString decodificado = ehUtf8Valido(antesDaFalha.toStdString())
-                               ? QString::fromUtf8(antesDaFalha)
-                               : QString::fromStdString(paraUtf8(antesDaFalha.toStdString()));
+    QString decodificado = texto(antesDaFalha);
     decodificado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(f.Memo1->textCursor().position(), int(decodificado.size()));
     QCOMPARE(f.Memo1->document()->characterAt(f.Memo1->textCursor().position()), naFalha);
@@ -942,8 +975,9 @@ void TesteFormulario::cursorNaFalhaDepoisDeQuebraSuave() {
     QTest::keyClicks(f.Memo1, QStringLiteral("det --> [o]."));
     QTest::keyClick(f.Memo1, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(f.Memo1, QStringLiteral("s --> a b."));
+    a.janela.salvamentos.push_back(a.caminho("g.pl"));
     f.N1Click();
-    QCOMPARE(le(a.caminho("novo")), QByteArray("det --> [o].\r\ns --> a b."));
+    QCOMPARE(le(a.caminho("g.pl")), QByteArray("det --> [o].\r\ns --> a b."));
     f.Memo1->moveCursor(QTextCursor::Start);
     f.BitBtn1Click();
     QCOMPARE(a.dialogos.textosFalhas(), std::vector<std::string>{"Gram\xE1tica mal especificada."});
@@ -973,6 +1007,44 @@ void TesteFormulario::realceDCG() {
     QCOMPARE(cor(1, 6), ponto);
     QCOMPARE(cor(2, 0), cabeca);    // the next rule's head
     QCOMPARE(cor(2, 13), palavra);  // [menino]
+}
+
+void TesteFormulario::reducaoNaoEscreveSobreAGramatica_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("evento");
+    QTest::newRow("gramatica salva como LFG, Reduzir em LFG") << "LFG"
+                                                              << "reduzir LFG";
+    QTest::newRow("gramatica salva como GPSG, Reduzir em GPSG") << "GPSG"
+                                                                << "reduzir GPSG";
+    QTest::newRow("gramatica salva como LFG depois da reducao, Opcoes") << "LFG"
+                                                                        << "opcoes";
+}
+
+// The outputs land in the working directory, which is the grammar's folder: a grammar saved
+// under an output's name would be overwritten by its own reduction. The command says so once and
+// writes nothing; the grammar keeps its bytes.
+void TesteFormulario::reducaoNaoEscreveSobreAGramatica() {
+    QFETCH(QString, nome);
+    QFETCH(QString, evento);
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    a.janela.salvamentos.push_back(a.caminho(nome));
+    f.Salvar1Click();
+    const QByteArray gramatica = le(a.caminho(nome));
+    QCOMPARE(gramatica, QByteArray(menino).replace("\n", "\r\n"));  // saved with CR LF
+    const QByteArray estruturas = le(a.caminho("Estruturas"));
+    a.dialogos.respostas = {"suj"};
+    dispara(a, evento);
+    QCOMPARE(a.dialogos.chamadas.size(), size_t(1));
+    QCOMPARE(a.dialogos.chamadas[0].tipo, DialogosRoteiro::Chamada::mensagem);
+    // "A redução escreveria "NOME" sobre a própria gramática. Nada foi escrito."
+    QCOMPARE(QString::fromStdString(paraUtf8(a.dialogos.chamadas[0].texto)),
+             QStringLiteral("A redução escreveria \"%1\" sobre a própria gramática. "
+                            "Nada foi escrito.")
+                 .arg(nome));
+    QCOMPARE(le(a.caminho(nome)), gramatica);
+    QCOMPARE(le(a.caminho("Estruturas")), estruturas);
 }
 
 QTEST_MAIN(TesteFormulario)

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dialogos.h"
+
+// A grammar loaded for sentences: everything interned once, so the parser works in integers.
+// Texts are Windows-1252 bytes. Ids count from 0 in each table.
+
+// A category is a name with its number of arguments: sn, sn(N) and sn(N,G) are three.
+struct CategoriaFrases {
+    std::string nome;
+    int32_t aridade = 0;
+};
+
+// An argument of a term: a constant id (>= 0) or a variable slot of its rule (slot v is -1 - v).
+using Argumento = int32_t;
+constexpr bool ehSlot(Argumento a) {
+    return a < 0;
+}
+constexpr int32_t slotDe(Argumento a) {
+    return -1 - a;
+}
+constexpr Argumento argumentoDoSlot(int32_t slot) {
+    return -1 - slot;
+}
+
+struct TermoFrases {
+    int32_t categoria = 0;
+    std::vector<Argumento> argumentos;  // as many as the category's arity
+    Posicao onde;                       // its first letter in the file
+};
+
+struct RegraFrases {
+    TermoFrases cabeca;
+    std::vector<TermoFrases> filhos;  // a phrase rule's daughters, left to right
+    bool lexical = false;
+    int32_t palavra = -1;  // a lexical rule's word id; -1 for [], which derives no word
+    // The rule's variables, one slot each: a named one keeps its slot across the rule, "_" alone
+    // is a fresh slot at every occurrence.
+    std::vector<std::string> variaveis;
+    Posicao onde;       // its head's first letter
+    std::string texto;  // as written, from the head to ".", each run of blanks (line breaks and
+                        // blanked comments included) written as one space
+};
+
+struct GramaticaFrases {
+    std::string arquivo;  // as named to the loader, for "GRAMMAR:LINE: " in messages
+    std::vector<CategoriaFrases> categorias;
+    std::vector<std::string> palavras;
+    std::vector<std::string> constantes;
+    std::vector<RegraFrases> regras;  // every rule, phrase and lexical, in file order: rule
+                                      // number k (as Arvore counts them) is regras[k - 1]
+    int32_t inicial = -1;  // the start category: the first phrase rule's head; -1 when the file
+                           // has no rule
+
+    // Lookups by text: -1 when absent.
+    int32_t categoria(std::string_view nome, int32_t aridade) const;
+    int32_t palavra(std::string_view texto) const;
+    int32_t constante(std::string_view texto) const;
+
+    std::unordered_map<std::string, int32_t> indiceCategorias;  // "nome/aridade"
+    std::unordered_map<std::string, int32_t> indicePalavras;
+    std::unordered_map<std::string, int32_t> indiceConstantes;
+};
+
+// A variable, as Prolog reads one: begins with an upper-case letter (accented ones included,
+// in Windows-1252) or "_".
+bool ehVariavelFrases(std::string_view argumento);
+
+// The file's bytes as the sentence commands read them: decoded as the window decodes a grammar
+// (UTF-8 when valid, else Windows-1252 already; a leading UTF-8 byte-order mark dropped), then
+// "%" to the end of the line and "/* ... */" blanked, line breaks kept, so that every fault's
+// line and column stay where the user sees them.
+std::string preparaTexto(std::string bytes);
+
+// Reads grammar text (bytes as in the file) for sentences with the grammar reader, which
+// reports every fault through dialogos as the reductions' reading does. Returns nothing when the
+// reading had any fault: such a grammar is not parsed.
+std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
+                                                       const std::string& arquivo,
+                                                       Dialogos& dialogos);
+
+// The same from a file; a failure to read it throws ErroArquivo.
+std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Dialogos& dialogos);
+
+// The category that --start names: "CAT/N" exactly; "CAT" alone the one of that name when it
+// has a single arity, else the one of arity 0. -1 when the grammar has no such category (a rule's
+// head or a daughter), or "CAT" is ambiguous.
+int32_t categoriaPedida(const GramaticaFrases& g, std::string_view pedido);
+
+// "sn(N,G)" with the rule's variable names, "sn" with no arguments: how a category is named in
+// messages.
+std::string escreveTermo(const GramaticaFrases& g, const RegraFrases& regra,
+                         const TermoFrases& termo);
