@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <vector>
 
 #include "apoio/arquivos.h"
@@ -308,8 +308,25 @@ TEST(leitor, megabyteDeBytesAoAcaso) {
     for (const std::string& prefixo : {std::string(), std::string("s --> a(N), b.\nb --> [")}) {
         Gramatica g;
         DialogosRoteiro d;
-        le(g, d, prefixo + bytes);
+        const std::string texto = prefixo + bytes;
+        le(g, d, texto);
         EXPECT_LE(d.chamadas.size(), 1000u);
-        EXPECT_GE(g.nregras, 0);
+        // Every call is a fault with one of the two messages, met in reading order inside the
+        // text.
+        long long antes = 0;
+        for (const DialogosRoteiro::Chamada& c : d.chamadas) {
+            EXPECT_EQ(c.tipo, DialogosRoteiro::Chamada::falha);
+            EXPECT_TRUE(c.texto == mensagemFalha || c.texto == mensagemCombina) << c.texto;
+            EXPECT_GE(c.onde.deslocamento, antes);
+            EXPECT_LE(c.onde.deslocamento, static_cast<long long>(texto.size()));
+            antes = c.onde.deslocamento;
+        }
+        // The rows kept are whole rules, each under a head, and the index finds every category.
+        EXPECT_LE(g.nregras, std::max(g.regras.tamanho(), 1));
+        for (int r = 1; r <= g.nregras && r <= g.regras.tamanho(); ++r) {
+            ASSERT_NE(g.regras[r][1], livre) << r;
+            EXPECT_TRUE(g.regras[r][1][0] >= 'a' && g.regras[r][1][0] <= 'z') << r;
+        }
+        for (int k = 1; k < g.nvetor; ++k) EXPECT_EQ(procuraCategoria(g, g.vetor[k].nome), k);
     }
 }
