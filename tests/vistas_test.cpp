@@ -120,11 +120,9 @@ TEST(vistas, lfgConsistenteComEsquemasRenomeados) {
         "n(sing) --> [joao].\n"
         "v(N) --> [corre].\n";
     Gramaticas gs = carrega(texto, {}, {"SUJ"});
-    const No raiz =
-        frase("s", {}, 1,
-              {frase("b", {}, 2,
-                     {frase("a", {}, 3, {lexical("x", {}, 4, "w")}), lexical("x", {}, 4, "w")}),
-               frase("a", {}, 3, {lexical("x", {}, 4, "w")})});
+    const No raiz = frase("s", {}, 1,
+                          {frase("sn", {}, 2, {lexical("n", {"sing"}, 4, "joao")}),
+                           frase("sv", {}, 3, {lexical("v", {"_1"}, 5, "corre")})});
     const VistaLFG v = vistaLFG(monta(raiz), gs.reducoes, gs.frases);
     EXPECT_FALSE(v.conflito.inconsistente);
     // A variable value (v's N) says nothing.
@@ -162,21 +160,16 @@ TEST(vistas, lfgEsquemaPelaLinhaOrdenada) {
         "a --> x.\n"
         "x --> [w].\n";
     Gramaticas gs = carrega(texto);
-    const No raiz = frase("s", {}, 1,
-                  {frase("b", {}, 2, {frase("a", {}, 3, {
-            lexical("x", {}, 4, "w")}}, lexical("x", {}, 4, "w")}
-},
-                   frase("a", {}, 3, {
-    lexical("x", {}, 4, "w")}
-}
-}
-}
-;
-const VistaLFG v = vistaLFG(monta(raiz), gs.reducoes, gs.frases);
-// Rows: (a, x), (b, a, x), (s, b, a): b's a is esq1, s's b and a are esq2 and esq3.
-EXPECT_EQ(v.lfg[1].esquema, "esq2");
-EXPECT_EQ(v.lfg[2].esquema, "esq1");
-EXPECT_EQ(v.lfg[7].esquema, "esq3");
+    const No raiz =
+        frase("s", {}, 1,
+              {frase("b", {}, 2,
+                     {frase("a", {}, 3, {lexical("x", {}, 4, "w")}), lexical("x", {}, 4, "w")}),
+               frase("a", {}, 3, {lexical("x", {}, 4, "w")})});
+    const VistaLFG v = vistaLFG(monta(raiz), gs.reducoes, gs.frases);
+    // Rows: (a, x), (b, a, x), (s, b, a): b's a is esq1, s's b and a are esq2 and esq3.
+    EXPECT_EQ(v.lfg[1].esquema, "esq2");
+    EXPECT_EQ(v.lfg[2].esquema, "esq1");
+    EXPECT_EQ(v.lfg[7].esquema, "esq3");
 }
 
 TEST(vistas, gpsgNucleosDasRespostas) {
