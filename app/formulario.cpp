@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -54,6 +55,18 @@ QString nomeSimples(const QString& caminho) {
             nome += c;
     }
     return nome;
+}
+
+// A fixed-pitch face as tall as the window's own.
+QFont fonteFixa(const QFont& janela) {
+    QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixa.setStyleHint(QFont::TypeWriter);
+    fixa.setFixedPitch(true);
+    if (janela.pixelSize() > 0)
+        fixa.setPixelSize(janela.pixelSize());
+    else
+        fixa.setPointSizeF(janela.pointSizeF());
+    return fixa;
 }
 
 QString semAcelerador(QString legenda) {
@@ -142,6 +155,8 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     poeRotulo(Label1, QStringLiteral("DCG"));
     poeRotulo(Label2, QString());
     realce = new RealceDCG(Memo1->document());
+    // The outputs align the LFG annotation lines and the ID rules by columns.
+    Memo2->setFont(fonteFixa(font()));
 
     QIcon figura = figuraReducao();
     BitBtn1 =
@@ -201,6 +216,15 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
     connect(Memo1->document(), &QTextDocument::modificationChanged, this,
             &QWidget::setWindowModified);
+    // Only a change of the text ends the fault's mark; the highlighter's passes change formats
+    // alone.
+    connect(Memo1->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removidos, int inseridos) {
+                if ((removidos != 0 || inseridos != 0) && linhaDaFalha) {
+                    linhaDaFalha.reset();
+                    aplicaSelecoes();
+                }
+            });
 
     Memo1->installEventFilter(this);
     Memo2->installEventFilter(this);
@@ -431,16 +455,35 @@ void TFormulario::mostraFalha(Posicao onde) {
         inicio = texto.indexOf(QLatin1Char('\n'), inicio);
         if (inicio >= 0) ++inicio;
     }
+    // Past the last line the reader stopped at the end of the file: the last line is marked.
+    qsizetype fim = texto.size();
     if (inicio >= 0) {
-        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
-        QString linha = texto.mid(inicio, fim < 0 ? -1 : fim - inicio);
+        fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        if (fim < 0) fim = texto.size();
+        QString linha = texto.mid(inicio, fim - inicio);
         posicao = static_cast<int>(inicio) + caractereNoByte(linha, onde.coluna - 1, codificacao);
+    } else {
+        inicio = texto.lastIndexOf(QLatin1Char('\n')) + 1;
     }
     QTextCursor cursor = Memo1->textCursor();
     cursor.setPosition(posicao);
     Memo1->setTextCursor(cursor);
+    QTextEdit::ExtraSelection linha;
+    linha.format.setBackground(QColor(255, 214, 214));
+    linha.format.setProperty(QTextFormat::FullWidthSelection, true);
+    linha.cursor = QTextCursor(Memo1->document());
+    linha.cursor.setPosition(static_cast<int>(inicio));
+    linha.cursor.setPosition(static_cast<int>(fim), QTextCursor::KeepAnchor);
+    linhaDaFalha = linha;
+    aplicaSelecoes();
     Memo1->ensureCursorVisible();
     Memo1->setFocus();
+}
+
+void TFormulario::aplicaSelecoes() {
+    QList<QTextEdit::ExtraSelection> selecoes;
+    if (linhaDaFalha) selecoes.append(*linhaDaFalha);
+    Memo1->setExtraSelections(selecoes);
 }
 
 // Clearing or loading the pane resets the document's state without its modificationChanged

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QAction>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTextEdit>
 
 #include "app/dialogos_qt.h"
 #include "app/formulario_arquivos.h"
@@ -99,11 +101,18 @@ private:
     void habilitaReducoes(bool sim);
     // Memo1 now holds what its file holds.
     void semAlteracoes();
+    // Memo1's extra selections are the sum of every mark the pane shows; each mark keeps its
+    // own and this puts them all on the pane.
+    void aplicaSelecoes();
     void poeRotulo(QLabel* rotulo, const QString& texto);
 
     std::unique_ptr<Dialogos> dialogosDaJanela;  // forwards to the given ones, then finds faults
     DialogosJanela& janela;
     Codificacao codificacao = Codificacao::utf8;  // how Memo1's grammar is saved
     QString mostrado;  // the file whose text Memo1 shows as loaded or saved, or empty
-    bool fechamentoConfirmado = false;  // "&Fechar" has already settled the unsaved edits
+    bool fechamentoConfirmado = false;
+    // The line of the last grammar fault, marked from "Gramática mal especificada." until the
+    // next edit.
+    std::optional<QTextEdit::ExtraSelection>
+        linhaDaFalha;  // "&Fechar" has already settled the unsaved edits
 };

@@ -224,6 +224,12 @@ void TesteFormulario::layout() {
         QCOMPARE(f.Memo1->font().pixelSize(), 13);
     }
 
+    // The right pane's columns line up: a fixed-pitch face, as tall as the window's.
+    const QFontInfo fixa(f.Memo2->font());
+    QVERIFY(fixa.fixedPitch());
+    QCOMPARE(fixa.pixelSize(), QFontInfo(f.Memo1->font()).pixelSize());
+    QVERIFY(!QFontInfo(f.Memo1->font()).fixedPitch());
+
     QCOMPARE(f.BitBtn1->text(), QStringLiteral("Reduzir em &LFG"));
     QCOMPARE(f.BitBtn4->text(), QStringLiteral("Reduzir em &GPSG"));
     QCOMPARE(f.BitBtn2->text(), QStringLiteral("&Exibir"));
@@ -937,6 +943,7 @@ void TesteFormulario::cursorNaFalha() {
     QVERIFY(!a.dialogos.textosFalhas().empty());
     if (editado) {
         QCOMPARE(f.Memo1->textCursor().position(), antes);
+        QVERIFY(f.Memo1->extraSelections().isEmpty());
         return;
     }
     // Where the byte offset falls in the text as the pane holds it.
@@ -948,6 +955,21 @@ void TesteFormulario::cursorNaFalha() {
     decodificado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(f.Memo1->textCursor().position(), int(decodificado.size()));
     QCOMPARE(f.Memo1->document()->characterAt(f.Memo1->textCursor().position()), naFalha);
+
+    // The fault's line is marked, whole, and stays so through the highlighter's passes until
+    // the text is edited.
+    QTest::qWait(20);
+    QCOMPARE(f.Memo1->extraSelections().size(), 1);
+    const QTextEdit::ExtraSelection marca = f.Memo1->extraSelections().first();
+    QVERIFY(marca.format.property(QTextFormat::FullWidthSelection).toBool());
+    QVERIFY(marca.format.hasProperty(QTextFormat::BackgroundBrush));
+    const QString linhas = f.Memo1->toPlainText();
+    const qsizetype inicio = linhas.lastIndexOf('\n', decodificado.size() - 1) + 1;
+    const qsizetype fim = linhas.indexOf('\n', decodificado.size());
+    QCOMPARE(marca.cursor.selectionStart(), int(inicio));
+    QCOMPARE(marca.cursor.selectionEnd(), int(fim < 0 ? linhas.size() : fim));
+    QTest::keyClicks(f.Memo1, QStringLiteral(" "));
+    QVERIFY(f.Memo1->extraSelections().isEmpty());
 }
 
 // Shift+Enter starts a line inside the pane's paragraph; the saved file ends a line there too,
