@@ -256,6 +256,7 @@ void TFormulario::Novo1Click() {
     N1->setEnabled(true);
     Salvar1->setEnabled(true);
     Memo1->clear();
+    modoDoPainel(Pesado::nao);
     semAlteracoes();
     mostrado.clear();
     codificacao = Codificacao::utf8;
@@ -290,10 +291,46 @@ void TFormulario::abreArquivo(const QString& caminho) {
 
 void TFormulario::carregaMemo1(const QString& caminho) {
     TextoArquivo lido = carregaTexto(caminho);
+    const Pesado pesado = pesoDe(lido.texto);
+    // Detached before the text goes in, so a heavy file is never coloured for nothing.
+    if (pesado != Pesado::nao) realce->setDocument(nullptr);
+    modoDoPainel(pesado);
     Memo1->setPlainText(lido.texto);
     semAlteracoes();
     codificacao = lido.codificacao;
     mostrado = caminho;
+    const QString nome = nomeSimples(caminho);
+    if (pesado == Pesado::linhaLonga)
+        janela.aviso(QStringLiteral("%1 tem uma linha de mais de %2 caracteres: o painel mostra o "
+                                    "arquivo sem realce da sintaxe e quebra as linhas em qualquer "
+                                    "ponto, para continuar respondendo.")
+                         .arg(nome)
+                         .arg(limiteLinha));
+    else if (pesado == Pesado::textoGrande)
+        janela.aviso(
+            QStringLiteral("%1 é grande demais para o realce da sintaxe: o painel mostra o "
+                           "arquivo sem ele, para continuar respondendo.")
+                .arg(nome));
+}
+
+// A pane's line is laid out whole at every change in it, and its colours with it; a line of
+// megabytes, or one with no place to break at a word, would then take seconds per keystroke.
+TFormulario::Pesado TFormulario::pesoDe(const QString& texto) {
+    qsizetype inicio = 0;
+    while (inicio <= texto.size()) {
+        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        if (fim < 0) fim = texto.size();
+        if (fim - inicio > limiteLinha) return Pesado::linhaLonga;
+        inicio = fim + 1;
+    }
+    return texto.size() > limiteTexto ? Pesado::textoGrande : Pesado::nao;
+}
+
+void TFormulario::modoDoPainel(Pesado pesado) {
+    Memo1->setWordWrapMode(pesado == Pesado::linhaLonga ? QTextOption::WrapAnywhere
+                                                        : QTextOption::WordWrap);
+    if (pesado == Pesado::nao && realce->document() == nullptr)
+        realce->setDocument(Memo1->document());
 }
 
 bool TFormulario::salvaMemo1(const QString& caminho) {

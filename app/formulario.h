@@ -88,6 +88,12 @@ private:
     // Runs one command; a file error shows the error box and ends the command at that step.
     void executa(const std::function<void()>& comando);
     void carregaMemo1(const QString& caminho);
+    // A file the pane cannot lay out and colour fast enough is shown plain.
+    enum class Pesado { nao, linhaLonga, textoGrande };
+    static constexpr int limiteLinha = 32768;            // characters in one line
+    static constexpr int limiteTexto = 4 * 1024 * 1024;  // characters in the whole file
+    static Pesado pesoDe(const QString& texto);
+    void modoDoPainel(Pesado pesado);
     // True when Memo1's text was written to caminho.
     bool salvaMemo1(const QString& caminho);
     // "&Salvar" and "Salvar c&omo ...": true when the grammar was written.

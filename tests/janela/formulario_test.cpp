@@ -19,6 +19,7 @@
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
 #include "app/formulario.h"
+#include "app/formulario_realce.h"
 #include "app/janela.h"
 #include "app/sobre.h"
 #include "platform/cp1252.h"
@@ -187,6 +188,8 @@ private slots:
     void cursorNaFalha();
     void cursorNaFalhaDepoisDeQuebraSuave();
     void realceDCG();
+    void arquivoPesado_data();
+    void arquivoPesado();
 };
 
 void TesteFormulario::layout() {
@@ -1013,6 +1016,59 @@ void TesteFormulario::realceDCG() {
     QCOMPARE(cor(1, 6), ponto);
     QCOMPARE(cor(2, 0), cabeca);    // the next rule's head
     QCOMPARE(cor(2, 13), palavra);  // [menino]
+}
+
+void TesteFormulario::arquivoPesado_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("aviso");  // empty when none
+    QTest::addColumn<bool>("quebraEmQualquerPonto");
+    const QByteArray regra = "n --> [menino]. ";
+    auto repete = [](const QByteArray& unidade, qsizetype tamanho) {
+        QByteArray r;
+        while (r.size() < tamanho) r += unidade;
+        r.truncate(tamanho);
+        return r;
+    };
+    const QString linhaLonga = QStringLiteral(
+        "g.pl tem uma linha de mais de 32768 caracteres: o painel mostra o arquivo sem realce da "
+        "sintaxe e quebra as linhas em qualquer ponto, para continuar respondendo.");
+    QTest::newRow("linha no limite") << repete(regra, 32768) + "\n" << QString() << false;
+    QTest::newRow("linha um caractere alem do limite")
+        << "a --> [b].\n" + repete(regra, 32769) << linhaLonga << true;
+    QTest::newRow("linha sem ponto de quebra") << repete("x", 40000) << linhaLonga << true;
+    QTest::newRow("texto grande de linhas curtas")
+        << repete("n --> [menino].\n", 4 * 1024 * 1024 + 1)
+        << QStringLiteral(
+               "g.pl é grande demais para o realce da sintaxe: o painel mostra o "
+               "arquivo sem ele, para continuar respondendo.")
+        << false;
+}
+
+// A file the pane could not lay out and colour at typing speed opens plain, saying so, and is
+// still edited and saved byte for byte; the next grammar gets the colours back.
+void TesteFormulario::arquivoPesado() {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, aviso);
+    QFETCH(bool, quebraEmQualquerPonto);
+    Ambiente a;
+    TFormulario& f = *a.f;
+    grava(a.caminho("g.pl"), conteudo);
+    a.janela.aberturas.push_back(a.caminho("g.pl"));
+    f.Abrir1Click();
+    QCOMPARE(a.janela.avisos, aviso.isEmpty() ? std::vector<QString>{} : std::vector{aviso});
+    QCOMPARE(f.realce->document() == nullptr, !aviso.isEmpty());
+    QCOMPARE(f.Memo1->wordWrapMode(),
+             quebraEmQualquerPonto ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
+    f.Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f.Memo1, QStringLiteral("."));
+    f.N1Click();
+    QByteArray esperado = conteudo + ".";
+    esperado.replace("\n", "\r\n");
+    QCOMPARE(le(a.caminho("g.pl")), esperado);
+
+    f.Novo1Click();
+    QVERIFY(f.realce->document() == f.Memo1->document());
+    QCOMPARE(f.Memo1->wordWrapMode(), QTextOption::WordWrap);
 }
 
 QTEST_MAIN(TesteFormulario)
