@@ -13,12 +13,9 @@
 #include "app/formulario_realce.h"
 #include "app/janela_figuras.h"
 #include "app/sobre.h"
-#include "gpsg/gpsg.h"
-#include "grammar/leitura.h"
-#include "lfg/esquemas.h"
-#include "lfg/lfg.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -442,8 +439,8 @@ void TFormulario::BitBtn1Click() {
     Opes1->setEnabled(true);
     BitBtn2->setEnabled(true);
     executa([&] {
-        leGramatica(gramatica, nomeNativo(arquivo), *dialogosDaJanela);
-        gravaLFG(gramatica);
+        // The outputs land in the working directory, which follows the grammar's folder.
+        reduzLFG(gramatica, nomeNativo(arquivo), std::string(), *dialogosDaJanela);
     });
 }
 
@@ -451,10 +448,7 @@ void TFormulario::BitBtn4Click() {
     if (!resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("GPSG");
     BitBtn2->setEnabled(true);
-    executa([&] {
-        leGramatica(gramatica, nomeNativo(arquivo), *dialogosDaJanela);
-        gravaGPSG(gramatica, *dialogosDaJanela);
-    });
+    executa([&] { reduzGPSG(gramatica, nomeNativo(arquivo), std::string(), *dialogosDaJanela); });
 }
 
 void TFormulario::BitBtn2Click() {
@@ -475,7 +469,7 @@ void TFormulario::Memo1Change() {
 
 void TFormulario::Opes1Click() {
     executa([&] {
-        associaEsquemas(gramatica, *dialogosDaJanela);
+        nomeiaEsquemas(gramatica, nomeNativo(arquivo), std::string(), *dialogosDaJanela);
         Opes1->setEnabled(false);
     });
 }

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "grammar/gramatica.h"
-#include "grammar/leitura.h"
 #include "gpsg/gpsg.h"
 #include "lfg/lfg.h"
 #include "platform/dialogos.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void contaPico(benchmark::State& state) {
 // Reads a grammar into g; false (and the benchmark skipped) when it is not read cleanly.
 bool leLimpa(benchmark::State& state, Gramatica& g, const std::string& arquivo) {
     DialogosNao dialogos;
-    if (!leGramatica(g, arquivo, dialogos) || dialogos.falhas != 0) {
+    if (!leComEstruturas(g, arquivo, pastaSaida(), dialogos) || dialogos.falhas != 0) {
         state.SkipWithError("the grammar was not read without faults");
         return false;
     }
@@ -76,7 +76,6 @@ bool leLimpa(benchmark::State& state, Gramatica& g, const std::string& arquivo) 
 
 void leitura(benchmark::State& state, const char* nome) {
     Gramatica g;
-    g.pasta = pastaSaida();
     const std::string arquivo = gramatica(nome);
     for (auto _ : state) {
         if (!leLimpa(state, g, arquivo)) return;
@@ -91,19 +90,17 @@ void leitura(benchmark::State& state, const char* nome) {
 // The LFG writer alone, on a store read once before the timing.
 void reducaoLFG(benchmark::State& state, const char* nome) {
     Gramatica g;
-    g.pasta = pastaSaida();
     if (!leLimpa(state, g, gramatica(nome))) return;
-    for (auto _ : state) gravaLFG(g);
+    for (auto _ : state) gravaLFG(g, pastaSaida());
     contaPico(state);
 }
 
 // The GPSG reduction alone, answering No to both questions, on a store read once before.
 void reducaoGPSG(benchmark::State& state, const char* nome) {
     Gramatica g;
-    g.pasta = pastaSaida();
     if (!leLimpa(state, g, gramatica(nome))) return;
     DialogosNao dialogos;
-    for (auto _ : state) gravaGPSG(g, dialogos);
+    for (auto _ : state) gravaGPSG(g, pastaSaida(), dialogos);
     contaPico(state);
 }
 

@@ -9,10 +9,10 @@
 #include "gpsg/tabelas.h"
 #include "platform/saida.h"
 
-void gravaGPSG(const Gramatica& g, Dialogos& dialogos) {
+void gravaGPSG(const Gramatica& g, const std::string& pasta, Dialogos& dialogos) {
     // The file is created before the first question, so a folder that cannot take it ends the
     // reduction before anything is asked.
-    Saida saida(naPasta(g.pasta, "GPSG"));
+    Saida saida(naPasta(pasta, "GPSG"));
     TabelasGPSG t;
     montarRegrasID(g, t);
     identificarNucleos(g, t, dialogos);

@@ -5,7 +5,7 @@
 #include "grammar/gramatica.h"
 
 // Completes the store after a complete reading: lexicon patterns, term order, both sorts, schema
-// numbering, then "Estruturas".
+// numbering. Writes no file.
 void arruma(Gramatica& g);
 
 // The walk that numbers the schemas: rule rows 1 to nregras in table order, daughters from left

@@ -96,18 +96,14 @@ struct Gramatica {
     // arities is two categories rather than a clash.
     std::vector<RegraLida>* lidas = nullptr;
 
-    // Where "Estruturas", "LFG" and "GPSG" are written; empty for the working directory. Not part
-    // of the grammar: inicializa leaves it alone.
-    std::string pasta;
-
     // Beside vetor: the index of every category in use, by name, so that looking one up costs no
     // scan of the whole table. Names in vetor are unique, so the index gives exactly what a scan
     // of entries 1 to nvetor would. Whatever reorders or fills vetor keeps it up to date.
     std::unordered_map<std::string, int32_t> indice;
 };
 
-// Resets the store: every table free, counters at 1, working strings empty. ch, temlista and
-// pasta keep their values.
+// Resets the store: every table free, counters at 1, working strings empty. ch and temlista keep
+// their values.
 void inicializa(Gramatica& g);
 
 // The entry of vetor named nome (among entries 1 to nvetor - 1), or 0 when there is none.

@@ -8,9 +8,9 @@
 inline const std::string mensagemFalha = "Gram\xE1tica mal especificada.";  // "Gramática ..."
 
 // Reads the grammar in entrada into a store that inicializa has just reset, reporting every fault
-// through dialogos; after a complete reading it arranges the store (arruma), which writes
-// "Estruturas". Returns true when the reading was complete (no fatal fault). With g.lidas set
-// (the sentence commands) it records every rule there instead and arranges nothing.
+// through dialogos; after a complete reading it arranges the store (arruma). Writes no file.
+// Returns true when the reading was complete (no fatal fault). With g.lidas set (the sentence
+// commands) it records every rule there instead and arranges nothing.
 bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
 
 // The reader's steps, for tests. Each works on g.ch, the one character of lookahead.

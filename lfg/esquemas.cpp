@@ -3,8 +3,6 @@
 #include <string>
 
 #include "grammar/arranjo.h"
-#include "lfg/estruturas.h"
-#include "lfg/lfg.h"
 
 namespace {
 
@@ -37,6 +35,4 @@ void associaEsquemas(Gramatica& g, Dialogos& dialogos) {
         nome = dialogos.pedeTexto("Associa\xE7\xE3o de Esquemas \xE0 GPSG Gerada",
                                   pedidoDe(g.regras[r], j), nome);
     });
-    gravaEstruturas(g);
-    gravaLFG(g);
 }

@@ -64,8 +64,8 @@ void gravaLexico(const Gramatica& g, Saida& saida) {
 
 }  // namespace
 
-void gravaEstruturas(const Gramatica& g) {
-    Saida saida(naPasta(g.pasta, "Estruturas"));
+void gravaEstruturas(const Gramatica& g, const std::string& pasta) {
+    Saida saida(naPasta(pasta, "Estruturas"));
     gravaRegras(g, saida);
     gravaVetor(g, saida);
     gravaOrdem(g, saida);

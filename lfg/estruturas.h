@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "grammar/gramatica.h"
 
-// Writes "Estruturas": the rule table, the category table, the term order and the lexicon.
-void gravaEstruturas(const Gramatica& g);
+// Writes "Estruturas" in pasta (empty: the working directory): the rule table, the category
+// table, the term order and the lexicon.
+void gravaEstruturas(const Gramatica& g, const std::string& pasta);

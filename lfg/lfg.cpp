@@ -169,8 +169,8 @@ void gravaLexico(Gramatica& g, Saida& saida) {
 
 }  // namespace
 
-void gravaLFG(Gramatica& g) {
-    Saida saida(naPasta(g.pasta, "LFG"));
+void gravaLFG(Gramatica& g, const std::string& pasta) {
+    Saida saida(naPasta(pasta, "LFG"));
     saida.escreve("REGRAS:\n\n");
     gravaRegras(g, saida);
     saida.escreve("\nL\xC9XICO:\n");  // "LÉXICO:"

@@ -1,6 +1,8 @@
 #include "platform/entrada.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/erro_arquivo.h"
@@ -11,8 +13,8 @@ constexpr size_t tamanhoBloco = 64 * 1024;
 
 Entrada::Entrada(const std::string& arquivo) : nome_(arquivo) {
     errno = 0;
-    arquivo_ = std::fopen(arquivo.c_str(), "rb");
-    if (arquivo_ == nullptr) throw ErroArquivo::doSistema(arquivo, errno);
+    descritor_ = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descritor_ < 0) throw ErroArquivo::doSistema(arquivo, errno);
 }
 
 Entrada Entrada::deBytes(std::string bytes, std::string nome) {
@@ -25,7 +27,7 @@ Entrada Entrada::deBytes(std::string bytes, std::string nome) {
 
 Entrada::Entrada(Entrada&& outra) noexcept
     : nome_(std::move(outra.nome_)),
-      arquivo_(std::exchange(outra.arquivo_, nullptr)),
+      descritor_(std::exchange(outra.descritor_, -1)),
       buffer_(std::move(outra.buffer_)),
       cursor_(outra.cursor_),
       acabou_(outra.acabou_),
@@ -33,22 +35,37 @@ Entrada::Entrada(Entrada&& outra) noexcept
       ultima_(outra.ultima_) {}
 
 Entrada::~Entrada() {
-    if (arquivo_ != nullptr) std::fclose(arquivo_);
+    if (descritor_ >= 0) ::close(descritor_);
+}
+
+void Entrada::leBloco() {
+    buffer_.resize(tamanhoBloco);
+    cursor_ = 0;
+    size_t lidos = 0;
+    // A pipe or a terminal hands out less than was asked, and a signal may interrupt the wait:
+    // neither is the end of the file, which only a read of nothing is.
+    while (lidos < tamanhoBloco) {
+        errno = 0;
+        ssize_t n = ::read(descritor_, buffer_.data() + lidos, tamanhoBloco - lidos);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            buffer_.resize(lidos);
+            throw ErroArquivo::doSistema(nome_, errno);
+        }
+        if (n == 0) {
+            acabou_ = true;
+            break;
+        }
+        lidos += static_cast<size_t>(n);
+    }
+    buffer_.resize(lidos);
 }
 
 bool Entrada::temByte() {
     if (cursor_ < buffer_.size()) return true;
-    if (acabou_ || arquivo_ == nullptr) return false;
-    buffer_.resize(tamanhoBloco);
-    cursor_ = 0;
-    errno = 0;
-    size_t lidos = std::fread(buffer_.data(), 1, tamanhoBloco, arquivo_);
-    buffer_.resize(lidos);
-    if (lidos < tamanhoBloco) {
-        if (std::ferror(arquivo_)) throw ErroArquivo::doSistema(nome_, errno);
-        acabou_ = true;
-    }
-    return lidos > 0;
+    if (acabou_ || descritor_ < 0) return false;
+    leBloco();
+    return !buffer_.empty();
 }
 
 char Entrada::le() {
@@ -70,11 +87,13 @@ char Entrada::le() {
     return c;
 }
 
-bool Entrada::fim() { return !temByte() || buffer_[cursor_] == fimDeArquivo; }
+bool Entrada::fim() {
+    return !temByte() || buffer_[cursor_] == fimDeArquivo;
+}
 
 void Entrada::fecha() {
-    if (arquivo_ == nullptr) return;
-    std::FILE* f = std::exchange(arquivo_, nullptr);
+    if (descritor_ < 0) return;
+    int d = std::exchange(descritor_, -1);
     errno = 0;
-    if (std::fclose(f) != 0) throw ErroArquivo::doSistema(nome_, errno);
+    if (::close(d) != 0) throw ErroArquivo::doSistema(nome_, errno);
 }

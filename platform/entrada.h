@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "platform/dialogos.h"
@@ -36,9 +35,11 @@ private:
     Entrada() = default;
     // Makes sure the buffer holds the byte at the read position; false at the end of the file.
     bool temByte();
+    // Fills the buffer with the next block, or what is left of the file.
+    void leBloco();
 
     std::string nome_;
-    std::FILE* arquivo_ = nullptr;
+    int descritor_ = -1;
     std::string buffer_;
     size_t cursor_ = 0;
     bool acabou_ = false;

@@ -174,7 +174,6 @@ TEST(estruturas, exemploDaTabela) {
     PastaTemporaria pasta;
     Gramatica g;
     inicializa(g);
-    g.pasta = pasta.caminho().string();
     const std::vector<Textos> regras = {{"f", "sn", "sv"},
                                         {"sn", "det", "n"},
                                         {"sv", "v"},
@@ -201,7 +200,7 @@ TEST(estruturas, exemploDaTabela) {
     g.regras.em(3).em(2) = livre;
     g.regras.em(3).em(3) = "v";
 
-    gravaEstruturas(g);
+    gravaEstruturas(g, pasta.caminho().string());
     EXPECT_EQ(leArquivo(pasta / "Estruturas"),
               "REGRAS de produ\xE7\xE3o:\n"
               "f sn sv \nsn det n \nsv v \nsv v sn \nsv v sn sn \n\n"
@@ -216,9 +215,8 @@ TEST(estruturas, pastaQueNaoExiste) {
     PastaTemporaria pasta;
     Gramatica g;
     inicializa(g);
-    g.pasta = pasta / "falta";
     try {
-        gravaEstruturas(g);
+        gravaEstruturas(g, pasta / "falta");
         FAIL() << "no error";
     } catch (const ErroArquivo& e) {
         EXPECT_NE(e.arquivo().find("Estruturas"), std::string::npos);

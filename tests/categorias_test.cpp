@@ -100,10 +100,8 @@ TEST(categorias, cabecaContaMesmoQuandoAFusaoRecusa) {
 }
 
 TEST(categorias, lidasDeUmaGramatica) {
-    PastaTemporaria pasta;
     Gramatica g;
     inicializa(g);
-    g.pasta = pasta.caminho().string();
     DialogosRoteiro d;
     Entrada entrada = Entrada::deBytes(
         "s --> sn(N,G), sv.\n"

@@ -43,9 +43,9 @@ struct Reducao {
 void reduz(Reducao& r, const std::string& texto, const std::vector<std::string>& respostas = {}) {
     PastaTemporaria pasta;
     ASSERT_TRUE(leTexto(r.g, r.dialogos, texto, pasta));
-    gravaLFG(r.g);
+    gravaLFG(r.g, pasta.caminho().string());
     r.dialogos.respostas.assign(respostas.begin(), respostas.end());
-    gravaGPSG(r.g, r.dialogos);
+    gravaGPSG(r.g, pasta.caminho().string(), r.dialogos);
     r.estruturas = leArquivo(pasta / "Estruturas");
     r.lfg = leArquivo(pasta / "LFG");
     r.gpsg = leArquivo(pasta / "GPSG");

@@ -40,7 +40,7 @@ Reducao reduz(const std::string& texto, const Textos& respostas = {}) {
     Reducao r;
     leTexto(g, r.dialogos, texto, pasta);
     r.dialogos.respostas.assign(respostas.begin(), respostas.end());
-    gravaGPSG(g, r.dialogos);
+    gravaGPSG(g, pasta.caminho().string(), r.dialogos);
     r.gpsg = leArquivo(pasta / "GPSG");
     return r;
 }
@@ -161,10 +161,9 @@ TEST(gpsg, arquivoQueNaoPodeSerCriadoNaoPerguntaNada) {
     Gramatica g;
     DialogosRoteiro d;
     leTexto(g, d, "s --> a, b.\n", pasta);
-    g.pasta = (pasta / "falta") + "/dentro";
     d.chamadas.clear();
     d.respostas = {"sim", "a"};
-    EXPECT_THROW(gravaGPSG(g, d), ErroArquivo);
+    EXPECT_THROW(gravaGPSG(g, (pasta / "falta") + "/dentro", d), ErroArquivo);
     EXPECT_TRUE(d.chamadas.empty());
 }
 
@@ -518,7 +517,7 @@ TEST(gpsg, regrasLPComoAVarredura) {
         DialogosRoteiro d;
         leTexto(g, d, texto, pasta);
         d.respostas = {"nao", "nao"};
-        gravaGPSG(g, d);
+        gravaGPSG(g, pasta.caminho().string(), d);
         EXPECT_EQ(secaoLP(leArquivo(pasta / "GPSG")), precedenciasPorVarredura(g));
     }
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <vector>
 
 #include "apoio/arquivos.h"
@@ -11,10 +11,9 @@
 
 namespace {
 
-// Reads texto as a whole grammar file into a freshly reset store; "Estruturas" goes to pasta.
-bool le(Gramatica& g, DialogosRoteiro& d, const std::string& texto, const PastaTemporaria& pasta) {
+// Reads texto as a whole grammar file into a freshly reset store.
+bool le(Gramatica& g, DialogosRoteiro& d, const std::string& texto) {
     inicializa(g);
-    g.pasta = pasta.caminho().string();
     Entrada entrada = Entrada::deBytes(texto);
     return analisa(g, entrada, d);
 }
@@ -58,7 +57,6 @@ TEST(leitor, leSeta) {
 // The store at the moment the arrangement is called: the worked example followed by a lone
 // ".." stops on a fatal fault right after its last rule, before anything is sorted.
 TEST(leitor, exemploAntesDoArranjo) {
-    PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
     EXPECT_FALSE(le(g, d,
@@ -68,8 +66,7 @@ TEST(leitor, exemploAntesDoArranjo) {
                     "det(sing) --> [o].\n"
                     "n(sing) --> [menino].\n"
                     "v(sing) --> [corre].\n"
-                    "..",
-                    pasta));
+                    ".."));
     EXPECT_EQ(d.textosFalhas(), std::vector<std::string>{mensagemFalha});
 
     EXPECT_EQ(g.nregras, 3);
@@ -107,7 +104,6 @@ TEST(leitor, exemploAntesDoArranjo) {
     // Nothing of the arrangement has run.
     EXPECT_EQ(g.ordem[1], ".");
     EXPECT_EQ(g.esquemas[1][1], ".");
-    EXPECT_FALSE(std::filesystem::exists(pasta / "Estruturas"));
 }
 
 TEST(leitor, falhas) {
@@ -163,25 +159,21 @@ TEST(leitor, falhas) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        PastaTemporaria pasta;
         Gramatica g;
         DialogosRoteiro d;
-        EXPECT_EQ(le(g, d, c.texto, pasta), c.completa);
+        EXPECT_EQ(le(g, d, c.texto), c.completa);
         EXPECT_EQ(d.textosFalhas(), c.falhas);
         EXPECT_EQ(linha(g, 1), c.regra1);
         EXPECT_EQ(g.nregras, c.nregras);
-        // "Estruturas" is written only after a complete reading.
-        EXPECT_EQ(std::filesystem::exists(pasta / "Estruturas"), c.completa);
     }
 }
 
 TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
-    PastaTemporaria pasta;
     {
         SCOPED_TRACE("F6: the head is registered with the text read so far");
         Gramatica g;
         DialogosRoteiro d;
-        le(g, d, "s(N --> a.\n", pasta);
+        le(g, d, "s(N --> a.\n");
         int32_t s = procuraCategoria(g, "s");
         ASSERT_NE(s, 0);
         EXPECT_EQ(g.vetor[s].args, "N");
@@ -191,7 +183,7 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         SCOPED_TRACE("F7: the daughter stays in its cell but is not registered");
         Gramatica g;
         DialogosRoteiro d;
-        le(g, d, "s --> a(N, b.\n", pasta);
+        le(g, d, "s --> a(N, b.\n");
         EXPECT_EQ(procuraCategoria(g, "a"), 0);
         EXPECT_EQ(g.regras[1][2], "a");
     }
@@ -199,7 +191,7 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         SCOPED_TRACE("F10: the lexicon row is kept and counted, the head is lexical");
         Gramatica g;
         DialogosRoteiro d;
-        le(g, d, "n --> [casa.\n", pasta);
+        le(g, d, "n --> [casa.\n");
         EXPECT_EQ(g.nlex, 2);
         EXPECT_EQ(g.lexico[1][2], "casa");
         EXPECT_TRUE(g.vetor[procuraCategoria(g, "n")].lexical);
@@ -208,7 +200,7 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         SCOPED_TRACE("a fatal fault keeps completed rules, the interrupted row and lexicon rows");
         Gramatica g;
         DialogosRoteiro d;
-        le(g, d, "s --> a, b.\nd --> [o].\nt --> c(X), d, E.\n", pasta);
+        le(g, d, "s --> a, b.\nd --> [o].\nt --> c(X), d, E.\n");
         EXPECT_EQ(g.nregras, 1);
         EXPECT_EQ(linha(g, 2), (Celulas{"t", "c", "d"}));
         EXPECT_NE(procuraCategoria(g, "t"), 0);
@@ -221,18 +213,17 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         SCOPED_TRACE("an interrupted first rule counts as rule 1");
         Gramatica g;
         DialogosRoteiro d;
-        le(g, d, "s --> a, b, C", pasta);
+        le(g, d, "s --> a, b, C");
         EXPECT_EQ(g.nregras, 1);
         EXPECT_EQ(linha(g, 1), (Celulas{"s", "a", "b"}));
     }
 }
 
 TEST(leitor, brancosOndeOFormatoDeixa) {
-    PastaTemporaria pasta;
     Gramatica junto, espalhado;
     DialogosRoteiro d1, d2;
-    ASSERT_TRUE(le(junto, d1, "sn(N,G)-->det(N,G),n(N,G).", pasta));
-    ASSERT_TRUE(le(espalhado, d2, "sn ( N , G ) -\n-> det ( N , G )\n , n(\nN,G ) \n.\n", pasta));
+    ASSERT_TRUE(le(junto, d1, "sn(N,G)-->det(N,G),n(N,G)."));
+    ASSERT_TRUE(le(espalhado, d2, "sn ( N , G ) -\n-> det ( N , G )\n , n(\nN,G ) \n.\n"));
     EXPECT_TRUE(d1.chamadas.empty());
     EXPECT_TRUE(d2.chamadas.empty());
     EXPECT_EQ(linha(espalhado, 1), linha(junto, 1));
@@ -243,7 +234,6 @@ TEST(leitor, brancosOndeOFormatoDeixa) {
 }
 
 TEST(leitor, listasDaCabeca) {
-    PastaTemporaria pasta;
     struct Caso {
         const char* nome;
         std::string texto;
@@ -261,7 +251,7 @@ TEST(leitor, listasDaCabeca) {
         SCOPED_TRACE(c.nome);
         Gramatica g;
         DialogosRoteiro d;
-        ASSERT_TRUE(le(g, d, c.texto, pasta));
+        ASSERT_TRUE(le(g, d, c.texto));
         EXPECT_TRUE(d.chamadas.empty());
         EXPECT_EQ(g.vetor[procuraCategoria(g, "np")].args, c.padrao);
         if (c.texto4 != nullptr) {
@@ -271,10 +261,9 @@ TEST(leitor, listasDaCabeca) {
 }
 
 TEST(leitor, posicaoDaFalha) {
-    PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    le(g, d, "s --> a.\r\nt --> b c.\n", pasta);
+    le(g, d, "s --> a.\r\nt --> b c.\n");
     ASSERT_EQ(d.chamadas.size(), 1u);
     // The reader stops at "c": line 2, column 9, byte 18.
     EXPECT_EQ(d.chamadas[0].onde.linha, 2);
@@ -283,7 +272,7 @@ TEST(leitor, posicaoDaFalha) {
 
     Gramatica h;
     DialogosRoteiro e;
-    le(h, e, "s --> a", pasta);
+    le(h, e, "s --> a");
     ASSERT_EQ(e.chamadas.size(), 1u);
     // At the end of the file the reader stands just past the last byte.
     EXPECT_EQ(e.chamadas[0].onde.coluna, 8);
@@ -291,12 +280,10 @@ TEST(leitor, posicaoDaFalha) {
 }
 
 TEST(leitor, umaLeituraNaoGuardaNadaDaAnterior) {
-    PastaTemporaria pasta;
     Gramatica g;
     DialogosRoteiro d;
-    ASSERT_TRUE(le(g, d, "s --> a, b, c.\nt(X) --> s.\nu --> t.\nn --> [o].\nv --> [x].\n",
-                   pasta));
-    ASSERT_TRUE(le(g, d, "p --> q.\n", pasta));
+    ASSERT_TRUE(le(g, d, "s --> a, b, c.\nt(X) --> s.\nu --> t.\nn --> [o].\nv --> [x].\n"));
+    ASSERT_TRUE(le(g, d, "p --> q.\n"));
     EXPECT_EQ(g.nregras, 1);
     EXPECT_EQ(g.maxsimb, 2);
     EXPECT_EQ(linha(g, 1), (Celulas{"p", "q"}));
@@ -312,7 +299,6 @@ TEST(leitor, umaLeituraNaoGuardaNadaDaAnterior) {
 TEST(leitor, megabyteDeBytesAoAcaso) {
     // Any bytes end in faults and messages, never outside a table; the reading stops at the
     // first fatal fault or the end.
-    PastaTemporaria pasta;
     std::string bytes(1 << 20, '\0');
     uint32_t x = 12345;
     for (char& c : bytes) {
@@ -322,8 +308,25 @@ TEST(leitor, megabyteDeBytesAoAcaso) {
     for (const std::string& prefixo : {std::string(), std::string("s --> a(N), b.\nb --> [")}) {
         Gramatica g;
         DialogosRoteiro d;
-        le(g, d, prefixo + bytes, pasta);
+        const std::string texto = prefixo + bytes;
+        le(g, d, texto);
         EXPECT_LE(d.chamadas.size(), 1000u);
-        EXPECT_GE(g.nregras, 0);
+        // Every call is a fault with one of the two messages, met in reading order inside the
+        // text.
+        long long antes = 0;
+        for (const DialogosRoteiro::Chamada& c : d.chamadas) {
+            EXPECT_EQ(c.tipo, DialogosRoteiro::Chamada::falha);
+            EXPECT_TRUE(c.texto == mensagemFalha || c.texto == mensagemCombina) << c.texto;
+            EXPECT_GE(c.onde.deslocamento, antes);
+            EXPECT_LE(c.onde.deslocamento, static_cast<long long>(texto.size()));
+            antes = c.onde.deslocamento;
+        }
+        // The rows kept are whole rules, each under a head, and the index finds every category.
+        EXPECT_LE(g.nregras, std::max(g.regras.tamanho(), 1));
+        for (int r = 1; r <= g.nregras && r <= g.regras.tamanho(); ++r) {
+            ASSERT_NE(g.regras[r][1], livre) << r;
+            EXPECT_TRUE(g.regras[r][1][0] >= 'a' && g.regras[r][1][0] <= 'z') << r;
+        }
+        for (int k = 1; k < g.nvetor; ++k) EXPECT_EQ(procuraCategoria(g, g.vetor[k].nome), k);
     }
 }

@@ -9,8 +9,8 @@
 
 #include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
-#include "lfg/esquemas.h"
 #include "platform/erro_arquivo.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST(lfg, regras) {
         DialogosRoteiro d;
         EXPECT_EQ(leTexto(g, d, c.gramatica, pasta), c.completa);
         g.maior = "lixo";  // the writer relies on nothing its working line held
-        gravaLFG(g);
+        gravaLFG(g, pasta.caminho().string());
         EXPECT_EQ(leArquivo(pasta / "LFG"), c.esperado);
     }
 }
@@ -150,12 +150,11 @@ TEST(lfg, lexico) {
         PastaTemporaria pasta;
         Gramatica g;
         inicializa(g);
-        g.pasta = pasta.caminho().string();
         g.nregras = 0;
         for (size_t i = 0; i < c.lexico.size(); ++i)
             for (int col = 0; col < 4; ++col) g.lexico.em(i + 1).em(col + 1) = c.lexico[i][col];
         g.nlex = static_cast<int32_t>(c.lexico.size()) + 1;
-        gravaLFG(g);
+        gravaLFG(g, pasta.caminho().string());
         EXPECT_EQ(leArquivo(pasta / "LFG"), semRegras + c.esperado);
     }
 }
@@ -164,8 +163,7 @@ TEST(lfg, pastaQueFaltaEhErroDeArquivo) {
     PastaTemporaria pasta;
     Gramatica g;
     inicializa(g);
-    g.pasta = pasta / "falta";
-    EXPECT_THROW(gravaLFG(g), ErroArquivo);
+    EXPECT_THROW(gravaLFG(g, pasta / "falta"), ErroArquivo);
 }
 
 const std::string caption = "Associa\xE7\xE3o de Esquemas \xE0 GPSG Gerada";  // "Associação ..."
@@ -183,7 +181,7 @@ TEST(esquemas, perguntaCadaEsquemaNaOrdemDaNumeracao) {
 
     // The fourth box finds no answer and is cancelled: it keeps its name.
     d.respostas = {"suj", "", "obj"};
-    associaEsquemas(g, d);
+    nomeiaEsquemas(g, pasta / "gramatica", pasta.caminho().string(), d);
 
     struct Pedido {
         std::string texto, padrao, resposta;
@@ -225,7 +223,7 @@ TEST(esquemas, nomeFicaSobASuaFilha) {
                    "v --> [ri].\n",
                    pasta));
     d.respostas = {"a1", "suj", "pred", "obj"};
-    associaEsquemas(g, d);
+    nomeiaEsquemas(g, pasta / "gramatica", pasta.caminho().string(), d);
     EXPECT_EQ(d.pedidos(), (std::vector<std::string>{" a --> \"sn\" ", " f --> \"sn\"  sv ",
                                                      " f --> sn  \"sv\" ", " sv --> v  \"sn\" "}));
     EXPECT_EQ(leArquivo(pasta / "LFG"),
@@ -243,11 +241,11 @@ TEST(esquemas, semEsquemasNaoPerguntaMasGrava) {
     DialogosRoteiro d;
     ASSERT_TRUE(leTexto(g, d, "sn --> det, n.\nsv --> v.\ndet --> [o].\n", pasta));
     const std::string estruturas = leArquivo(pasta / "Estruturas");
-    gravaLFG(g);
+    gravaLFG(g, pasta.caminho().string());
     const std::string lfg = leArquivo(pasta / "LFG");
     std::filesystem::remove(pasta / "Estruturas");
     std::filesystem::remove(pasta / "LFG");
-    associaEsquemas(g, d);
+    nomeiaEsquemas(g, pasta / "gramatica", pasta.caminho().string(), d);
     EXPECT_TRUE(d.chamadas.empty());
     EXPECT_EQ(leArquivo(pasta / "Estruturas"), estruturas);
     EXPECT_EQ(leArquivo(pasta / "LFG"), lfg);
@@ -259,11 +257,11 @@ TEST(esquemas, novaReducaoTrazOsNomesPadrao) {
     DialogosRoteiro d;
     ASSERT_TRUE(leTexto(g, d, exemplo, pasta));
     d.respostas = {"a", "b", "c", "d", "e"};
-    associaEsquemas(g, d);
+    nomeiaEsquemas(g, pasta / "gramatica", pasta.caminho().string(), d);
     ASSERT_EQ(g.esquemas[5][2], "e");
 
     ASSERT_TRUE(leTexto(g, d, exemplo, pasta));
-    gravaLFG(g);
+    gravaLFG(g, pasta.caminho().string());
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(g.esquemas[n][2], "esq" + std::to_string(n));
     EXPECT_EQ(leArquivo(pasta / "LFG"), lfgExemplo);
 }
@@ -274,9 +272,8 @@ TEST(esquemas, pastaQueFaltaEhErroDeArquivo) {
     Gramatica g;
     DialogosRoteiro d;
     ASSERT_TRUE(leTexto(g, d, nomeados, pasta));
-    g.pasta = pasta / "falta";
     d.respostas = {"suj"};
-    EXPECT_THROW(associaEsquemas(g, d), ErroArquivo);
+    EXPECT_THROW(nomeiaEsquemas(g, pasta / "gramatica", pasta / "falta", d), ErroArquivo);
     EXPECT_EQ(g.esquemas[1][2], "suj");
     EXPECT_EQ(g.esquemas[2][2], "esq2");
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grammar/leitura.h"
+#include "reduction/reducao.h"
 
 PastaTemporaria::PastaTemporaria() {
     std::string modelo = (std::filesystem::temp_directory_path() / "calvisto-XXXXXX").string();
@@ -36,6 +36,5 @@ void escreveArquivo(const std::string& caminho, const std::string& bytes) {
 bool leTexto(Gramatica& g, Dialogos& dialogos, const std::string& texto,
              const PastaTemporaria& pasta) {
     escreveArquivo(pasta / "gramatica", texto);
-    g.pasta = pasta.caminho().string();
-    return leGramatica(g, pasta / "gramatica", dialogos);
+    return leComEstruturas(g, pasta / "gramatica", pasta.caminho().string(), dialogos);
 }

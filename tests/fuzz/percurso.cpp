@@ -4,11 +4,8 @@
 
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
-#include "grammar/leitura.h"
-#include "gpsg/gpsg.h"
-#include "lfg/esquemas.h"
-#include "lfg/lfg.h"
 #include "platform/saida.h"
+#include "reduction/reducao.h"
 
 void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     const auto* nulo = static_cast<const uint8_t*>(std::memchr(dados, 0, tamanho));
@@ -22,10 +19,8 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     saida.fecha();
 
     Gramatica g;
-    g.pasta = pasta;
     DialogosBytes dialogos(respostas, tamanhoRespostas, tamanhoGramatica);
-    leGramatica(g, arquivo, dialogos);
-    gravaLFG(g);
-    associaEsquemas(g, dialogos);
-    gravaGPSG(g, dialogos);
+    reduzLFG(g, arquivo, pasta, dialogos);
+    nomeiaEsquemas(g, arquivo, pasta, dialogos);
+    reduzGPSG(g, arquivo, pasta, dialogos);
 }

@@ -1,6 +1,7 @@
 // The main window with scripted dialogs: layout, the enabling and state tables, the failures
 // and the edge cases of the commands.
 #include <csignal>
+#include <iconv.h>
 #include <sys/resource.h>
 
 #include <QAction>
@@ -43,10 +44,24 @@ void grava(const QString& caminho, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Windows-1252 decoded by glibc's converter, an oracle independent of the program's own table.
+QString deCp1252(const QByteArray& bytes) {
+    iconv_t conversor = iconv_open("UTF-8", "CP1252");
+    if (conversor == reinterpret_cast<iconv_t>(-1)) return QStringLiteral("<sem iconv>");
+    QByteArray entrada = bytes;
+    QByteArray saida(bytes.size() * 3, '\0');
+    char* de = entrada.data();
+    char* para = saida.data();
+    size_t faltaLer = entrada.size(), faltaEscrever = saida.size();
+    const size_t r = iconv(conversor, &de, &faltaLer, &para, &faltaEscrever);
+    iconv_close(conversor);
+    if (r == static_cast<size_t>(-1)) return QStringLiteral("<fora do Windows-1252>");
+    return QString::fromUtf8(saida.constData(), para - saida.constData());
+}
+
 // What a pane holds once a file of these bytes is loaded: UTF-8 when valid, else Windows-1252.
 QString texto(const QByteArray& bytes) {
-    std::string b = bytes.toStdString();
-    return QString::fromStdString(ehUtf8Valido(b) ? b : paraUtf8(b));
+    return ehUtf8Valido(bytes.toStdString()) ? QString::fromUtf8(bytes) : deCp1252(bytes);
 }
 
 // The pane's text with no-break spaces kept, which toPlainText turns into blanks.
@@ -190,6 +205,8 @@ private slots:
     void realceDCG();
     void arquivoPesado_data();
     void arquivoPesado();
+    void reducaoNaoEscreveSobreAGramatica_data();
+    void reducaoNaoEscreveSobreAGramatica();
 };
 
 void TesteFormulario::layout() {
@@ -695,6 +712,7 @@ void TesteFormulario::reducaoSobreviveNovoEAbrir() {
     f.BitBtn2Click();
     QCOMPARE(f.Label2->text(), QStringLiteral("LFG"));
     QCOMPARE(f.Memo2->toPlainText(), texto(lfg));
+    QVERIFY(f.Memo2->toPlainText().contains(QStringLiteral("\nLÉXICO:\n")));
 }
 
 void TesteFormulario::lfgDepoisGpsg() {
@@ -952,9 +970,7 @@ void TesteFormulario::cursorNaFalha() {
     // Where the byte offset falls in the text as the pane holds it.
     long long deslocamento = a.dialogos.chamadas.back().onde.deslocamento;
     QByteArray antesDaFalha = gramatica.left(deslocamento);
-    QString decodificado = ehUtf8Valido(antesDaFalha.toStdString())
-                               ? QString::fromUtf8(antesDaFalha)
-                               : QString::fromStdString(paraUtf8(antesDaFalha.toStdString()));
+    QString decodificado = texto(antesDaFalha);
     decodificado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(f.Memo1->textCursor().position(), int(decodificado.size()));
     QCOMPARE(f.Memo1->document()->characterAt(f.Memo1->textCursor().position()), naFalha);
@@ -1069,6 +1085,44 @@ void TesteFormulario::arquivoPesado() {
     f.Novo1Click();
     QVERIFY(f.realce->document() == f.Memo1->document());
     QCOMPARE(f.Memo1->wordWrapMode(), QTextOption::WordWrap);
+}
+
+void TesteFormulario::reducaoNaoEscreveSobreAGramatica_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("evento");
+    QTest::newRow("gramatica salva como LFG, Reduzir em LFG") << "LFG"
+                                                              << "reduzir LFG";
+    QTest::newRow("gramatica salva como GPSG, Reduzir em GPSG") << "GPSG"
+                                                                << "reduzir GPSG";
+    QTest::newRow("gramatica salva como LFG depois da reducao, Opcoes") << "LFG"
+                                                                        << "opcoes";
+}
+
+// The outputs land in the working directory, which is the grammar's folder: a grammar saved
+// under an output's name would be overwritten by its own reduction. The command says so once and
+// writes nothing; the grammar keeps its bytes.
+void TesteFormulario::reducaoNaoEscreveSobreAGramatica() {
+    QFETCH(QString, nome);
+    QFETCH(QString, evento);
+    Ambiente a;
+    a.preparaSaidas();
+    TFormulario& f = *a.f;
+    a.janela.salvamentos.push_back(a.caminho(nome));
+    f.Salvar1Click();
+    const QByteArray gramatica = le(a.caminho(nome));
+    QCOMPARE(gramatica, QByteArray(menino).replace("\n", "\r\n"));  // saved with CR LF
+    const QByteArray estruturas = le(a.caminho("Estruturas"));
+    a.dialogos.respostas = {"suj"};
+    dispara(a, evento);
+    QCOMPARE(a.dialogos.chamadas.size(), size_t(1));
+    QCOMPARE(a.dialogos.chamadas[0].tipo, DialogosRoteiro::Chamada::mensagem);
+    // "A redução escreveria "NOME" sobre a própria gramática. Nada foi escrito."
+    QCOMPARE(QString::fromStdString(paraUtf8(a.dialogos.chamadas[0].texto)),
+             QStringLiteral("A redução escreveria \"%1\" sobre a própria gramática. "
+                            "Nada foi escrito.")
+                 .arg(nome));
+    QCOMPARE(le(a.caminho(nome)), gramatica);
+    QCOMPARE(le(a.caminho("Estruturas")), estruturas);
 }
 
 QTEST_MAIN(TesteFormulario)

@@ -40,14 +40,18 @@ void TesteSobre::layout() {
         {caixa.ProductName, {48, 16}, QStringLiteral("Calvisto DCG-LFG-GPSG")},
         {caixa.Version, {48, 32}, QStringLiteral("Versão 1.0")},
         {caixa.Copyright, {8, 64}, QStringLiteral("© 2026 Os autores do Calvisto")},
-        {caixa.Comments, {8, 88}, caixa.Comments->text()},
-        {caixa.Label1, {8, 120}, caixa.Label1->text()},
+        {caixa.Comments,
+         {8, 88},
+         QStringLiteral(
+             "Compara formalismos gramaticais: reescreve uma gramática DCG em LFG e em GPSG.")},
+        {caixa.Label1,
+         {8, 120},
+         QStringLiteral("Uso e distribuição conforme a licença do projeto.")},
     };
     for (const Rotulo& r : rotulos) {
         QCOMPARE(r.r->parentWidget(), caixa.Panel1);
         QCOMPARE(r.r->pos(), r.onde);
         QCOMPARE(r.r->text(), r.texto);
-        QVERIFY(!r.texto.isEmpty());
     }
     QCOMPARE(caixa.Comments->size(), QSize(282, 26));
     QVERIFY(caixa.Comments->wordWrap());

@@ -120,41 +120,48 @@ void confereBloqueio(Obstaculo obstaculo, const std::string& motivo) {
 
 }  // namespace
 
-// The grammar cannot be read: a folder opens but gives no bytes.
-TEST(falhasDeArquivo, gramaticaEhPasta) {
-    for (const std::string reducao : {"lfg", "gpsg"}) {
-        SCOPED_TRACE(reducao);
-        PastaTemporaria pasta;
-        fs::create_directory(pasta / "g.pl");
-        const Resultado r = roda({reducao, pasta / "g.pl", "--dir", pasta.caminho().string(),
-                                  "--transcript", pasta / "t"});
-        EXPECT_EQ(r.status, status::arquivo);
-        EXPECT_EQ(r.erros, linhaDeErro(pasta / "g.pl", "Is a directory"));
-        EXPECT_EQ(leArquivo(pasta / "t"), "");
-        for (const char* saida : {"Estruturas", "LFG", "GPSG"}) {
-            EXPECT_FALSE(fs::exists(pasta / saida)) << saida;
+// A grammar that cannot be read ends the command before anything is written or asked. Every
+// case but the permissions one is met by root as well, as when CI runs the tests.
+TEST(falhasDeArquivo, gramaticaIlegivel) {
+    const bool root = ::geteuid() == 0;
+    struct Caso {
+        const char* nome;
+        std::string caminho;  // the grammar, in the folder
+        const char* motivo;
+        bool rootLe;  // root reads it all the same
+    };
+    const Caso casos[] = {
+        // A folder opens but gives no bytes.
+        {"pasta", "g.pl", "Is a directory", false},
+        {"caminho que passa por um arquivo", "arquivo/g.pl", "Not a directory", false},
+        {"ciclo de links", "ciclo", "Too many levels of symbolic links", false},
+        {"link para nada", "solto", "No such file or directory", false},
+        {"sem permissao", "fechado.pl", "Permission denied", true},
+    };
+    for (const Caso& c : casos) {
+        for (const std::string reducao : {"lfg", "gpsg"}) {
+            SCOPED_TRACE(std::string(c.nome) + " " + reducao);
+            if (c.rootLe && root) continue;  // no fault to meet
+            PastaTemporaria pasta;
+            fs::create_directory(pasta / "g.pl");
+            escreveArquivo(pasta / "arquivo", menino);
+            fs::create_symlink("ciclo", pasta / "ciclo");
+            fs::create_symlink("nada", pasta / "solto");
+            escreveArquivo(pasta / "fechado.pl", menino);
+            fs::permissions(pasta / "fechado.pl", fs::perms::none);
+            PastaTemporaria fora;
+            const Resultado r = roda({reducao, pasta / c.caminho, "--dir", pasta.caminho().string(),
+                                      "--transcript", fora / "t"});
+            fs::permissions(pasta / "fechado.pl", fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(r.status, status::arquivo);
+            EXPECT_EQ(r.erros, linhaDeErro(pasta / c.caminho, c.motivo));
+            EXPECT_EQ(leArquivo(fora / "t"), "");
+            for (const char* saida : {"Estruturas", "LFG", "GPSG"}) {
+                EXPECT_FALSE(fs::exists(pasta / saida)) << saida;
+            }
+            EXPECT_EQ(leArquivo(pasta / "arquivo"), menino);
+            EXPECT_EQ(leArquivo(pasta / "fechado.pl"), menino);
         }
-    }
-}
-
-TEST(falhasDeArquivo, gramaticaSemPermissao) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file whatever its permissions; gramaticaEhPasta covers a "
-                        "grammar that cannot be read";
-    }
-    for (const std::string reducao : {"lfg", "gpsg"}) {
-        SCOPED_TRACE(reducao);
-        PastaTemporaria pasta;
-        escreveArquivo(pasta / "g.pl", menino);
-        fs::permissions(pasta / "g.pl", fs::perms::none);
-        const Resultado r = roda({reducao, pasta / "g.pl", "--dir", pasta.caminho().string()});
-        fs::permissions(pasta / "g.pl", fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_EQ(r.status, status::arquivo);
-        EXPECT_EQ(r.erros, linhaDeErro(pasta / "g.pl", "Permission denied"));
-        for (const char* saida : {"Estruturas", "LFG", "GPSG"}) {
-            EXPECT_FALSE(fs::exists(pasta / saida)) << saida;
-        }
-        EXPECT_EQ(leArquivo(pasta / "g.pl"), menino);
     }
 }
 
