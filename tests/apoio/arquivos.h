@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
 
@@ -20,6 +22,12 @@ public:
 private:
     std::filesystem::path caminho_;
 };
+
+// For EXPECT_PRED_FORMAT2 on byte-exact texts (an output file and its expected bytes): when
+// they differ, says where first (the byte offset from 0 and the line from 1) and shows that line
+// of each, with bytes outside printable ASCII escaped.
+testing::AssertionResult bytesIguais(const char* expressaoObtido, const char* expressaoEsperado,
+                                     const std::string& obtido, const std::string& esperado);
 
 // The whole file as bytes; fails the test when it cannot be read.
 std::string leArquivo(const std::string& caminho);
