@@ -8,17 +8,6 @@
 
 #include "reduction/reducao.h"
 
-PastaTemporaria::PastaTemporaria() {
-    std::string modelo = (std::filesystem::temp_directory_path() / "calvisto-XXXXXX").string();
-    if (::mkdtemp(modelo.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    caminho_ = modelo;
-}
-
-PastaTemporaria::~PastaTemporaria() {
-    std::error_code e;
-    std::filesystem::remove_all(caminho_, e);
-}
-
 namespace {
 
 // The line of texto that holds offset (the last one, when offset is past the end), escaped.
