@@ -40,16 +40,18 @@ Programa::Programa() : formulario(dialogos, janela), sobre(&formulario) {
     formulario.AboutBox = &sobre;
 }
 
-int abreJanela(int argc, char** argv) {
+int abreJanela(char* nomePrograma, const std::string& gramatica) {
+    // QApplication keeps both for its lifetime.
+    static int argc = 1;
+    static char* argv[] = {nomePrograma, nullptr};
     QApplication aplicacao(argc, argv);
     preparaAplicacao(aplicacao);
 
     Programa programa;
     TFormulario& formulario = programa.formulario;
     formulario.show();
-    QStringList argumentos = QApplication::arguments();
     // A full path, as the file dialog gives: opening moves the working directory.
-    if (argumentos.size() > 1)
-        formulario.abreArquivo(QFileInfo(argumentos.at(1)).absoluteFilePath());
+    if (!gramatica.empty())
+        formulario.abreArquivo(QFileInfo(QString::fromLocal8Bit(gramatica)).absoluteFilePath());
     return QApplication::exec();
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include <QApplication>
 
 #include "app/dialogos_qt.h"
 #include "app/formulario.h"
 #include "app/sobre.h"
 
-// Opens the main window, with the grammar named by the first argument loaded as by
-// "&Abrir ...", and runs until it closes. Returns the process's exit status.
-int abreJanela(int argc, char** argv);
+// Opens the main window, with gramatica (unless empty) loaded as by "&Abrir ...", and runs until
+// it closes. Returns the process's exit status. The arguments were the command line's to parse,
+// so Qt sees only the program's name and takes none of them for an option of its own.
+int abreJanela(char* nomePrograma, const std::string& gramatica);
 
 // What every window of the program needs before the first one is built: Qt's own Portuguese
 // texts ("Sim", "Não", "Cancelar") and the stand-in for "MS Sans Serif" 8 pt.

@@ -3,14 +3,19 @@
 #include <deque>
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include <cerrno>
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
 
 #include "app/dialogos_terminal.h"
+#include "app/processo.h"
 #include "grammar/gramatica.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
@@ -20,92 +25,98 @@ namespace {
 
 constexpr const char* versao = "Calvisto DCG-LFG-GPSG 1.0";
 
-constexpr const char* uso =
-    "Uso: calvisto lfg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript ARQUIVO] "
-    "[--names]\n"
-    "     calvisto gpsg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript ARQUIVO]\n"
-    "     calvisto [GRAMATICA]      abre a janela\n"
-    "     calvisto --help | --version\n";
+// The options both reductions share, in their --help.
+constexpr const char* opcoesReducao =
+    "  --dir PASTA          onde os arquivos são escritos (padrão: a pasta atual)\n"
+    "  --answers ARQUIVO    as respostas aos diálogos, uma linha por pergunta ou caixa de\n"
+    "                       texto, na ordem em que vêm (\"-\" lê a entrada padrão);\n"
+    "                       s, sim, y ou yes é Sim, outra linha é Não; acabadas as\n"
+    "                       respostas, cada pergunta é Não e cada caixa dá o seu padrão;\n"
+    "                       uma linha de mais de 64 KiB é um erro de arquivo\n"
+    "  --transcript ARQUIVO cada diálogo, na ordem, uma linha por diálogo (UTF-8)\n";
 
-constexpr const char* ajuda =
+constexpr const char* fimReducao =
     "\n"
-    "Reduz uma gram\xC3\xA1tica DCG em LFG ou em GPSG, como os bot\xC3\xB5"
-    "es da janela, sem "
-    "janela.\n"
-    "Escreve \"Estruturas\" (depois de uma leitura completa) e \"LFG\" ou \"GPSG\".\n"
-    "\n"
-    "  --dir PASTA          onde os arquivos s\xC3\xA3o escritos (padr\xC3\xA3o: a pasta atual)\n"
-    "  --answers ARQUIVO    as respostas aos di\xC3\xA1logos, uma linha por pergunta ou caixa de\n"
-    "                       texto, na ordem em que v\xC3\xAAm (\"-\" l\xC3\xAA a entrada "
-    "padr\xC3\xA3o);\n"
-    "                       s, sim, y ou yes \xC3\xA9 Sim, outra linha \xC3\xA9 N\xC3\xA3o; "
-    "acabadas as\n"
-    "                       respostas, cada pergunta \xC3\xA9 N\xC3\xA3o e cada caixa d\xC3\xA1 o "
-    "seu "
-    "padr\xC3\xA3o\n"
-    "  --transcript ARQUIVO cada di\xC3\xA1logo, na ordem, uma linha por di\xC3\xA1logo (UTF-8)\n"
-    "  --names              (lfg) depois da redu\xC3\xA7\xC3\xA3o, renomeia os esquemas\n"
-    "\n"
-    "Sem --answers, num terminal, pergunta no terminal (linha vazia: o bot\xC3\xA3o "
-    "padr\xC3\xA3o).\n"
-    "Sa\xC3\xAD"
-    "da: 0 sem falhas; 1 a gram\xC3\xA1tica tem falhas; 2 erro de uso; 3 erro de "
-    "arquivo.\n";
+    "Sem --answers, num terminal, pergunta no terminal (linha vazia: o botão padrão).\n"
+    "Nenhuma saída pode ser a própria gramática. \"--\" encerra as opções.\n"
+    "Saída: 0 sem falhas; 1 a gramática tem falhas; 2 erro de uso; 3 erro de arquivo.\n";
 
-struct Opcoes {
+const std::string ajudaLfg =
+    std::string(
+        "\n"
+        "Reduz uma gramática DCG em LFG, como o botão \"Reduzir em LFG\" da janela, sem "
+        "janela.\n"
+        "Escreve \"Estruturas\" (depois de uma leitura completa) e \"LFG\".\n"
+        "\n") +
+    opcoesReducao +
+    "  --names              depois da redução, renomeia os esquemas, como \"Opções\"\n" +
+    fimReducao;
+
+const std::string ajudaGpsg =
+    std::string(
+        "\n"
+        "Reduz uma gramática DCG em GPSG, como o botão \"Reduzir em GPSG\" da janela, sem "
+        "janela:\n"
+        "pergunta os núcleos e as classes de palavras. Escreve \"Estruturas\" (depois de\n"
+        "uma leitura completa) e \"GPSG\".\n"
+        "\n") +
+    opcoesReducao + fimReducao;
+
+// The lines of the usage text that are not a subcommand's.
+constexpr const char* usoGeral =
+    "calvisto [GRAMATICA]      abre a janela\n"
+    "calvisto --help | --version\n"
+    "calvisto COMANDO --help   a ajuda de um comando\n";
+
+constexpr const char* ajudaGeral =
+    "\n"
+    "Reduz uma gramática DCG em LFG ou em GPSG, como os botões da janela; sem comando, abre\n"
+    "a janela (que precisa de uma tela).\n"
+    "Saída: 0 sem falhas; 1 a gramática tem falhas; 2 erro de uso; 3 erro de arquivo.\n";
+
+struct OpcoesReducao {
     std::string reducao;  // "lfg" or "gpsg"
     std::string gramatica;
     std::string pasta;
-    std::optional<std::string> respostas;
-    std::optional<std::string> transcricao;
+    std::string respostas;
+    std::string transcricao;
+    bool temRespostas = false;
+    bool temTranscricao = false;
     bool nomes = false;
 };
 
-// Parses the arguments; a usage error yields the reason.
-std::optional<std::string> interpreta(const std::vector<std::string>& args, Opcoes& o) {
-    o.reducao = args[0];
-    for (size_t i = 1; i < args.size(); ++i) {
-        std::string a = args[i];
-        std::optional<std::string> valor;
-        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
-            valor = a.substr(a.find('=') + 1);
-            a = a.substr(0, a.find('='));
-        }
-        auto leValor = [&]() -> bool {
-            if (valor) return true;
-            if (i + 1 >= args.size()) return false;
-            valor = args[++i];
-            return true;
-        };
-        if (a == "--dir" || a == "--answers" || a == "--transcript") {
-            if (!leValor()) return "a op\xC3\xA7\xC3\xA3o " + a + " precisa de um valor";
-            if (a == "--dir") o.pasta = *valor;
-            if (a == "--answers") o.respostas = *valor;
-            if (a == "--transcript") o.transcricao = *valor;
-        } else if (a == "--names" && !valor) {
-            if (o.reducao != "lfg") return "--names s\xC3\xB3 vale para lfg";
-            o.nomes = true;
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            return "op\xC3\xA7\xC3\xA3o desconhecida: " + args[i];
-        } else if (o.gramatica.empty()) {
-            o.gramatica = a;
-        } else {
-            return "argumento a mais: " + a;
-        }
-    }
-    if (o.gramatica.empty()) return "falta a gram\xC3\xA1tica";
-    return std::nullopt;
-}
+// Longer answers are no answer a dialog asks for; the cap keeps a runaway input (a device, a
+// binary file) from filling memory one line at a time.
+constexpr size_t maiorLinhaResposta = 64 * 1024;
 
-std::string leTudo(std::istream& fluxo) {
-    return std::string(std::istreambuf_iterator<char>(fluxo), std::istreambuf_iterator<char>());
+std::string leRespostasBrutas(std::istream& fluxo, const std::string& nome) {
+    std::string bytes;
+    size_t linha = 0;
+    char bloco[64 * 1024];
+    for (;;) {
+        const std::streamsize n = fluxo.rdbuf()->sgetn(bloco, sizeof bloco);
+        if (n <= 0) break;
+        for (std::streamsize i = 0; i < n; ++i) {
+            linha = bloco[i] == '\n' ? 0 : linha + 1;
+            if (linha > maiorLinhaResposta)
+                throw ErroArquivo(nome, "linha de respostas com mais de 64 KiB");
+        }
+        bytes.append(bloco, static_cast<size_t>(n));
+    }
+    return bytes;
 }
 
 std::deque<std::string> leRespostas(const std::string& arquivo, std::istream& entrada) {
-    if (arquivo == "-") return linhasDeRespostas(leTudo(entrada));
-    std::ifstream fluxo(arquivo, std::ios::binary);
+    if (arquivo == "-") return linhasDeRespostas(leRespostasBrutas(entrada, "entrada padrão"));
+    std::ifstream fluxo;
+    // A directory opens as a stream but fails on its first read, which the stream would turn
+    // into an exception of its own; open it as the system does, with its reason.
+    struct stat info {};
+    if (::stat(arquivo.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw ErroArquivo::doSistema(arquivo, EISDIR);
+    fluxo.open(arquivo, std::ios::binary);
     if (!fluxo) throw ErroArquivo::doSistema(arquivo, errno);
-    std::string bytes = leTudo(fluxo);
+    std::string bytes = leRespostasBrutas(fluxo, arquivo);
     if (fluxo.bad()) throw ErroArquivo::doSistema(arquivo, errno);
     return linhasDeRespostas(bytes);
 }
@@ -114,17 +125,25 @@ void relata(std::ostream& erros, const ErroArquivo& e) {
     erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
 }
 
-int reduz(const Opcoes& o, std::istream& entrada, std::ostream& saida, std::ostream& erros,
-          bool interativo) {
+// Refuses, before anything is opened, a run whose outputs would write over its own grammar.
+void confereSaidas(const OpcoesReducao& o) {
+    std::optional<std::string> sobre =
+        saidaSobreGramatica(o.gramatica, o.pasta, o.reducao == "lfg" ? saidasLFG() : saidasGPSG());
+    if (sobre) *sobre = naPasta(o.pasta, *sobre);
+    if (!sobre && o.temTranscricao) sobre = saidaSobreGramatica(o.gramatica, "", {o.transcricao});
+    if (sobre) throw ErroUso("a saída " + *sobre + " é a própria gramática " + o.gramatica);
+}
+
+int reduz(const OpcoesReducao& o, Terminal& t) {
     std::unique_ptr<Saida> transcricao;
     try {
         std::optional<std::deque<std::string>> respostas;
-        if (o.respostas) respostas = leRespostas(*o.respostas, entrada);
-        if (o.transcricao) transcricao = std::make_unique<Saida>(*o.transcricao);
+        if (o.temRespostas) respostas = leRespostas(o.respostas, t.entrada);
+        if (o.temTranscricao) transcricao = std::make_unique<Saida>(o.transcricao);
         // Standard input already gave the answers, so it cannot be a terminal to ask on.
-        const bool perguntaNoTerminal = interativo && !respostas;
-        DialogosTerminal dialogos(std::move(respostas), perguntaNoTerminal, entrada, saida, erros,
-                                  o.gramatica, transcricao.get());
+        const bool perguntaNoTerminal = t.interativo && !respostas;
+        DialogosTerminal dialogos(std::move(respostas), perguntaNoTerminal, t.entrada, t.saida,
+                                  t.erros, o.gramatica, transcricao.get());
 
         Gramatica g;
         if (o.reducao == "lfg") {
@@ -136,46 +155,209 @@ int reduz(const Opcoes& o, std::istream& entrada, std::ostream& saida, std::ostr
         if (transcricao) transcricao->fecha();
         return dialogos.houveFalha() ? status::falhas : status::ok;
     } catch (const ErroArquivo& e) {
-        relata(erros, e);
-        // What reached the transcript before the error stays there.
-        if (transcricao) {
+        relata(t.erros, e);
+        // What reached the transcript before the error stays there; when the transcript itself
+        // failed, closing it again would only repeat the same report.
+        if (transcricao && e.arquivo() != transcricao->nome()) {
             try {
                 transcricao->fecha();
             } catch (const ErroArquivo& e2) {
-                relata(erros, e2);
+                relata(t.erros, e2);
             }
         }
+        return status::arquivo;
+    } catch (const std::bad_alloc&) {
+        t.erros << "calvisto: " << o.gramatica
+                << ": memória insuficiente para esta gramática e suas respostas\n";
         return status::arquivo;
     }
 }
 
+Acao registraReducao(CLI::App& app, const char* reducao) {
+    auto o = std::make_shared<OpcoesReducao>();
+    o->reducao = reducao;
+    app.add_option("gramatica", o->gramatica);
+    app.add_option("--dir", o->pasta)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* respostas = app.add_option("--answers", o->respostas)
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* transcricao = app.add_option("--transcript", o->transcricao)
+                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    if (o->reducao == "lfg") app.add_flag("--names", o->nomes)->disable_flag_override();
+    return [o, respostas, transcricao](Terminal& t) {
+        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+        o->temRespostas = respostas->count() > 0;
+        o->temTranscricao = transcricao->count() > 0;
+        confereSaidas(*o);
+        return reduz(*o, t);
+    };
+}
+
+Acao registraLfg(CLI::App& app) {
+    return registraReducao(app, "lfg");
+}
+Acao registraGpsg(CLI::App& app) {
+    return registraReducao(app, "gpsg");
+}
+
+// The subcommands, in the order of the usage text.
+const Subcomando subcomandos[] = {
+    {"lfg",
+     "calvisto lfg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript ARQUIVO] "
+     "[--names]\n",
+     ajudaLfg.c_str(), registraLfg},
+    {"gpsg", "calvisto gpsg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript ARQUIVO]\n",
+     ajudaGpsg.c_str(), registraGpsg},
+};
+
+// "Uso: " before the first line of a usage text and as many blanks before each other line.
+std::string comoUso(const std::string& linhas) {
+    std::string texto;
+    size_t inicio = 0;
+    while (inicio < linhas.size()) {
+        size_t fim = linhas.find('\n', inicio);
+        if (fim == std::string::npos) fim = linhas.size() - 1;
+        texto += (inicio == 0 ? "Uso: " : "     ") + linhas.substr(inicio, fim + 1 - inicio);
+        inicio = fim + 1;
+    }
+    return texto;
+}
+
+std::string usoCompleto() {
+    std::string linhas;
+    for (const Subcomando& s : subcomandos) linhas += s.uso;
+    return comoUso(linhas + usoGeral);
+}
+
+// A parse error of CLI11, in the words of the other usage errors. CLI11 names the option at the
+// start of its message.
+std::string motivoDe(const CLI::ParseError& e) {
+    const std::string texto = e.what();
+    std::string opcao = texto.substr(0, texto.find_first_of(":= "));
+    // Some messages give the option's bare name.
+    if (!opcao.empty() && opcao[0] != '-') opcao = (opcao.size() == 1 ? "-" : "--") + opcao;
+    if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr ||
+        texto.find("flag override") != std::string::npos)
+        return "a opção " + opcao + " não leva valor";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
+        return "a opção " + opcao + " precisa de um valor";
+    return "argumentos inválidos (" + texto + ")";
+}
+
+// The first word CLI11 left over: an unknown option; "--" itself is where the options ended.
+std::optional<std::string> sobra(const CLI::App& app) {
+    for (const std::string& r : app.remaining())
+        if (r != "--") return r;
+    return std::nullopt;
+}
+
+// Ends a command: a standard output that could not take what was written to it is a file
+// error, whatever the command did.
+int conclui(Terminal& t, int resultado) {
+    errno = 0;
+    t.saida.flush();
+    if (t.saida) return resultado;
+    const int erro = errno != 0 ? errno : EIO;
+    relata(t.erros, ErroArquivo::doSistema("saída padrão", erro));
+    return status::arquivo;
+}
+
+int erroDeUso(Terminal& t, const std::string& motivo, const std::string& uso) {
+    t.erros << "calvisto: " << motivo << '\n' << uso;
+    return status::uso;
+}
+
 }  // namespace
 
-bool ehLinhaComando(const std::vector<std::string>& args) {
-    if (args.empty()) return false;
-    const std::string& a = args[0];
-    return a == "lfg" || a == "gpsg" || a == "--help" || a == "-h" || a == "--version";
+int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
+                        const AbreJanela& abreJanela) {
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    app.require_subcommand(0, 1);
+    bool ajuda = false;
+    bool pedeVersao = false;
+    std::string gramatica;
+    std::vector<std::string> resto;
+    app.add_flag("-h,--help", ajuda);
+    app.add_flag("--version", pedeVersao);
+    app.add_option("gramatica", gramatica);
+    app.add_option("resto", resto);
+
+    struct Registrado {
+        const Subcomando* linha;
+        CLI::App* app;
+        Acao acao;
+        bool ajuda = false;
+        std::vector<std::string> resto;
+    };
+    std::vector<Registrado> registrados;
+    registrados.reserve(std::size(subcomandos));
+    for (const Subcomando& s : subcomandos) {
+        Registrado& r = registrados.emplace_back();
+        r.linha = &s;
+        r.app = app.add_subcommand(s.nome);
+        r.app->set_help_flag();
+        r.app->allow_extras();
+        r.app->add_flag("-h,--help", r.ajuda);
+        r.acao = s.registra(*r.app);
+        // Declared after the subcommand's own arguments, so it takes only the words past them.
+        r.app->add_option("resto", r.resto);
+    }
+
+    Registrado* escolhido = nullptr;
+    const std::string uso = usoCompleto();
+    try {
+        // CLI11 takes the words last first.
+        std::vector<std::string> invertidos(args.rbegin(), args.rend());
+        app.parse(invertidos);
+    } catch (const CLI::ParseError& e) {
+        for (Registrado& r : registrados)
+            if (r.app->parsed()) escolhido = &r;
+        return erroDeUso(t, motivoDe(e), escolhido ? comoUso(escolhido->linha->uso) : uso);
+    }
+    for (Registrado& r : registrados)
+        if (r.app->parsed()) escolhido = &r;
+
+    const std::string usoDele = escolhido ? comoUso(escolhido->linha->uso) : uso;
+    std::optional<std::string> desconhecida = sobra(app);
+    if (!desconhecida && escolhido) desconhecida = sobra(*escolhido->app);
+    if (desconhecida) return erroDeUso(t, "opção desconhecida: " + *desconhecida, usoDele);
+    if (!resto.empty()) return erroDeUso(t, "argumento a mais: " + resto.front(), usoDele);
+    if (escolhido && !escolhido->resto.empty())
+        return erroDeUso(t, "argumento a mais: " + escolhido->resto.front(), usoDele);
+
+    if (pedeVersao) {
+        if (ajuda || escolhido || !gramatica.empty())
+            return erroDeUso(t, "argumento a mais depois de --version", uso);
+        t.saida << versao << '\n';
+        return conclui(t, status::ok);
+    }
+    if (escolhido) {
+        if (!gramatica.empty())
+            return erroDeUso(t, "argumento a mais: " + std::string(escolhido->linha->nome),
+                             usoDele);
+        if (ajuda || escolhido->ajuda) {
+            t.saida << usoDele << escolhido->linha->ajuda;
+            return conclui(t, status::ok);
+        }
+        try {
+            if (t.limitaMemoria) limitaMemoriaAoDisponivel();
+            return conclui(t, escolhido->acao(t));
+        } catch (const ErroUso& e) {
+            return erroDeUso(t, e.what(), usoDele);
+        }
+    }
+    if (ajuda) {
+        if (!gramatica.empty()) return erroDeUso(t, "argumento a mais: " + gramatica, uso);
+        t.saida << uso << ajudaGeral;
+        return conclui(t, status::ok);
+    }
+    if (!abreJanela) return erroDeUso(t, "falta o comando", uso);
+    return abreJanela(gramatica);
 }
 
 int executaLinhaComando(const std::vector<std::string>& args, std::istream& entrada,
                         std::ostream& saida, std::ostream& erros, bool interativo) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        saida << uso << ajuda;
-        return status::ok;
-    }
-    if (!args.empty() && args[0] == "--version") {
-        saida << versao << '\n';
-        return status::ok;
-    }
-    if (args.empty() || (args[0] != "lfg" && args[0] != "gpsg")) {
-        if (!args.empty()) erros << "calvisto: comando desconhecido: " << args[0] << '\n';
-        erros << uso;
-        return status::uso;
-    }
-    Opcoes o;
-    if (std::optional<std::string> erro = interpreta(args, o)) {
-        erros << "calvisto: " << *erro << '\n' << uso;
-        return status::uso;
-    }
-    return reduz(o, entrada, saida, erros, interativo);
+    Terminal t{entrada, saida, erros, interativo, {}, false};
+    return executaLinhaComando(args, t, AbreJanela());
 }

@@ -1,18 +1,38 @@
 #include <iostream>
+#include <istream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "app/linha_comando.h"
+#include "app/processo.h"
 #ifdef CALVISTO_COM_JANELA
 #include "app/janela.h"
 #endif
 
+// Built twice: as calvisto, which links no Qt and hands a window over to the Qt program, and as
+// that Qt program, calvisto-janela, which opens the window itself. Both run the same command line.
 int main(int argc, char** argv) {
+    reabreFluxosFechados();
     std::vector<std::string> args(argv + 1, argv + argc);
-#ifdef CALVISTO_COM_JANELA
-    if (!ehLinhaComando(args)) return abreJanela(argc, argv);
+    FluxoEntradaPadrao bufferEntrada;
+    std::istream entrada(&bufferEntrada);
+    Terminal terminal{entrada, std::cout, std::cerr, ::isatty(0) == 1, {}, true};
+#ifndef CALVISTO_COM_JANELA
+    terminal.programaQt = [argv] { return abreProgramaQt(argv); };
 #endif
-    return executaLinhaComando(args, std::cin, std::cout, std::cerr, ::isatty(0) == 1);
+    const AbreJanela abre = [&](const std::string& gramatica) {
+        if (!temTela()) {
+            std::cerr << mensagemSemTela << '\n';
+            return 1;
+        }
+#ifdef CALVISTO_COM_JANELA
+        return abreJanela(argv[0], gramatica);
+#else
+        (void)gramatica;
+        return abreProgramaQt(argv);
+#endif
+    };
+    return executaLinhaComando(args, terminal, abre);
 }

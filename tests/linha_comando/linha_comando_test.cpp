@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "apoio/arquivos.h"
@@ -39,40 +40,186 @@ const char* const comEsquemas = "f --> sn, sv.\nsn --> det, n.\nsv --> v.\n";
 
 }  // namespace
 
+// A run with a window opener that records what it was asked for instead of opening anything.
+struct Despacho {
+    int status;
+    std::string erros;
+    std::optional<std::string> janela;  // the grammar the window was opened on
+};
+
+Despacho despacha(const std::vector<std::string>& args) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    Terminal t{in, out, err, false, {}, false};
+    Despacho d{0, "", std::nullopt};
+    d.status = executaLinhaComando(args, t, [&](const std::string& g) {
+        d.janela = g;
+        return 0;
+    });
+    d.erros = err.str();
+    EXPECT_EQ(out.str(), "");
+    return d;
+}
+
 TEST(linhaComando, erroDeUso) {
     PastaTemporaria pasta;
     escreveArquivo(pasta / "g", menino);
     const std::string g = pasta / "g";
-    const std::vector<std::vector<std::string>> casos = {
-        {},
-        {"lfg"},
-        {"arvore", g},
-        {"lfg", g, "--dir"},
-        {"lfg", g, "--nada"},
-        {"lfg", g, g},
-        {"gpsg", g, "--names"},
-        {"lfg", g, "--names=sim"},
+    struct Caso {
+        std::vector<std::string> args;
+        std::string motivo;  // the first line on stderr
     };
-    for (const auto& args : casos) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        const Resultado r = roda(args);
-        EXPECT_EQ(r.status, status::uso);
-        EXPECT_NE(r.erros.find("Uso: calvisto"), std::string::npos);
-        EXPECT_EQ(r.saida, "");
+    const Caso casos[] = {
+        {{"lfg"}, "falta a gramática"},
+        {{"gpsg", "--dir", "x"}, "falta a gramática"},
+        {{"arvore", g}, "argumento a mais: " + g},
+        {{"lfg", g, "--dir"}, "a opção --dir precisa de um valor"},
+        {{"lfg", g, "--nada"}, "opção desconhecida: --nada"},
+        {{"lfg", "--nada", g}, "opção desconhecida: --nada"},
+        {{"lfg", g, "-v"}, "opção desconhecida: -v"},
+        {{"lfg", g, g}, "argumento a mais: " + g},
+        {{"lfg", g, "--", "--names"}, "argumento a mais: --names"},
+        {{"gpsg", g, "--names"}, "opção desconhecida: --names"},
+        {{"lfg", g, "--names=sim"}, "a opção --names não leva valor"},
+        {{"lfg", g, "--names=1"}, "a opção --names não leva valor"},
+        {{g, "lfg"}, "argumento a mais: lfg"},
+        {{"--verbose"}, "opção desconhecida: --verbose"},
+        {{"-v", g}, "opção desconhecida: -v"},
+        {{"--no-such-option"}, "opção desconhecida: --no-such-option"},
+        {{"--version", "x"}, "argumento a mais depois de --version"},
+        {{"--version", "lfg", g}, "argumento a mais depois de --version"},
+        {{"--help", g}, "argumento a mais: " + g},
+        {{g, g}, "argumento a mais: " + g},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Despacho d = despacha(c.args);
+        EXPECT_EQ(d.status, status::uso);
+        EXPECT_EQ(d.erros.substr(0, d.erros.find('\n')), "calvisto: " + c.motivo);
+        EXPECT_NE(d.erros.find("\nUso: calvisto"), std::string::npos) << d.erros;
+        EXPECT_FALSE(d.janela.has_value());
     }
     EXPECT_FALSE(fs::exists("Estruturas"));
+    EXPECT_EQ(leArquivo(g), menino);
+}
+
+// The usage error of a subcommand shows its own usage block; one of the top level shows all.
+TEST(linhaComando, usoDoComando) {
+    Despacho d = despacha({"gpsg", "--nada"});
+    EXPECT_EQ(d.erros,
+              "calvisto: opção desconhecida: --nada\n"
+              "Uso: calvisto gpsg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript "
+              "ARQUIVO]\n");
+    d = despacha({"--nada"});
+    for (const char* linha : {"Uso: calvisto lfg GRAMATICA", "\n     calvisto gpsg GRAMATICA",
+                              "\n     calvisto [GRAMATICA]", "\n     calvisto --help | --version"})
+        EXPECT_NE(d.erros.find(linha), std::string::npos) << linha;
+}
+
+// No subcommand asks for the window, on the grammar if one is named; "--" lets a grammar's name
+// begin with "-".
+TEST(linhaComando, janela) {
+    const struct {
+        std::vector<std::string> args;
+        std::string gramatica;
+    } casos[] = {
+        {{}, ""},
+        {{"g.pl"}, "g.pl"},
+        {{"--", "-g.pl"}, "-g.pl"},
+        {{"-"}, "-"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Despacho d = despacha(c.args);
+        EXPECT_EQ(d.status, 0);
+        EXPECT_EQ(d.erros, "");
+        EXPECT_EQ(d.janela, c.gramatica);
+    }
+    // Without an opener, as in these tests' other runs, the window is a usage error.
+    EXPECT_EQ(roda({}).status, status::uso);
 }
 
 TEST(linhaComando, ajudaEVersao) {
     Resultado r = roda({"--help"});
     EXPECT_EQ(r.status, status::ok);
-    EXPECT_NE(r.saida.find("--answers ARQUIVO"), std::string::npos);
+    EXPECT_EQ(r.saida.rfind("Uso: calvisto lfg GRAMATICA", 0), 0u) << r.saida;
+    EXPECT_NE(r.saida.find("calvisto COMANDO --help"), std::string::npos);
+    EXPECT_EQ(r.erros, "");
+
+    struct Caso {
+        std::vector<std::string> args;
+        std::string inicio;
+        std::string temTambem;
+        std::string semIsto;
+    };
+    const Caso casos[] = {
+        {{"lfg", "--help"}, "Uso: calvisto lfg GRAMATICA", "--answers ARQUIVO", "calvisto gpsg"},
+        {{"lfg", "g.pl", "-h"}, "Uso: calvisto lfg GRAMATICA", "--names ", "calvisto gpsg"},
+        {{"gpsg", "--help"}, "Uso: calvisto gpsg GRAMATICA", "núcleos", "--names"},
+        {{"--help", "gpsg"}, "Uso: calvisto gpsg GRAMATICA", "--transcript ARQUIVO", "lfg"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        r = roda(c.args);
+        EXPECT_EQ(r.status, status::ok);
+        EXPECT_EQ(r.saida.rfind(c.inicio, 0), 0u) << r.saida;
+        EXPECT_NE(r.saida.find(c.temTambem), std::string::npos) << r.saida;
+        EXPECT_EQ(r.saida.find(c.semIsto), std::string::npos) << r.saida;
+        EXPECT_FALSE(fs::exists("Estruturas"));
+    }
+
     r = roda({"--version"});
     EXPECT_EQ(r.status, status::ok);
     EXPECT_EQ(r.saida, "Calvisto DCG-LFG-GPSG 1.0\n");
-    EXPECT_TRUE(ehLinhaComando({"lfg"}));
-    EXPECT_FALSE(ehLinhaComando({}));
-    EXPECT_FALSE(ehLinhaComando({"gramatica.pl"}));
+}
+
+// An output that is the grammar file itself, however it is spelled, stops the run before anything
+// is opened; an output that only resembles it does not.
+TEST(linhaComando, saidaSobreAGramatica) {
+    struct Caso {
+        const char* nome;
+        const char* reducao;
+        const char* arquivo;  // the grammar's name in the folder
+        std::vector<std::string> extra;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"transcrição", "lfg", "g.pl", {"--transcript", "@/g.pl"}, true},
+        {"transcrição por outro caminho",
+         "gpsg",
+         "g.pl",
+         {"--transcript", "@/./sub/../g.pl"},
+         true},
+        {"transcrição por um link", "lfg", "g.pl", {"--transcript", "@/link"}, true},
+        {"LFG na pasta", "lfg", "LFG", {}, true},
+        {"GPSG na pasta", "gpsg", "GPSG", {}, true},
+        {"Estruturas na pasta", "gpsg", "Estruturas", {}, true},
+        {"GPSG numa redução LFG", "lfg", "GPSG", {}, false},
+        {"transcrição que ainda não existe", "lfg", "g.pl", {"--transcript", "@/novo"}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PastaTemporaria pasta;
+        fs::create_directory(pasta / "sub");
+        escreveArquivo(pasta / c.arquivo, menino);
+        fs::create_symlink(pasta / c.arquivo, pasta / "link");
+        std::vector<std::string> args = {c.reducao, pasta / c.arquivo, "--dir",
+                                         pasta.caminho().string()};
+        for (std::string a : c.extra) {
+            if (a[0] == '@') a = pasta.caminho().string() + a.substr(1);
+            args.push_back(a);
+        }
+        const Resultado r = roda(args);
+        EXPECT_EQ(leArquivo(pasta / c.arquivo), menino);
+        if (c.recusa) {
+            EXPECT_EQ(r.status, status::uso);
+            EXPECT_NE(r.erros.find("é a própria gramática"), std::string::npos) << r.erros;
+            EXPECT_EQ(fs::exists(pasta / "Estruturas"), std::string(c.arquivo) == "Estruturas");
+        } else {
+            EXPECT_EQ(r.status, status::ok) << r.erros;
+        }
+    }
 }
 
 // A fault goes to the error stream at the character the reader stopped at, and the files are
