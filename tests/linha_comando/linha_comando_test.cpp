@@ -312,7 +312,7 @@ TEST(linhaComando, errosDeArquivo) {
     EXPECT_EQ(r.erros, "calvisto: " + pasta / "falta" + ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(pasta / "Estruturas"));
     EXPECT_FALSE(fs::exists(pasta / "LFG"));
-    EXPECT_EQ(leArquivo(pasta / "t"), "");
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"), "");
 
     // The output folder missing: the command stops at "Estruturas".
     r = roda({"gpsg", pasta / "g", "--dir", pasta / "nao"});
@@ -345,7 +345,7 @@ TEST(linhaComando, errosDeArquivo) {
                                "calvisto: " +
                                pasta / "cheio" + ": No space left on device\n");
     }
-    EXPECT_EQ(leArquivo(pasta / "g"), menino);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g"), menino);
 }
 
 // The answers, from a file in either encoding or from standard input, reach the logic in
@@ -365,7 +365,7 @@ TEST(linhaComando, respostas) {
         EXPECT_NE(lfg.find(esperado), std::string::npos) << lfg;
         EXPECT_NE(lfg.find("i esq2 =!"), std::string::npos) << lfg;
         EXPECT_NE(leArquivo(pasta / "Estruturas").find("REGRAS"), std::string::npos);
-        EXPECT_EQ(leArquivo(pasta / "t"),
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"),
                   "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> \"sn\" "
                   " sv \tesq1\tsujeito\xC3\xA9\n"
                   "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> sn  "

@@ -196,14 +196,14 @@ TEST_P(Prolog, ambasAsReducoes) {
         if (reducao == "gpsg") transcricao += perguntasGPSG;
         EXPECT_EQ(r.erros, erros);
         EXPECT_EQ(r.status, caso.falhas.empty() ? status::ok : status::falhas);
-        EXPECT_EQ(leArquivo(pasta / "t"), transcricao);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"), transcricao);
 
         // Only a reading that reached the end arranges the store and dumps it. Every case here
         // that has faults ends on one that stops the reading.
         const bool completa = caso.falhas.empty();
         EXPECT_EQ(fs::exists(pasta / "Estruturas"), completa);
         if (completa && caso.gramatica.find_first_not_of(" \r\n") == std::string::npos) {
-            EXPECT_EQ(leArquivo(pasta / "Estruturas"),
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
                       "REGRAS de produ\xE7\xE3o:\n\n\nVETOR de verifica\xE7\xE3o:\n\n"
                       "ORDEM dos termos:\n\nLEX - itens lexicais:\n\n");
         }
@@ -211,10 +211,10 @@ TEST_P(Prolog, ambasAsReducoes) {
         const std::string esperado = reducao == "lfg" ? caso.lfg : caso.gpsg;
         ASSERT_TRUE(fs::is_regular_file(pasta / saida));
         if (!esperado.empty()) {
-            EXPECT_EQ(leArquivo(pasta / saida), esperado);
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / saida), esperado);
         }
         EXPECT_FALSE(fs::exists(pasta / (reducao == "lfg" ? "GPSG" : "LFG")));
-        EXPECT_EQ(leArquivo(gramatica), caso.gramatica);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(gramatica), caso.gramatica);
     }
 }
 
@@ -243,7 +243,7 @@ TEST(PrologFimDeLinha, crlfComoLf) {
             const std::string conteudo = leArquivo(a / arquivo);
             EXPECT_NE(conteudo.find("sn"), std::string::npos) << arquivo;
             EXPECT_EQ(conteudo.find('\r'), std::string::npos) << arquivo;
-            EXPECT_EQ(leArquivo(b / arquivo), conteudo) << arquivo;
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(b / arquivo), conteudo) << arquivo;
         }
     }
 }
