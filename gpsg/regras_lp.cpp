@@ -62,11 +62,7 @@ void trataPar(const Gramatica& g, TabelasGPSG& t, int32_t r, const std::string& 
 
 }  // namespace
 
-void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida) {
-    // Deliberate: the fixed statement has no line feed after it yet; each precedence brings its
-    // own in front.
-    saida.escreve("REGRAS LP:\n\nSUBCAT < ~SUBCAT");
-
+void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t) {
     t.precedencias.limpa();
     t.retiradas.limpa();
     t.conflitos.limpa();
@@ -82,6 +78,13 @@ void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida) {
         for (int32_t c = 2; regra[c] != livre && regra[c + 1] != livre; ++c)
             trataPar(g, t, r, regra[1], regra[c], regra[c + 1]);
     }
+}
+
+void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida) {
+    // Deliberate: the fixed statement has no line feed after it yet; each precedence brings its
+    // own in front.
+    saida.escreve("REGRAS LP:\n\nSUBCAT < ~SUBCAT");
+    derivaRegrasLP(g, t);
 
     for (int32_t s = 1; t.precedencias[s][2] != livre; ++s) {
         if (t.retiradas[s] != 0) continue;

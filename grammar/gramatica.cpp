@@ -16,6 +16,7 @@ void inicializa(Gramatica& g) {
     g.vetor.limpa();
     g.ordem.limpa();
     g.indice.clear();
+    g.origem.clear();
 }
 
 int32_t procuraCategoria(const Gramatica& g, const std::string& nome) {

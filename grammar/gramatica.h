@@ -215,6 +215,10 @@ struct Gramatica {
     Serie<std::string> ordem{livre};      // term order
     Serie<Linha> esquemas{Linha(livre)};  // daughter's category, schema name
 
+    // After the arrangement: origem[r] is where the rule of row r stood among the phrase rules
+    // as read (from 1), so a rule counted in file order finds its sorted row. Slot 0 unused.
+    std::vector<int32_t> origem;
+
     int32_t nregras = 1;  // phrase rules stored
     int32_t maxsimb = 1;  // cells of the longest stored rule, head included
     int32_t nvetor = 1;   // first free entry of vetor
