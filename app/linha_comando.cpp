@@ -248,8 +248,8 @@ Acao registraParse(CLI::App& app) {
     app.add_option("frases", o->frases);
     CLI::Option* frases = app.add_option("--sentences", *arquivo)
                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* start = app.add_option("--start", *inicio)
-                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* start =
+        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--max", o->maximo)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(CLI::NonNegativeNumber);
@@ -268,8 +268,8 @@ Acao registraTest(CLI::App& app) {
     auto inicio = std::make_shared<std::string>();
     app.add_option("gramatica", o->gramatica);
     app.add_option("suite", o->suite);
-    CLI::Option* start = app.add_option("--start", *inicio)
-                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* start =
+        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     return [o, inicio, start](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (o->suite.empty()) throw ErroUso("falta a bateria de frases");
@@ -326,6 +326,8 @@ std::string motivoDe(const CLI::ParseError& e) {
         return "a opção " + opcao + " não leva valor";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
         return "a opção " + opcao + " precisa de um valor";
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr)
+        return "valor inválido para a opção " + opcao;
     return "argumentos inválidos (" + texto + ")";
 }
 
@@ -435,6 +437,13 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
             return conclui(t, escolhido->acao(t));
         } catch (const ErroUso& e) {
             return erroDeUso(t, e.what(), usoDele);
+        } catch (const ErroArquivo& e) {
+            // The commands catch their own; this is the edge for any that does not.
+            relata(t.erros, e);
+            return status::arquivo;
+        } catch (const std::bad_alloc&) {
+            t.erros << "calvisto: memória insuficiente\n";
+            return status::arquivo;
         }
     }
     if (ajuda) {
