@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "gpsg/tabelas.h"
 #include "grammar/gramatica.h"
 #include "platform/saida.h"
@@ -8,3 +12,16 @@
 // in the stored rules, and the ECPO verdict when two rules with different heads order a pair
 // both ways.
 void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida);
+
+// One failure of the ECPO test: stored rule row regra puts esquerda right before direita, a pair
+// that the earlier row anterior, under another head, had recorded the other way round.
+struct FalhaECPO {
+    int32_t regra = 0;
+    int32_t anterior = 0;
+    std::string esquerda;
+    std::string direita;
+};
+
+// Runs the pair handling of gravaRegrasLP over the stored rules, writing nothing, and gives every
+// ECPO failure in the order met: the first is the rule that "Erro na regra: " names.
+std::vector<FalhaECPO> falhasECPO(const Gramatica& g);

@@ -85,6 +85,7 @@ void ordenaRegras(Gramatica& g) {
     std::vector<Linha> linhas(t.origem.size(), Linha(livre));
     for (int32_t r = 1; r <= g.nregras; ++r) linhas[r] = std::move(g.regras.em(t.origem[r]));
     for (int32_t r = 1; r <= g.nregras; ++r) g.regras.em(r) = std::move(linhas[r]);
+    g.origem = std::move(t.origem);
 }
 
 void ordenaCategorias(Gramatica& g) {

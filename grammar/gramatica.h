@@ -96,6 +96,11 @@ struct Gramatica {
     // arities is two categories rather than a clash.
     std::vector<RegraLida>* lidas = nullptr;
 
+    // After arruma: origem[r] is the row that phrase rule row r held before the sort, that is its
+    // place among the phrase rules in file order (slot 0 unused). The sort moves whole rows, so
+    // this is the one way back from a sorted row to the rule the user wrote.
+    std::vector<int32_t> origem;
+
     // Beside vetor: the index of every category in use, by name, so that looking one up costs no
     // scan of the whole table. Names in vetor are unique, so the index gives exactly what a scan
     // of entries 1 to nvetor would. Whatever reorders or fills vetor keeps it up to date.
