@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 pacotes=(cmake make g++ git python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-         qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation libcli11-dev
+         qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fonts-liberation libcli11-dev
          clang libclang-rt-14-dev xvfb xauth)
 
 prepara() {

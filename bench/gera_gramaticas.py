@@ -8,6 +8,12 @@ grande.pl     10,000 phrase rules and 100,000 lexical rules
 escala.pl     past every 200-row capacity: 400 phrase rules, 400 categories, 5,000 lexical
               rules, one rule of 300 daughters, more than 200 schemas, H-nodes and precedences
 
+Written only when named on the command line (gera_gramaticas.py FOLDER NAME...), as they take
+a while and are read only by the scripts that compare the reductions with their floor:
+
+oito.pl       eight times grande.pl: 80,000 phrase rules and 800,000 lexical rules
+memoria.pl    about 200 MB: 10,000 phrase rules and 7,850,000 lexical rules
+
 Every grammar is read without a single fault: each category keeps one number of arguments,
 phrase heads and daughters carry variables, lexical heads constants. The rules are written in
 a shuffled order, so the arrangement's sorts have real work to do. The output is the same on
@@ -134,18 +140,28 @@ def filhasLivres(sorteio, frase, lexico):
     ]
 
 
+GRAMATICAS = {
+    "exemplo.pl": lambda: EXEMPLO,
+    "tabelas.pl": lambda: gramatica(200, 100, 100, 2, 2, filhasTabelas),
+    "grande.pl": lambda: gramatica(10000, 2000, 1000, 5, 100, filhasLivres),
+    "escala.pl": lambda: gramatica(400, 200, 200, 2, 25, filhasLivres, grandes=(300,)),
+    "oito.pl": lambda: gramatica(80000, 16000, 8000, 5, 100, filhasLivres),
+    "memoria.pl": lambda: gramatica(200000, 2000, 1000, 5, 7850, filhasLivres),
+}
+SEMPRE = ["exemplo.pl", "tabelas.pl", "grande.pl", "escala.pl"]
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: gera_gramaticas.py FOLDER")
+    if len(sys.argv) < 2:
+        sys.exit("usage: gera_gramaticas.py FOLDER [NAME...]")
     pasta = sys.argv[1]
+    nomes = sys.argv[2:] or SEMPRE
+    for nome in nomes:
+        if nome not in GRAMATICAS:
+            sys.exit("gera_gramaticas.py: no grammar named %s (%s)" % (nome, ", ".join(GRAMATICAS)))
     os.makedirs(pasta, exist_ok=True)
-    gramaticas = {
-        "exemplo.pl": EXEMPLO,
-        "tabelas.pl": gramatica(200, 100, 100, 2, 2, filhasTabelas),
-        "grande.pl": gramatica(10000, 2000, 1000, 5, 100, filhasLivres),
-        "escala.pl": gramatica(400, 200, 200, 2, 25, filhasLivres, grandes=(300,)),
-    }
-    for nome, texto in gramaticas.items():
+    for nome in nomes:
+        texto = GRAMATICAS[nome]()
         caminho = os.path.join(pasta, nome)
         # Only rewritten when it changed, so a rebuild does not touch it.
         try:

@@ -62,8 +62,9 @@ void trataPar(const Gramatica& g, TabelasGPSG& t, int32_t r, const std::string& 
     t.vivas.emplace(ParCategorias{a, b}, s);
 }
 
-// Steps 2 to 4 of the section: the tables afresh, then every pair of neighbours in table order.
-void registraPares(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* falhas) {
+}  // namespace
+
+void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* falhas) {
     t.precedencias.limpa();
     t.registradaEm.limpa();
     t.retiradas.limpa();
@@ -82,13 +83,11 @@ void registraPares(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* f
     }
 }
 
-}  // namespace
-
 void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida) {
     // Deliberate: the fixed statement has no line feed after it yet; each precedence brings its
     // own in front.
     saida.escreve("REGRAS LP:\n\nSUBCAT < ~SUBCAT");
-    registraPares(g, t, nullptr);
+    derivaRegrasLP(g, t);
 
     for (int32_t s = 1; t.precedencias[s][2] != livre; ++s) {
         if (t.retiradas[s] != 0) continue;
@@ -107,6 +106,6 @@ void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida) {
 std::vector<FalhaECPO> falhasECPO(const Gramatica& g) {
     TabelasGPSG t;
     std::vector<FalhaECPO> falhas;
-    registraPares(g, t, &falhas);
+    derivaRegrasLP(g, t, &falhas);
     return falhas;
 }

@@ -22,6 +22,11 @@ struct FalhaECPO {
     std::string direita;
 };
 
-// Runs the pair handling of gravaRegrasLP over the stored rules, writing nothing, and gives every
-// ECPO failure in the order met: the first is the rule that "Erro na regra: " names.
+// Derives the precedences of neighbouring non-lexical sisters in the stored rules into
+// t.precedencias (withdrawn rows marked in t.retiradas) and the ECPO verdict, writing nothing.
+// With falhas, every ECPO failure is appended there in the order met.
+void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* falhas = nullptr);
+
+// derivaRegrasLP on tables of its own: every ECPO failure, the first being the rule that
+// "Erro na regra: " names.
 std::vector<FalhaECPO> falhasECPO(const Gramatica& g);

@@ -1,80 +1,11 @@
 #include "grammar/arranjo.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "grammar/troca.h"
+
 namespace {
-
-// A key of the exchange sort: its first eight bytes packed big-endian (zero-padded), so most
-// first-difference comparisons are one integer comparison instead of a call to memcmp. At ten
-// thousand rules the sort makes fifty million comparisons, and this is what keeps it fast.
-struct Chave {
-    uint64_t prefixo;
-    size_t tamanho;
-    const std::string* texto;
-    int32_t origem;
-};
-
-Chave chaveDe(const std::string* texto, int32_t origem) {
-    uint64_t prefixo = 0;
-    for (size_t k = 0; k < 8; ++k) {
-        unsigned char c = k < texto->size() ? static_cast<unsigned char>((*texto)[k]) : 0;
-        prefixo = (prefixo << 8) | c;
-    }
-    return {prefixo, texto->size(), texto, origem};
-}
-
-// True when a is greater than b at their first difference, bytes compared as unsigned codes;
-// false also when one begins the other.
-bool ehMaior(const Chave& a, const Chave& b) {
-    size_t n = a.tamanho < b.tamanho ? a.tamanho : b.tamanho;
-    if (n == 0) return false;
-    if (n < 8) {
-        // Only the first n bytes of both may be compared.
-        uint64_t mascara = ~uint64_t(0) << (8 * (8 - n));
-        return (a.prefixo & mascara) > (b.prefixo & mascara);
-    }
-    if (a.prefixo != b.prefixo) return a.prefixo > b.prefixo;
-    return n > 8 && std::memcmp(a.texto->data() + 8, b.texto->data() + 8, n - 8) > 0;
-}
-
-// The exchange sort over keys 1..n (key[0] unused): for each i, for each j after it, i and j are
-// exchanged when the key at i is greater at a first difference. Names of which one begins the
-// other are never exchanged, so this is no sort in the usual sense, and its order is the one
-// these loops give; a textbook sort would differ. Returns where each final position came from;
-// ultima is the result of the last comparison made (0 when none was made).
-struct Troca {
-    std::vector<int32_t> origem;
-    const std::string* ultimaA = nullptr;
-    const std::string* ultimaB = nullptr;
-};
-
-Troca ordenaPorTroca(const std::vector<const std::string*>& textos) {
-    std::vector<Chave> chave;
-    chave.reserve(textos.size());
-    for (size_t i = 0; i < textos.size(); ++i)
-        chave.push_back(i == 0 ? Chave{0, 0, nullptr, 0}
-                               : chaveDe(textos[i], static_cast<int32_t>(i)));
-    int32_t n = static_cast<int32_t>(chave.size()) - 1;
-    for (int32_t i = 1; i <= n; ++i) {
-        // Row i as it stands after each exchange, kept aside for the whole inner loop.
-        Chave atual = chave[i];
-        for (int32_t j = i + 1; j <= n; ++j) {
-            if (ehMaior(atual, chave[j])) std::swap(atual, chave[j]);
-        }
-        chave[i] = atual;
-    }
-    Troca t;
-    t.origem.resize(chave.size());
-    for (int32_t i = 0; i <= n; ++i) t.origem[i] = chave[i].origem;
-    if (n >= 2) {
-        // The last pair compared was (n - 1, n), as they stood after every exchange.
-        t.ultimaA = chave[n - 1].texto;
-        t.ultimaB = chave[n].texto;
-    }
-    return t;
-}
 
 void ordenaRegras(Gramatica& g) {
     std::vector<const std::string*> cabecas(1, nullptr);

@@ -11,12 +11,12 @@ void inicializa(Gramatica& g) {
     // A free table reads "." in every cell, the reset's value; a free entry of vetor is
     // {".", "", 0, false}.
     g.regras.limpa();
-    g.origem.clear();
     g.lexico.limpa();
     g.esquemas.limpa();
     g.vetor.limpa();
     g.ordem.limpa();
     g.indice.clear();
+    g.origem.clear();
 }
 
 int32_t procuraCategoria(const Gramatica& g, const std::string& nome) {

@@ -79,6 +79,10 @@ struct Gramatica {
     Serie<std::string> ordem{livre};      // term order
     Serie<Linha> esquemas{Linha(livre)};  // daughter's category, schema name
 
+    // After the arrangement: origem[r] is where the rule of row r stood among the phrase rules
+    // as read (from 1), so a rule counted in file order finds its sorted row. Slot 0 unused.
+    std::vector<int32_t> origem;
+
     int32_t nregras = 1;  // phrase rules stored
     int32_t maxsimb = 1;  // cells of the longest stored rule, head included
     int32_t nvetor = 1;   // first free entry of vetor
@@ -95,11 +99,6 @@ struct Gramatica {
     // here as written; the category table is not kept, since for sentences a name with two
     // arities is two categories rather than a clash.
     std::vector<RegraLida>* lidas = nullptr;
-
-    // After arruma: origem[r] is the row that phrase rule row r held before the sort, that is its
-    // place among the phrase rules in file order (slot 0 unused). The sort moves whole rows, so
-    // this is the one way back from a sorted row to the rule the user wrote.
-    std::vector<int32_t> origem;
 
     // Beside vetor: the index of every category in use, by name, so that looking one up costs no
     // scan of the whole table. Names in vetor are unique, so the index gives exactly what a scan

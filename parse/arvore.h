@@ -10,11 +10,11 @@ struct NoArvore {
     std::string categoria;                // the category's name, without its arguments
     std::vector<std::string> argumentos;  // after unification; an unbound one is "_1", "_2", ...
                                           // numbered by first appearance in this tree
-    int32_t regra = 0;               // the rule that built the node, counted from 1 in file order
-    std::vector<int32_t> filhos;     // the daughters, left to right, as indices into Arvore::nos
-    bool lexical = false;            // built by a lexical rule: palavra is its word
-    std::string palavra;             // empty for a rule whose body is []
-    int32_t inicio = 0, fim = 0;     // the words it covers: positions inicio to fim - 1, from 0
+    int32_t regra = 0;            // the rule that built the node, counted from 1 in file order
+    std::vector<int32_t> filhos;  // the daughters, left to right, as indices into Arvore::nos
+    bool lexical = false;         // built by a lexical rule: palavra is its word
+    std::string palavra;          // empty for a rule whose body is []
+    int32_t inicio = 0, fim = 0;  // the words it covers: positions inicio to fim - 1, from 0
 };
 
 // The nodes in preorder: nos[0] is the root, each node comes before its daughters.

@@ -1,10 +1,14 @@
-// The arrangement's exchange sorts compare names through a packed prefix to stay fast on large
-// grammars. These tests hold them to the plain loops over compara, on names chosen to hit every
-// path of the fast comparison: common prefixes shorter than, equal to and longer than eight
-// bytes, names that begin one another, upper case and "_" against lower case.
+// The arrangement's exchange sorts compare ranks and skip the comparisons that exchange nothing,
+// to stay fast on large grammars. These tests hold them to the plain loops over compara: on
+// names that begin one another, share long prefixes, repeat, and mix upper case and "_" with
+// lower case; and on tables in the orders that make the passes exchange little (shuffled,
+// rising) and much (falling), so that both ways of running a pass, and the changes between
+// them, are met.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "apoio/roteiro.h"
 #include "grammar/arranjo.h"
 #include "grammar/leitor.h"
+#include "grammar/troca.h"
 
 namespace {
 
@@ -41,7 +46,117 @@ std::string nomeAoAcaso(std::mt19937& sorteio) {
     return nome;
 }
 
+// Where each final position came from, by the plain loops over compara.
+std::vector<int32_t> origensComoLacos(const std::vector<std::string>& textos) {
+    std::vector<int32_t> origem(textos.size());
+    for (size_t k = 0; k < textos.size(); ++k) origem[k] = static_cast<int32_t>(k);
+    Gramatica g;
+    for (size_t i = 1; i < textos.size(); ++i) {
+        for (size_t j = i + 1; j < textos.size(); ++j) {
+            const std::string& a = textos[origem[i]];
+            compara(g, a, textos[origem[j]]);
+            if (g.maior == a && !g.maior.empty()) std::swap(origem[i], origem[j]);
+        }
+    }
+    return origem;
+}
+
 }  // namespace
+
+TEST(ordemTroca, grandesTabelasNaOrdemDosLacos) {
+    std::mt19937 sorteio(1222);
+    auto aoAcaso = [&](size_t n) {
+        std::vector<std::string> t(n);
+        for (std::string& nome : t) nome = nomeAoAcaso(sorteio);
+        return t;
+    };
+    auto crescente = [&](size_t n) {
+        std::vector<std::string> t = aoAcaso(n);
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    auto decrescente = [&](size_t n) {
+        std::vector<std::string> t = crescente(n);
+        std::reverse(t.begin(), t.end());
+        return t;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> textos;  // from position 1
+    };
+    std::vector<std::string> cadeia;  // each name begins the next: no two are ever exchanged
+    for (std::string nome = "s"; nome.size() < 300; nome += "n") cadeia.push_back(nome);
+    std::vector<std::string> emDegraus;  // falling runs between shuffled ones
+    for (int k = 0; k < 6; ++k) {
+        std::vector<std::string> parte = k % 2 == 0 ? decrescente(300) : aoAcaso(300);
+        emDegraus.insert(emDegraus.end(), parte.begin(), parte.end());
+    }
+    std::vector<std::string> repetidos(1500);  // a few names, many rules each
+    for (std::string& nome : repetidos) nome = std::string(1, "abc"[sorteio() % 3]) + "n";
+    const Caso casos[] = {
+        {"vazia", {}},
+        {"um", {"s"}},
+        {"ao acaso", aoAcaso(2000)},
+        {"crescente", crescente(2000)},
+        {"decrescente", decrescente(2000)},
+        {"cadeia de prefixos", cadeia},
+        {"cadeia invertida", {cadeia.rbegin(), cadeia.rend()}},
+        {"em degraus", emDegraus},
+        {"repetidos", repetidos},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::string> textos = c.textos;
+        textos.insert(textos.begin(), "");  // position 0 is not sorted
+        std::vector<const std::string*> ponteiros(1, nullptr);
+        for (size_t k = 1; k < textos.size(); ++k) ponteiros.push_back(&textos[k]);
+
+        const Troca t = ordenaPorTroca(ponteiros);
+        const std::vector<int32_t> esperada = origensComoLacos(textos);
+        EXPECT_EQ(t.origem, esperada);
+        if (textos.size() >= 3) {
+            EXPECT_EQ(t.ultimaA, &textos[esperada[textos.size() - 2]]);
+            EXPECT_EQ(t.ultimaB, &textos[esperada[textos.size() - 1]]);
+        } else {
+            EXPECT_EQ(t.ultimaA, nullptr);
+            EXPECT_EQ(t.ultimaB, nullptr);
+        }
+    }
+}
+
+// Many small tables of three kinds of names: short words over a small alphabet (the empty name
+// and names that begin one another are frequent), a letter and a number as in real grammars, and
+// runs of one letter with at most one other after them.
+TEST(ordemTroca, sorteiosNaOrdemDosLacos) {
+    std::mt19937 sorteio(20261223);
+    for (int rodada = 0; rodada < 600; ++rodada) {
+        const size_t n = 1 + sorteio() % 200;
+        const int alfabeto = 1 + static_cast<int>(sorteio() % 4);
+        const int comprimento = 1 + static_cast<int>(sorteio() % 6);
+        const int estilo = rodada % 3;
+        std::vector<std::string> textos(1, "");
+        for (size_t k = 0; k < n; ++k) {
+            std::string nome;
+            if (estilo == 0) {
+                for (int c = static_cast<int>(sorteio() % comprimento); c > 0; --c)
+                    nome += static_cast<char>('a' + sorteio() % alfabeto);
+            } else if (estilo == 1) {
+                nome = std::string(1, "sxn"[sorteio() % alfabeto % 3]) +
+                       std::to_string(sorteio() % (5 + sorteio() % 300));
+            } else {
+                nome = std::string(sorteio() % comprimento, 'a');
+                if (sorteio() % 2 == 0) nome += static_cast<char>('a' + sorteio() % alfabeto);
+            }
+            textos.push_back(nome);
+        }
+        // Falling order now and then: the passes that exchange the most.
+        if (sorteio() % 4 == 0) std::sort(textos.begin() + 1, textos.end(), std::greater<>());
+        std::vector<const std::string*> ponteiros(1, nullptr);
+        for (size_t k = 1; k < textos.size(); ++k) ponteiros.push_back(&textos[k]);
+        ASSERT_EQ(ordenaPorTroca(ponteiros).origem, origensComoLacos(textos))
+            << "rodada " << rodada;
+    }
+}
 
 TEST(ordemTroca, regrasECategoriasNaOrdemDosLacos) {
     std::mt19937 sorteio(20261222);

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Runs `calvisto lfg` and `calvisto gpsg` side by side with their floor (calvisto_piso: map the
+grammar, split it into tokens and rules, write files of the same sizes) and prints the times,
+the peak memory and the ratios.
+
+    bench/compara_piso.py [--build DIR] [--calvisto PATH] [--vezes N] [--oito] [--memoria]
+
+Every run is a whole process, timed from its start to its exit; each figure is the median of N
+runs (default 5), the runs of the four programs taking turns so that a change in the machine's
+load touches them alike. The benchmark grammar (grande.pl: 10,000 phrase and 100,000 lexical
+rules) is always measured.
+
+--oito      also the 8x grammar (oito.pl: 80,000 phrase and 800,000 lexical rules), and how lfg
+            on it compares with eight times lfg on the benchmark grammar
+--memoria   also the peak memory of lfg on a grammar of about 200 MB (memoria.pl), against its
+            size; one run
+
+The extra grammars are generated into the build folder's bench/gramaticas the first time they
+are asked for.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def roda(argumentos, pasta):
+    """Runs one process in pasta with stdin from /dev/null; returns (seconds, peak KiB)."""
+    with open(os.devnull, "rb") as nada, open(os.devnull, "wb") as saida:
+        inicio = time.perf_counter()
+        processo = subprocess.Popen(argumentos, cwd=pasta, stdin=nada, stdout=saida)
+        _, status, uso = os.wait4(processo.pid, 0)
+        segundos = time.perf_counter() - inicio
+    processo.returncode = os.waitstatus_to_exitcode(status)
+    if processo.returncode != 0:
+        sys.exit("%s exited with %d" % (" ".join(argumentos), processo.returncode))
+    return segundos, uso.ru_maxrss
+
+
+def tamanhos(pasta, nomes):
+    return ["%s=%d" % (n, os.path.getsize(os.path.join(pasta, n))) for n in nomes]
+
+
+def mede(calvisto, piso, gramatica, vezes):
+    """Medians of time and peak memory of both reductions and their floors on one grammar."""
+    comandos = {}
+    with tempfile.TemporaryDirectory(prefix="calvisto_piso.") as pasta:
+        for reducao, arquivo in (("lfg", "LFG"), ("gpsg", "GPSG")):
+            # One run first, for the sizes the floor must write.
+            argumentos = [calvisto, reducao, gramatica, "--answers", os.devnull]
+            roda(argumentos, pasta)
+            comandos[reducao] = argumentos
+            comandos["piso " + reducao] = [piso, gramatica, "."] + tamanhos(
+                pasta, ["Estruturas", arquivo])
+        tempos = {nome: [] for nome in comandos}
+        picos = {nome: [] for nome in comandos}
+        for _ in range(vezes):
+            for nome, argumentos in comandos.items():
+                segundos, pico = roda(argumentos, pasta)
+                tempos[nome].append(segundos)
+                picos[nome].append(pico)
+    return ({n: statistics.median(t) for n, t in tempos.items()},
+            {n: max(p) for n, p in picos.items()})
+
+
+def relata(titulo, tempos, picos):
+    print(titulo)
+    for reducao in ("lfg", "gpsg"):
+        piso = "piso " + reducao
+        print("  %-5s %9.1f ms %7.1f MiB   floor %8.1f ms %6.1f MiB   ratio %5.2f" % (
+            reducao, 1000 * tempos[reducao], picos[reducao] / 1024, 1000 * tempos[piso],
+            picos[piso] / 1024, tempos[reducao] / tempos[piso]))
+
+
+def gramaticaExtra(build, nome):
+    pasta = os.path.join(build, "bench", "gramaticas")
+    caminho = os.path.join(pasta, nome)
+    if not os.path.exists(caminho):
+        print("generating %s ..." % nome, flush=True)
+        subprocess.run([sys.executable, os.path.join(RAIZ, "bench", "gera_gramaticas.py"), pasta,
+                        nome], check=True)
+    return caminho
+
+
+def main():
+    opcoes = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    opcoes.add_argument("--build", default=os.path.join(RAIZ, "build"))
+    opcoes.add_argument("--calvisto")
+    opcoes.add_argument("--vezes", type=int, default=5)
+    opcoes.add_argument("--oito", action="store_true")
+    opcoes.add_argument("--memoria", action="store_true")
+    a = opcoes.parse_args()
+    build = os.path.abspath(a.build)
+    subprocess.run(["cmake", "--build", build, "-j6", "--target", "calvisto", "calvisto_piso",
+                    "calvisto_gramaticas_bench"], check=True, stdout=subprocess.DEVNULL)
+    calvisto = os.path.abspath(a.calvisto or os.path.join(build, "app", "calvisto"))
+    piso = os.path.join(build, "bench", "calvisto_piso")
+
+    grande = os.path.join(build, "bench", "gramaticas", "grande.pl")
+    tempos, picos = mede(calvisto, piso, grande, a.vezes)
+    relata("grande.pl (10,000 phrase, 100,000 lexical rules), median of %d:" % a.vezes, tempos,
+           picos)
+
+    if a.oito:
+        oito = gramaticaExtra(build, "oito.pl")
+        tempos8, picos8 = mede(calvisto, piso, oito, a.vezes)
+        relata("oito.pl (80,000 phrase, 800,000 lexical rules), median of %d:" % a.vezes,
+               tempos8, picos8)
+        print("  lfg on oito.pl / (8 x lfg on grande.pl): %.2f" % (
+            tempos8["lfg"] / (8 * tempos["lfg"])))
+
+    if a.memoria:
+        memoria = gramaticaExtra(build, "memoria.pl")
+        tamanho = os.path.getsize(memoria)
+        with tempfile.TemporaryDirectory(prefix="calvisto_piso.") as pasta:
+            segundos, pico = roda([calvisto, "lfg", memoria, "--answers", os.devnull], pasta)
+        print("memoria.pl (%.1f MB): lfg %.1f s, peak %.0f MB, %.2f x the grammar's size" % (
+            tamanho / 1e6, segundos, pico * 1024 / 1e6, pico * 1024 / tamanho))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "parse/arvores.h"
+#include "parse/chart.h"
+#include "parse/contagem.h"
+#include "parse/gramatica_frases.h"
+
+// A loaded grammar made ready for sentences from one start category (gramatica.inicial by
+// default, or what categoriaPedida found). Keeps a reference to the grammar.
+class Analisador {
+public:
+    explicit Analisador(const GramaticaFrases& gramatica, int32_t inicial = -2);
+    const GramaticaFrases& gramatica() const { return *preparada_.gramatica; }
+    const Preparada& preparada() const { return preparada_; }
+
+private:
+    Preparada preparada_;
+};
+
+// One sentence parsed: its chart, forest and counts, built once. Texts in Windows-1252.
+class Analise {
+public:
+    Analise(const Analisador& analisador, const std::vector<std::string>& palavras);
+
+    const Contagem& contagem() const { return tabelas_->total(); }
+    bool temAnalise() const { return contagem().infinita || contagem().valor > 0; }
+    // Lazy: each call starts the trees again from the first.
+    CursorArvores arvores() const { return CursorArvores(*chart_, *tabelas_); }
+    // Why there is no parse: the texts of the "motivo: " lines; empty when there is one.
+    const std::vector<std::string>& motivos() const { return motivos_; }
+    const Chart& chart() const { return *chart_; }
+    const Tabelas& tabelas() const { return *tabelas_; }
+
+private:
+    std::unique_ptr<Chart> chart_;
+    std::unique_ptr<Tabelas> tabelas_;
+    std::vector<std::string> motivos_;
+};
+
+// Marks in usadas (one flag per rule, file order) every rule some parse of the sentence uses.
+// Read from the counts, top-down, so it costs what the forest costs, however many trees.
+void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas);
+
+// A sentence's words: separated by blanks (space, tab, line breaks); none for a blank line.
+std::vector<std::string> separaPalavras(const std::string& frase);
+
+// "infinitas" or the count in decimal.
+std::string escreveContagem(const Contagem& c);

@@ -1,0 +1,256 @@
+#include "parse/chart.h"
+
+#include <utility>
+
+namespace {
+
+// Beyond this many preterminals the FIRST and FOLLOW sets would cost more memory than they
+// save work.
+constexpr int32_t maxPreterminais = 8192;
+
+bool cruza(const uint64_t* a, const uint64_t* b, int32_t n) {
+    for (int32_t k = 0; k < n; ++k)
+        if (a[k] & b[k]) return true;
+    return false;
+}
+
+bool une(uint64_t* destino, const uint64_t* origem, int32_t n) {
+    bool mudou = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const uint64_t novo = destino[k] | origem[k];
+        mudou |= novo != destino[k];
+        destino[k] = novo;
+    }
+    return mudou;
+}
+
+}  // namespace
+
+Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
+    Preparada p;
+    p.gramatica = &g;
+    p.inicial = inicial;
+    const size_t ncat = g.categorias.size();
+    p.frasais.resize(ncat);
+    p.vazias.resize(ncat);
+    p.porPalavra.resize(g.palavras.size());
+    p.anulavel.assign(ncat, 0);
+    p.preterminal.assign(ncat, -1);
+    int32_t npre = 0;
+    for (size_t r = 0; r < g.regras.size(); ++r) {
+        const RegraFrases& regra = g.regras[r];
+        const int32_t c = regra.cabeca.categoria;
+        if (!regra.lexical) {
+            p.frasais[c].push_back(static_cast<int32_t>(r));
+        } else if (regra.palavra < 0) {
+            p.vazias[c].push_back(static_cast<int32_t>(r));
+            p.anulavel[c] = 1;
+        } else {
+            p.porPalavra[regra.palavra].push_back(static_cast<int32_t>(r));
+            if (p.preterminal[c] < 0) p.preterminal[c] = npre++;
+        }
+    }
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (const RegraFrases& regra : g.regras) {
+            if (regra.lexical || p.anulavel[regra.cabeca.categoria]) continue;
+            bool todas = true;
+            for (const TermoFrases& f : regra.filhos) todas = todas && p.anulavel[f.categoria];
+            if (todas) p.anulavel[regra.cabeca.categoria] = mudou = true;
+        }
+    }
+    if (npre + 1 > maxPreterminais || inicial < 0) return p;
+
+    const int32_t n = (npre + 1 + 63) / 64;
+    p.palavrasPorConjunto = n;
+    p.primeiros.assign(ncat * n, 0);
+    p.seguintes.assign(ncat * n, 0);
+    auto primeiros = [&](int32_t c) { return &p.primeiros[static_cast<size_t>(c) * n]; };
+    auto seguintes = [&](int32_t c) { return &p.seguintes[static_cast<size_t>(c) * n]; };
+    for (size_t c = 0; c < ncat; ++c)
+        if (p.preterminal[c] >= 0)
+            primeiros(c)[p.preterminal[c] / 64] |= 1ull << (p.preterminal[c] % 64);
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (const RegraFrases& regra : g.regras) {
+            if (regra.lexical) continue;
+            for (const TermoFrases& f : regra.filhos) {
+                mudou |= une(primeiros(regra.cabeca.categoria), primeiros(f.categoria), n);
+                if (!p.anulavel[f.categoria]) break;
+            }
+        }
+    }
+    seguintes(inicial)[npre / 64] |= 1ull << (npre % 64);
+    std::vector<uint64_t> resto(n);
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (const RegraFrases& regra : g.regras) {
+            if (regra.lexical) continue;
+            // From the last daughter back: what may follow each daughter within this rule.
+            std::fill(resto.begin(), resto.end(), 0);
+            une(resto.data(), seguintes(regra.cabeca.categoria), n);
+            for (size_t k = regra.filhos.size(); k-- > 0;) {
+                const int32_t c = regra.filhos[k].categoria;
+                mudou |= une(seguintes(c), resto.data(), n);
+                if (!p.anulavel[c]) std::fill(resto.begin(), resto.end(), 0);
+                une(resto.data(), primeiros(c), n);
+            }
+        }
+    }
+    return p;
+}
+
+Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
+    : preparada(p), palavras(std::move(palavrasFrase)) {
+    const auto n = static_cast<int32_t>(palavras.size());
+    conjuntos_.resize(n + 1);
+    processados_.assign(n + 1, 0);
+    if (p.inicial < 0) return;
+    if (p.filtra()) {
+        const int32_t nb = p.palavrasPorConjunto;
+        lexicaisEm_.assign(n + 1, std::vector<uint64_t>(nb, 0));
+        for (int32_t j = 0; j < n; ++j) {
+            if (palavras[j] < 0) continue;
+            for (int32_t r : p.porPalavra[palavras[j]]) {
+                const int32_t b = p.preterminal[p.gramatica->regras[r].cabeca.categoria];
+                lexicaisEm_[j][b / 64] |= 1ull << (b % 64);
+            }
+        }
+        // The end of the sentence is the bit just past the preterminals.
+        int32_t npre = 0;
+        for (int32_t b : p.preterminal) npre = std::max(npre, b + 1);
+        lexicaisEm_[n][npre / 64] |= 1ull << (npre % 64);
+    }
+
+    preve(p.inicial, 0);
+    fecha(0);
+    for (int32_t j = 1; j <= n; ++j) {
+        const int32_t w = palavras[j - 1];
+        if (w >= 0) {
+            // The scan: each lexical rule of the word whose head some item at j - 1 waits for.
+            for (int32_t r : p.porPalavra[w]) {
+                const int32_t c = p.gramatica->regras[r].cabeca.categoria;
+                if (!conjuntos_[j - 1].esperam.count(c)) continue;
+                const int32_t s = simbolo(c, j - 1, j);
+                simbolos[s].lexicais.push_back(r);
+            }
+            for (const auto& [chave, s] : conjuntos_[j].simbolos) completa(s, j);
+        }
+        if (conjuntos_[j].simbolos.empty() && conjuntos_[j].itens.empty()) break;
+        alcance = j;
+        fecha(j);
+    }
+    if (alcance == n) {
+        auto achado = conjuntos_[n].simbolos.find((static_cast<uint64_t>(p.inicial) << 32) | 0u);
+        if (achado != conjuntos_[n].simbolos.end()) raiz = achado->second;
+    }
+}
+
+bool Chart::podeComecar(int32_t categoria, int32_t j) const {
+    const Preparada& p = preparada;
+    if (!filtro_ || !p.filtra() || p.anulavel[categoria]) return true;
+    if (j >= static_cast<int32_t>(palavras.size())) return false;
+    const int32_t nb = p.palavrasPorConjunto;
+    return cruza(&p.primeiros[static_cast<size_t>(categoria) * nb], lexicaisEm_[j].data(), nb);
+}
+
+bool Chart::podeSeguir(int32_t categoria, int32_t j) const {
+    const Preparada& p = preparada;
+    if (!filtro_ || !p.filtra()) return true;
+    const int32_t nb = p.palavrasPorConjunto;
+    return cruza(&p.seguintes[static_cast<size_t>(categoria) * nb], lexicaisEm_[j].data(), nb);
+}
+
+int32_t Chart::item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim) {
+    Conjunto& conj = conjuntos_[fim];
+    auto [it, novo] =
+        conj.indice.emplace(ChaveItem{regra, ponto, origem}, static_cast<int32_t>(itens.size()));
+    if (novo) {
+        itens.push_back({regra, ponto, origem, fim, {}});
+        conj.itens.push_back(it->second);
+    }
+    return it->second;
+}
+
+int32_t Chart::simbolo(int32_t categoria, int32_t inicio, int32_t fim) {
+    const uint64_t chave = (static_cast<uint64_t>(categoria) << 32) | static_cast<uint32_t>(inicio);
+    auto [it, novo] =
+        conjuntos_[fim].simbolos.emplace(chave, static_cast<int32_t>(simbolos.size()));
+    if (novo) simbolos.push_back({categoria, inicio, fim, {}, {}, false});
+    return it->second;
+}
+
+void Chart::preve(int32_t categoria, int32_t j) {
+    if (!conjuntos_[j].previstas.insert(categoria).second) return;
+    if (!podeComecar(categoria, j)) return;
+    for (int32_t r : preparada.frasais[categoria]) item(r, 0, j, j);
+    if (!preparada.vazias[categoria].empty()) {
+        const int32_t s = simbolo(categoria, j, j);
+        for (int32_t r : preparada.vazias[categoria]) simbolos[s].lexicais.push_back(r);
+    }
+}
+
+void Chart::completa(int32_t s, int32_t j) {
+    NoSimbolo& no = simbolos[s];
+    if (no.propagado) return;
+    // An empty span needs no propagation: whatever waits for a category that derives the
+    // empty string steps over it when it is processed (Aycock and Horspool).
+    if (no.inicio == j) {
+        no.propagado = true;
+        return;
+    }
+    if (!podeSeguir(no.categoria, j)) {
+        conjuntos_[j].retidos.push_back(s);
+        return;
+    }
+    propaga(s, j);
+}
+
+void Chart::propaga(int32_t s, int32_t j) {
+    simbolos[s].propagado = true;
+    const NoSimbolo& no = simbolos[s];
+    auto achado = conjuntos_[no.inicio].esperam.find(no.categoria);
+    if (achado == conjuntos_[no.inicio].esperam.end()) return;
+    // Copied: advancing adds items at j, never at the earlier position read here, but the
+    // reference into the map must not outlive a rehash of it.
+    const std::vector<int32_t> esperando = achado->second;
+    for (int32_t x : esperando) avanca(x, s, j);
+}
+
+void Chart::avanca(int32_t x, int32_t s, int32_t j) {
+    const NoItem& de = itens[x];
+    const int32_t y = item(de.regra, de.ponto + 1, de.origem, j);
+    itens[y].alternativas.push_back({x, s});
+}
+
+void Chart::fecha(int32_t j) {
+    const GramaticaFrases& g = *preparada.gramatica;
+    for (int32_t& k = processados_[j]; k < static_cast<int32_t>(conjuntos_[j].itens.size());) {
+        const int32_t x = conjuntos_[j].itens[k++];
+        const RegraFrases& regra = g.regras[itens[x].regra];
+        const auto ponto = static_cast<size_t>(itens[x].ponto);
+        if (ponto < regra.filhos.size()) {
+            const int32_t b = regra.filhos[ponto].categoria;
+            conjuntos_[j].esperam[b].push_back(x);
+            preve(b, j);
+            if (preparada.anulavel[b]) avanca(x, simbolo(b, j, j), j);
+        } else {
+            const int32_t s = simbolo(regra.cabeca.categoria, itens[x].origem, j);
+            simbolos[s].itens.push_back(x);
+            completa(s, j);
+        }
+    }
+}
+
+void Chart::completaSemFiltro() {
+    filtro_ = false;
+    Conjunto& conj = conjuntos_[alcance];
+    while (!conj.retidos.empty()) {
+        std::vector<int32_t> retidos = std::move(conj.retidos);
+        conj.retidos.clear();
+        for (int32_t s : retidos)
+            if (!simbolos[s].propagado) propaga(s, alcance);
+        fecha(alcance);
+    }
+    fecha(alcance);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "parse/gramatica_frases.h"
+
+// The grammar's context-free skeleton (categories with their arity, arguments left out) made
+// ready for the chart, for one start category.
+struct Preparada {
+    const GramaticaFrases* gramatica = nullptr;
+    int32_t inicial = -1;
+    std::vector<std::vector<int32_t>> frasais;     // by category: its phrase rules, in file order
+    std::vector<std::vector<int32_t>> vazias;      // by category: its [] rules, in file order
+    std::vector<std::vector<int32_t>> porPalavra;  // by word: its lexical rules, in file order
+    std::vector<char> anulavel;                    // derives the empty string
+
+    // Lookahead: a category that a word's lexical rule heads is a preterminal; FIRST and FOLLOW
+    // are bit sets over them (FOLLOW's last bit is the end of the sentence). Left empty when
+    // there are too many preterminals for bit sets to pay: then nothing is filtered.
+    std::vector<int32_t> preterminal;  // by category: its bit, or -1
+    int32_t palavrasPorConjunto = 0;   // 64-bit words per bit set
+    std::vector<uint64_t> primeiros, seguintes;
+    bool filtra() const { return palavrasPorConjunto > 0; }
+};
+
+Preparada prepara(const GramaticaFrases& g, int32_t inicial);
+
+// The shared packed forest, Scott-style, as the Earley chart builds it. An item node is an
+// Earley item (rule, ponto daughters recognised, from origem to fim); its alternatives are the
+// ways to reach it: the item one daughter shorter and the symbol node of that daughter. A
+// symbol node is a category over a span; its alternatives are the completed items of its
+// phrase rules and its lexical rules.
+struct Alternativa {
+    int32_t anterior;  // item node with one daughter fewer
+    int32_t simbolo;   // symbol node of the daughter
+};
+
+struct NoItem {
+    int32_t regra, ponto, origem, fim;
+    std::vector<Alternativa> alternativas;  // none when ponto is 0
+};
+
+struct NoSimbolo {
+    int32_t categoria, inicio, fim;
+    std::vector<int32_t> itens;     // completed item nodes
+    std::vector<int32_t> lexicais;  // lexical rules
+    bool propagado = false;         // the items waiting for it were advanced
+};
+
+class Chart {
+public:
+    // palavras: word ids, -1 for a word the grammar does not have.
+    Chart(const Preparada& p, std::vector<int32_t> palavras);
+
+    const Preparada& preparada;
+    std::vector<int32_t> palavras;
+    std::vector<NoItem> itens;
+    std::vector<NoSimbolo> simbolos;
+    int32_t raiz = -1;    // symbol node of the start over the whole sentence, or -1
+    int32_t alcance = 0;  // the last position the chart reached
+
+    // The items at a position, in the order they were added.
+    const std::vector<int32_t>& itensEm(int32_t posicao) const { return conjuntos_[posicao].itens; }
+
+    // Lookahead held back completions at alcance; when the sentence fails, releasing them gives
+    // the whole last set, so that what was expected there can be read.
+    void completaSemFiltro();
+
+private:
+    struct ChaveItem {
+        int32_t regra, ponto, origem;
+        bool operator==(const ChaveItem&) const = default;
+    };
+    struct HashItem {
+        size_t operator()(const ChaveItem& c) const {
+            return (static_cast<size_t>(c.regra) * 0x9E3779B97F4A7C15ull) ^
+                   (static_cast<size_t>(c.ponto) * 0xC2B2AE3D27D4EB4Full) ^
+                   static_cast<size_t>(c.origem);
+        }
+    };
+    struct Conjunto {
+        std::vector<int32_t> itens;
+        std::unordered_map<ChaveItem, int32_t, HashItem> indice;
+        std::unordered_map<int32_t, std::vector<int32_t>> esperam;  // category -> items
+        std::unordered_map<uint64_t, int32_t> simbolos;  // (category, start) -> ending here
+        std::unordered_set<int32_t> previstas;
+        std::vector<int32_t> retidos;  // symbol nodes whose completion lookahead held back
+    };
+
+    int32_t item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim);
+    int32_t simbolo(int32_t categoria, int32_t inicio, int32_t fim);
+    void preve(int32_t categoria, int32_t j);
+    void completa(int32_t s, int32_t j);
+    void propaga(int32_t s, int32_t j);
+    void avanca(int32_t x, int32_t s, int32_t j);
+    void fecha(int32_t j);
+    bool podeComecar(int32_t categoria, int32_t j) const;
+    bool podeSeguir(int32_t categoria, int32_t j) const;
+
+    std::vector<Conjunto> conjuntos_;
+    std::vector<std::vector<uint64_t>> lexicaisEm_;  // by position: the next word's preterminals
+    std::vector<int32_t> processados_;               // by position: items already processed
+    bool filtro_ = true;
+};

@@ -1,0 +1,363 @@
+#include "parse/contagem.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// Renumbers the variables of a pattern by first appearance, in place.
+void canoniza(Padrao& p, std::vector<int32_t>& nomes) {
+    nomes.clear();
+    for (int32_t& v : p) {
+        if (v >= 0) continue;
+        auto achado = std::find(nomes.begin(), nomes.end(), v);
+        if (achado == nomes.end()) {
+            nomes.push_back(v);
+            v = -static_cast<int32_t>(nomes.size());
+        } else {
+            v = -1 - static_cast<int32_t>(achado - nomes.begin());
+        }
+    }
+}
+
+int32_t variaveisEm(const Padrao& p) {
+    int32_t n = 0;
+    for (int32_t v : p) n = std::max(n, -v);
+    return n;
+}
+
+void soma(Contagem& a, const Contagem& b) {
+    if (b.infinita) a.infinita = true;
+    if (!a.infinita) a.valor += b.valor;
+}
+
+Contagem produto(const Contagem& a, const Contagem& b) {
+    Contagem c;
+    c.infinita = a.infinita || b.infinita;
+    if (!c.infinita) {
+        if (a.valor == 1)
+            c.valor = b.valor;
+        else if (b.valor == 1)
+            c.valor = a.valor;
+        else
+            c.valor = a.valor * b.valor;
+    }
+    return c;
+}
+
+struct HashPadrao {
+    size_t operator()(const Padrao& p) const {
+        size_t h = p.size();
+        for (int32_t v : p) h = h * 0x100000001B3ull ^ static_cast<uint32_t>(v);
+        return h;
+    }
+};
+
+// A node's table while it is filled: a linear search while it is small, an index beyond.
+class Acumulador {
+public:
+    explicit Acumulador(std::vector<EntradaTabela>& tabela) : tabela_(tabela) {
+        for (size_t k = 0; k < tabela_.size() && tabela_.size() > limite; ++k)
+            indice_.emplace(tabela_[k].padrao, static_cast<int32_t>(k));
+    }
+    // The entry for p, made (with a zero count) when missing.
+    int32_t entrada(const Padrao& p) {
+        if (tabela_.size() <= limite) {
+            for (size_t k = 0; k < tabela_.size(); ++k)
+                if (tabela_[k].padrao == p) return static_cast<int32_t>(k);
+        } else {
+            if (indice_.empty())
+                for (size_t k = 0; k < tabela_.size(); ++k)
+                    indice_.emplace(tabela_[k].padrao, static_cast<int32_t>(k));
+            auto achado = indice_.find(p);
+            if (achado != indice_.end()) return achado->second;
+        }
+        tabela_.push_back({p, {}});
+        const auto k = static_cast<int32_t>(tabela_.size() - 1);
+        if (!indice_.empty()) indice_.emplace(p, k);
+        return k;
+    }
+
+private:
+    static constexpr size_t limite = 8;
+    std::vector<EntradaTabela>& tabela_;
+    std::unordered_map<Padrao, int32_t, HashPadrao> indice_;
+};
+
+// Tarjan's strongly connected components, with an explicit stack, from each root in turn;
+// componente receives each component, the ones it leads to before it.
+template <class Grau, class Sucessor, class Componente>
+void componentes(int32_t n, const std::vector<int32_t>& raizes, Grau grau, Sucessor sucessor,
+                 Componente componente) {
+    std::vector<int32_t> indice(n, -1), baixo(n, 0);
+    std::vector<char> naPilha(n, 0);
+    std::vector<int32_t> pilha, atual;
+    struct Quadro {
+        int32_t v, k;
+    };
+    std::vector<Quadro> chamadas;
+    int32_t proximo = 0;
+    auto entra = [&](int32_t v) {
+        indice[v] = baixo[v] = proximo++;
+        pilha.push_back(v);
+        naPilha[v] = 1;
+        chamadas.push_back({v, 0});
+    };
+    for (int32_t raiz : raizes) {
+        if (indice[raiz] >= 0) continue;
+        entra(raiz);
+        while (!chamadas.empty()) {
+            const int32_t v = chamadas.back().v;
+            if (chamadas.back().k < grau(v)) {
+                const int32_t w = sucessor(v, chamadas.back().k++);
+                if (indice[w] < 0)
+                    entra(w);
+                else if (naPilha[w])
+                    baixo[v] = std::min(baixo[v], indice[w]);
+                continue;
+            }
+            chamadas.pop_back();
+            if (!chamadas.empty()) {
+                const int32_t u = chamadas.back().v;
+                baixo[u] = std::min(baixo[u], baixo[v]);
+            }
+            if (baixo[v] != indice[v]) continue;
+            atual.clear();
+            int32_t w;
+            do {
+                w = pilha.back();
+                pilha.pop_back();
+                naPilha[w] = 0;
+                atual.push_back(w);
+            } while (w != v);
+            componente(atual);
+        }
+    }
+}
+
+}  // namespace
+
+Padrao estadoInicial(const RegraFrases& regra) {
+    Padrao p(regra.variaveis.size());
+    for (size_t k = 0; k < p.size(); ++k) p[k] = -1 - static_cast<int32_t>(k);
+    return p;
+}
+
+Padrao cabecaDe(const RegraFrases& regra, const Padrao& estado) {
+    Padrao p;
+    p.reserve(regra.cabeca.argumentos.size());
+    for (Argumento a : regra.cabeca.argumentos) p.push_back(ehSlot(a) ? estado[slotDe(a)] : a);
+    std::vector<int32_t> nomes;
+    canoniza(p, nomes);
+    return p;
+}
+
+bool unifica(const Padrao& estado, const TermoFrases& filho, const Padrao& obtido,
+             Padrao& resultado) {
+    const int32_t k = variaveisEm(estado);
+    const int32_t n = k + variaveisEm(obtido);
+    // Union-find over the estado's variables, then the obtido's, each bound to a constant or not.
+    thread_local std::vector<int32_t> pai, valor, nomes;
+    pai.resize(n);
+    valor.assign(n, -1);
+    for (int32_t v = 0; v < n; ++v) pai[v] = v;
+    auto raiz = [&](int32_t v) {
+        while (pai[v] != v) v = pai[v] = pai[pai[v]];
+        return v;
+    };
+    // A term as a variable index (>= 0) or a constant (-1 - id).
+    auto une = [&](int32_t a, int32_t b) {
+        if (a < 0 && b < 0) return a == b;
+        if (a < 0) std::swap(a, b);
+        a = raiz(a);
+        if (b < 0) {
+            const int32_t c = -1 - b;
+            if (valor[a] >= 0) return valor[a] == c;
+            valor[a] = c;
+            return true;
+        }
+        b = raiz(b);
+        if (a == b) return true;
+        if (valor[a] >= 0 && valor[b] >= 0 && valor[a] != valor[b]) return false;
+        if (valor[a] < 0) valor[a] = valor[b];
+        pai[b] = a;
+        return true;
+    };
+    for (size_t p = 0; p < filho.argumentos.size(); ++p) {
+        const Argumento a = filho.argumentos[p];
+        const int32_t v = ehSlot(a) ? estado[slotDe(a)] : a;
+        // The same formula maps a constant to its term and the variable -1 - i to index i.
+        const int32_t termoA = -1 - v;
+        const int32_t o = obtido[p];
+        const int32_t termoB = o >= 0 ? -1 - o : k + (-1 - o);
+        if (!une(termoA, termoB)) return false;
+    }
+    resultado.resize(estado.size());
+    for (size_t s = 0; s < estado.size(); ++s) {
+        const int32_t v = estado[s];
+        if (v >= 0) {
+            resultado[s] = v;
+            continue;
+        }
+        const int32_t r = raiz(-1 - v);
+        resultado[s] = valor[r] >= 0 ? valor[r] : -1 - r;
+    }
+    canoniza(resultado, nomes);
+    return true;
+}
+
+namespace {
+
+// Every way the node's children combine, as f(result, child, entry, child, entry): the children
+// as table indices (symbol nodes first, then item nodes), -1 where there is none.
+template <class F>
+void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela>>& tabelas,
+                 int32_t no, F&& f) {
+    const GramaticaFrases& g = *chart.preparada.gramatica;
+    const auto nsimb = static_cast<int32_t>(chart.simbolos.size());
+    if (no < nsimb) {
+        const NoSimbolo& s = chart.simbolos[no];
+        for (int32_t x : s.itens) {
+            const RegraFrases& regra = g.regras[chart.itens[x].regra];
+            const std::vector<EntradaTabela>& t = tabelas[nsimb + x];
+            for (size_t e = 0; e < t.size(); ++e)
+                f(cabecaDe(regra, t[e].padrao), nsimb + x, static_cast<int32_t>(e), -1, -1);
+        }
+        for (int32_t r : s.lexicais)
+            f(cabecaDe(g.regras[r], estadoInicial(g.regras[r])), -1, -1, -1, -1);
+        return;
+    }
+    const NoItem& item = chart.itens[no - nsimb];
+    const RegraFrases& regra = g.regras[item.regra];
+    if (item.ponto == 0) {
+        f(estadoInicial(regra), -1, -1, -1, -1);
+        return;
+    }
+    const TermoFrases& filho = regra.filhos[item.ponto - 1];
+    Padrao resultado;
+    for (const Alternativa& alt : item.alternativas) {
+        const std::vector<EntradaTabela>& ta = tabelas[nsimb + alt.anterior];
+        const std::vector<EntradaTabela>& tb = tabelas[alt.simbolo];
+        for (size_t a = 0; a < ta.size(); ++a)
+            for (size_t b = 0; b < tb.size(); ++b)
+                if (unifica(ta[a].padrao, filho, tb[b].padrao, resultado))
+                    f(resultado, nsimb + alt.anterior, static_cast<int32_t>(a), alt.simbolo,
+                      static_cast<int32_t>(b));
+    }
+}
+
+}  // namespace
+
+Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
+    const auto nsimb = static_cast<int32_t>(chart.simbolos.size());
+    const auto n = static_cast<int32_t>(nsimb + chart.itens.size());
+    tabelas_.resize(n);
+    ciclico_.assign(nsimb, 0);
+    if (chart.raiz < 0) return;
+    auto grau = [&](int32_t v) -> int32_t {
+        if (v < nsimb) return static_cast<int32_t>(chart.simbolos[v].itens.size());
+        return static_cast<int32_t>(2 * chart.itens[v - nsimb].alternativas.size());
+    };
+    auto sucessor = [&](int32_t v, int32_t k) -> int32_t {
+        if (v < nsimb) return nsimb + chart.simbolos[v].itens[k];
+        const Alternativa& alt = chart.itens[v - nsimb].alternativas[k / 2];
+        return k % 2 == 0 ? nsimb + alt.anterior : alt.simbolo;
+    };
+    componentes(n, {chart.raiz}, grau, sucessor, [&](const std::vector<int32_t>& nos) {
+        if (nos.size() == 1) {
+            avalia(nos[0]);
+            return;
+        }
+        for (int32_t v : nos)
+            if (v < nsimb) ciclico_[v] = 1;
+        resolveCiclo(nos);
+    });
+    for (const EntradaTabela& e : tabelas_[chart.raiz]) soma(total_, e.contagem);
+}
+
+void Tabelas::avalia(int32_t no) {
+    std::vector<EntradaTabela>& tabela = tabelas_[no];
+    Acumulador acumulador(tabela);
+    combinacoes(chart_, tabelas_, no,
+                [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
+                    Contagem c;
+                    c.valor = 1;
+                    if (a >= 0) c = tabelas_[a][ea].contagem;
+                    if (b >= 0) c = produto(c, tabelas_[b][eb].contagem);
+                    soma(tabela[acumulador.entrada(p)].contagem, c);
+                });
+}
+
+void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
+    // First the patterns each node of the cycle can leave: a least fixed point, as sets.
+    std::unordered_map<int32_t, int32_t> posicao;  // node -> its index in nos
+    for (size_t k = 0; k < nos.size(); ++k) posicao.emplace(nos[k], static_cast<int32_t>(k));
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (int32_t v : nos) {
+            std::vector<Padrao> novos;
+            combinacoes(
+                chart_, tabelas_, v,
+                [&](const Padrao& p, int32_t, int32_t, int32_t, int32_t) { novos.push_back(p); });
+            Acumulador acumulador(tabelas_[v]);
+            for (const Padrao& p : novos) {
+                const size_t antes = tabelas_[v].size();
+                acumulador.entrada(p);
+                mudou |= tabelas_[v].size() != antes;
+            }
+        }
+    }
+    // Then each (node, pattern) pair with the ways to make it. A pair that can be made from
+    // itself has infinitely many derivations, and so has every pair made from such a one.
+    std::vector<int32_t> base(nos.size() + 1, 0);
+    for (size_t k = 0; k < nos.size(); ++k)
+        base[k + 1] = base[k] + static_cast<int32_t>(tabelas_[nos[k]].size());
+    struct Modo {
+        int32_t a, ea, b, eb;
+    };
+    std::vector<std::vector<Modo>> modos(base.back());
+    std::vector<std::vector<int32_t>> arestas(base.back());
+    auto par = [&](int32_t v, int32_t e) -> int32_t {
+        auto achado = posicao.find(v);
+        return achado == posicao.end() ? -1 : base[achado->second] + e;
+    };
+    for (size_t k = 0; k < nos.size(); ++k) {
+        const int32_t v = nos[k];
+        Acumulador acumulador(tabelas_[v]);
+        combinacoes(chart_, tabelas_, v,
+                    [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
+                        const int32_t eu = base[k] + acumulador.entrada(p);
+                        modos[eu].push_back({a, ea, b, eb});
+                        for (int32_t filho : {a >= 0 ? par(a, ea) : -1, b >= 0 ? par(b, eb) : -1})
+                            if (filho >= 0) arestas[eu].push_back(filho);
+                    });
+    }
+    std::vector<int32_t> raizes(base.back());
+    for (int32_t k = 0; k < base.back(); ++k) raizes[k] = k;
+    std::vector<Contagem*> contagens(base.back());
+    for (size_t k = 0; k < nos.size(); ++k)
+        for (size_t e = 0; e < tabelas_[nos[k]].size(); ++e)
+            contagens[base[k] + e] = &tabelas_[nos[k]][e].contagem;
+    componentes(
+        base.back(), raizes, [&](int32_t v) { return static_cast<int32_t>(arestas[v].size()); },
+        [&](int32_t v, int32_t k) { return arestas[v][k]; },
+        [&](const std::vector<int32_t>& pares) {
+            const bool laco = pares.size() > 1 || std::count(arestas[pares[0]].begin(),
+                                                             arestas[pares[0]].end(), pares[0]) > 0;
+            for (int32_t eu : pares) {
+                Contagem& total = *contagens[eu];
+                total = Contagem{};
+                if (laco) {
+                    total.infinita = true;
+                    continue;
+                }
+                for (const Modo& m : modos[eu]) {
+                    Contagem c;
+                    c.valor = 1;
+                    if (m.a >= 0) c = tabelas_[m.a][m.ea].contagem;
+                    if (m.b >= 0) c = produto(c, tabelas_[m.b][m.eb].contagem);
+                    soma(total, c);
+                }
+            }
+        });
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <boost/multiprecision/cpp_int.hpp>
+#include <cstdint>
+#include <vector>
+
+#include "parse/chart.h"
+
+// The number of parses: exact however large, or infinite when a cycle of unary or empty rules
+// can be taken again and again.
+struct Contagem {
+    boost::multiprecision::cpp_int valor;
+    bool infinita = false;
+};
+
+// What a derivation leaves in a list of arguments: per place a constant id (>= 0) or a variable,
+// -1, -2, ... numbered by first appearance, so that two results that differ only in the names of
+// their variables are one pattern. For a symbol node it is the head's arguments; for an item
+// node, the values of every variable slot of the rule after the daughters recognised so far.
+using Padrao = std::vector<int32_t>;
+
+// Every slot of the rule a variable of its own: an item before its first daughter.
+Padrao estadoInicial(const RegraFrases& regra);
+// The rule's head arguments under the slots' values.
+Padrao cabecaDe(const RegraFrases& regra, const Padrao& estado);
+// Unifies a daughter's arguments, read under the slots' values in estado, with the pattern its
+// derivation left; on success resultado holds the slots' new values.
+bool unifica(const Padrao& estado, const TermoFrases& filho, const Padrao& obtido,
+             Padrao& resultado);
+
+struct EntradaTabela {
+    Padrao padrao;
+    Contagem contagem;  // derivations of the node that leave padrao; never 0
+};
+
+// Counts over the forest, bottom-up, once: per node, each pattern its derivations can leave and
+// how many derivations leave it. Only the nodes under the chart's root are counted.
+class Tabelas {
+public:
+    explicit Tabelas(const Chart& chart);
+
+    const std::vector<EntradaTabela>& doItem(int32_t item) const {
+        return tabelas_[chart_.simbolos.size() + item];
+    }
+    const std::vector<EntradaTabela>& doSimbolo(int32_t simbolo) const { return tabelas_[simbolo]; }
+    // The sentence's parses: every pattern of the root, since the start is asked with fresh
+    // variables.
+    const Contagem& total() const { return total_; }
+    // The symbol node lies on a cycle of the forest, so a tree may meet it again below itself.
+    bool emCiclo(int32_t simbolo) const { return ciclico_[simbolo]; }
+
+private:
+    void avalia(int32_t no);
+    void resolveCiclo(const std::vector<int32_t>& nos);
+
+    const Chart& chart_;
+    std::vector<std::vector<EntradaTabela>> tabelas_;  // symbol nodes, then item nodes
+    std::vector<char> ciclico_;
+    Contagem total_;
+};
