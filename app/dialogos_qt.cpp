@@ -1,8 +1,13 @@
 #include "app/dialogos_qt.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -44,6 +49,14 @@ std::string DialogosQt::pedeTexto(const std::string& titulo, const std::string& 
     caixa.setWindowTitle(paraTela(titulo));
     caixa.setLabelText(paraTela(pedido));
     caixa.setTextValue(paraTela(padrao));
+    // The box is otherwise sized to its prompt and field, and the title bar would cut a caption
+    // such as "Associação de Esquemas à GPSG Gerada". Room is left for the icon and the close
+    // box the window manager draws beside it. The box's layout sets its size from its
+    // contents, so the field is what gets wider.
+    const QFontMetrics barra(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int largura = barra.horizontalAdvance(caixa.windowTitle()) + 6 * barra.height();
+    if (auto* campo = caixa.findChild<QLineEdit*>(); campo != nullptr)
+        campo->setMinimumWidth(std::max(campo->minimumSizeHint().width(), largura));
     if (caixa.exec() != QDialog::Accepted) return padrao;
     return daTela(caixa.textValue());
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <utility>
 
+#include "grammar/categorias.h"
 #include "platform/cp1252.h"
 
 namespace {
@@ -37,7 +38,8 @@ DialogosTerminal::DialogosTerminal(std::optional<std::deque<std::string>> respos
       saida_(saida),
       erros_(erros),
       gramatica_(std::move(gramatica)),
-      transcricao_(transcricao) {}
+      transcricao_(transcricao),
+      trechos_(gramatica_) {}
 
 void DialogosTerminal::registra(const std::string& linha) {
     if (transcricao_ == nullptr) return;
@@ -72,8 +74,14 @@ void DialogosTerminal::mensagem(const std::string& texto) {
 void DialogosTerminal::falha(const std::string& texto, Posicao onde) {
     houveFalha_ = true;
     registra("message\t" + paraUtf8(texto));
-    erros_ << gramatica_ << ':' << onde.linha << ':' << onde.coluna << ": " << paraUtf8(texto)
-           << '\n';
+    std::string antes;
+    std::string depois;
+    const bool lido = trechos_.trecho(onde.deslocamento, antes, depois);
+    const std::string descricao =
+        lido || texto == mensagemCombina ? descreveFalha(texto, antes, depois) : std::string();
+    erros_ << gramatica_ << ':' << onde.linha << ':' << onde.coluna << ": " << paraUtf8(texto);
+    if (!descricao.empty()) erros_ << " (" << descricao << ')';
+    erros_ << '\n';
 }
 
 bool DialogosTerminal::pergunta(const std::string& texto) {

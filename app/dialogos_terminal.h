@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "app/descricao_falha.h"
 #include "platform/dialogos.h"
 #include "platform/saida.h"
 
 // The dialogs of the command line. Answers come from a list (an answers file) or, when there is
 // none and the program runs on a terminal, from the terminal. Every dialog goes to the transcript,
-// and every grammar fault to the error stream with its position, as compilers report theirs.
+// and every grammar fault to the error stream with its position, as compilers report theirs, and
+// with what the reader met there.
 class DialogosTerminal : public Dialogos {
 public:
     // respostas: the answers' lines, already in Windows-1252; nullopt asks the terminal when
@@ -40,6 +42,7 @@ private:
     std::ostream& erros_;
     std::string gramatica_;
     Saida* transcricao_;
+    TrechosGramatica trechos_;
     bool houveFalha_ = false;
 };
 

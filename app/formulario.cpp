@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -51,6 +52,18 @@ QString nomeSimples(const QString& caminho) {
             nome += c;
     }
     return nome;
+}
+
+// A fixed-pitch face as tall as the window's own.
+QFont fonteFixa(const QFont& janela) {
+    QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixa.setStyleHint(QFont::TypeWriter);
+    fixa.setFixedPitch(true);
+    if (janela.pixelSize() > 0)
+        fixa.setPixelSize(janela.pixelSize());
+    else
+        fixa.setPointSizeF(janela.pointSizeF());
+    return fixa;
 }
 
 QString semAcelerador(QString legenda) {
@@ -139,6 +152,8 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     poeRotulo(Label1, QStringLiteral("DCG"));
     poeRotulo(Label2, QString());
     realce = new RealceDCG(Memo1->document());
+    // The outputs align the LFG annotation lines and the ID rules by columns.
+    Memo2->setFont(fonteFixa(font()));
 
     QIcon figura = figuraReducao();
     BitBtn1 =
@@ -198,6 +213,15 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
     connect(Memo1->document(), &QTextDocument::modificationChanged, this,
             &QWidget::setWindowModified);
+    // Only a change of the text ends the fault's mark; the highlighter's passes change formats
+    // alone.
+    connect(Memo1->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removidos, int inseridos) {
+                if ((removidos != 0 || inseridos != 0) && linhaDaFalha) {
+                    linhaDaFalha.reset();
+                    aplicaSelecoes();
+                }
+            });
 
     Memo1->installEventFilter(this);
     Memo2->installEventFilter(this);
@@ -229,6 +253,7 @@ void TFormulario::Novo1Click() {
     N1->setEnabled(true);
     Salvar1->setEnabled(true);
     Memo1->clear();
+    modoDoPainel(Pesado::nao);
     semAlteracoes();
     mostrado.clear();
     codificacao = Codificacao::utf8;
@@ -263,10 +288,46 @@ void TFormulario::abreArquivo(const QString& caminho) {
 
 void TFormulario::carregaMemo1(const QString& caminho) {
     TextoArquivo lido = carregaTexto(caminho);
+    const Pesado pesado = pesoDe(lido.texto);
+    // Detached before the text goes in, so a heavy file is never coloured for nothing.
+    if (pesado != Pesado::nao) realce->setDocument(nullptr);
+    modoDoPainel(pesado);
     Memo1->setPlainText(lido.texto);
     semAlteracoes();
     codificacao = lido.codificacao;
     mostrado = caminho;
+    const QString nome = nomeSimples(caminho);
+    if (pesado == Pesado::linhaLonga)
+        janela.aviso(QStringLiteral("%1 tem uma linha de mais de %2 caracteres: o painel mostra o "
+                                    "arquivo sem realce da sintaxe e quebra as linhas em qualquer "
+                                    "ponto, para continuar respondendo.")
+                         .arg(nome)
+                         .arg(limiteLinha));
+    else if (pesado == Pesado::textoGrande)
+        janela.aviso(
+            QStringLiteral("%1 é grande demais para o realce da sintaxe: o painel mostra o "
+                           "arquivo sem ele, para continuar respondendo.")
+                .arg(nome));
+}
+
+// A pane's line is laid out whole at every change in it, and its colours with it; a line of
+// megabytes, or one with no place to break at a word, would then take seconds per keystroke.
+TFormulario::Pesado TFormulario::pesoDe(const QString& texto) {
+    qsizetype inicio = 0;
+    while (inicio <= texto.size()) {
+        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        if (fim < 0) fim = texto.size();
+        if (fim - inicio > limiteLinha) return Pesado::linhaLonga;
+        inicio = fim + 1;
+    }
+    return texto.size() > limiteTexto ? Pesado::textoGrande : Pesado::nao;
+}
+
+void TFormulario::modoDoPainel(Pesado pesado) {
+    Memo1->setWordWrapMode(pesado == Pesado::linhaLonga ? QTextOption::WrapAnywhere
+                                                        : QTextOption::WordWrap);
+    if (pesado == Pesado::nao && realce->document() == nullptr)
+        realce->setDocument(Memo1->document());
 }
 
 bool TFormulario::salvaMemo1(const QString& caminho) {
@@ -425,16 +486,35 @@ void TFormulario::mostraFalha(Posicao onde) {
         inicio = texto.indexOf(QLatin1Char('\n'), inicio);
         if (inicio >= 0) ++inicio;
     }
+    // Past the last line the reader stopped at the end of the file: the last line is marked.
+    qsizetype fim = texto.size();
     if (inicio >= 0) {
-        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
-        QString linha = texto.mid(inicio, fim < 0 ? -1 : fim - inicio);
+        fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        if (fim < 0) fim = texto.size();
+        QString linha = texto.mid(inicio, fim - inicio);
         posicao = static_cast<int>(inicio) + caractereNoByte(linha, onde.coluna - 1, codificacao);
+    } else {
+        inicio = texto.lastIndexOf(QLatin1Char('\n')) + 1;
     }
     QTextCursor cursor = Memo1->textCursor();
     cursor.setPosition(posicao);
     Memo1->setTextCursor(cursor);
+    QTextEdit::ExtraSelection linha;
+    linha.format.setBackground(QColor(255, 214, 214));
+    linha.format.setProperty(QTextFormat::FullWidthSelection, true);
+    linha.cursor = QTextCursor(Memo1->document());
+    linha.cursor.setPosition(static_cast<int>(inicio));
+    linha.cursor.setPosition(static_cast<int>(fim), QTextCursor::KeepAnchor);
+    linhaDaFalha = linha;
+    aplicaSelecoes();
     Memo1->ensureCursorVisible();
     Memo1->setFocus();
+}
+
+void TFormulario::aplicaSelecoes() {
+    QList<QTextEdit::ExtraSelection> selecoes;
+    if (linhaDaFalha) selecoes.append(*linhaDaFalha);
+    Memo1->setExtraSelections(selecoes);
 }
 
 // Clearing or loading the pane resets the document's state without its modificationChanged

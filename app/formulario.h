@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QAction>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTextEdit>
 
 #include "app/dialogos_qt.h"
 #include "app/formulario_arquivos.h"
@@ -86,6 +88,12 @@ private:
     // Runs one command; a file error shows the error box and ends the command at that step.
     void executa(const std::function<void()>& comando);
     void carregaMemo1(const QString& caminho);
+    // A file the pane cannot lay out and colour fast enough is shown plain.
+    enum class Pesado { nao, linhaLonga, textoGrande };
+    static constexpr int limiteLinha = 32768;            // characters in one line
+    static constexpr int limiteTexto = 4 * 1024 * 1024;  // characters in the whole file
+    static Pesado pesoDe(const QString& texto);
+    void modoDoPainel(Pesado pesado);
     // True when Memo1's text was written to caminho.
     bool salvaMemo1(const QString& caminho);
     // "&Salvar" and "Salvar c&omo ...": true when the grammar was written.
@@ -99,11 +107,18 @@ private:
     void habilitaReducoes(bool sim);
     // Memo1 now holds what its file holds.
     void semAlteracoes();
+    // Memo1's extra selections are the sum of every mark the pane shows; each mark keeps its
+    // own and this puts them all on the pane.
+    void aplicaSelecoes();
     void poeRotulo(QLabel* rotulo, const QString& texto);
 
     std::unique_ptr<Dialogos> dialogosDaJanela;  // forwards to the given ones, then finds faults
     DialogosJanela& janela;
     Codificacao codificacao = Codificacao::utf8;  // how Memo1's grammar is saved
     QString mostrado;  // the file whose text Memo1 shows as loaded or saved, or empty
-    bool fechamentoConfirmado = false;  // "&Fechar" has already settled the unsaved edits
+    bool fechamentoConfirmado = false;
+    // The line of the last grammar fault, marked from "Gramática mal especificada." until the
+    // next edit.
+    std::optional<QTextEdit::ExtraSelection>
+        linhaDaFalha;  // "&Fechar" has already settled the unsaved edits
 };

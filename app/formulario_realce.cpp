@@ -18,29 +18,34 @@ RealceDCG::RealceDCG(QTextDocument* documento) : QSyntaxHighlighter(documento) {
     ponto.setFontWeight(QFont::Bold);
 }
 
+// One pass over the characters, comparing code units in place: the pane may hold a line of
+// megabytes, and this runs again over the whole line at every keystroke in it.
 void RealceDCG::highlightBlock(const QString& texto) {
     int estado = previousBlockState() < 0 ? antesDaCabeca : previousBlockState();
+    const QChar* c = texto.constData();
     const int n = static_cast<int>(texto.size());
     int i = 0;
     while (i < n) {
-        QChar c = texto[i];
-        if (c == QLatin1Char('[')) {
-            int fim = static_cast<int>(texto.indexOf(QLatin1Char(']'), i));
-            fim = fim < 0 ? n : fim + 1;
+        const char16_t u = c[i].unicode();
+        if (u == '[') {
+            int fim = i + 1;
+            while (fim < n && c[fim].unicode() != ']') ++fim;
+            fim = fim < n ? fim + 1 : n;
             setFormat(i, fim - i, palavra);
             i = fim;
-        } else if (texto.mid(i, 3) == QStringLiteral("-->")) {
+        } else if (u == '-' && i + 2 < n && c[i + 1].unicode() == '-' &&
+                   c[i + 2].unicode() == '>') {
             setFormat(i, 3, seta);
             estado = noCorpo;
             i += 3;
-        } else if (c == QLatin1Char('.')) {
+        } else if (u == '.') {
             setFormat(i, 1, ponto);
             estado = antesDaCabeca;
             ++i;
-        } else if (ehCaractereNome(c)) {
+        } else if (ehCaractereNome(c[i])) {
             int inicio = i;
-            while (i < n && ehCaractereNome(texto[i])) ++i;
-            if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
+            while (i < n && ehCaractereNome(c[i])) ++i;
+            if (u >= 'A' && u <= 'Z') {
                 setFormat(inicio, i - inicio, variavel);
             } else if (estado == antesDaCabeca) {
                 setFormat(inicio, i - inicio, cabeca);

@@ -17,6 +17,7 @@
 #include "app/dialogos_terminal.h"
 #include "app/processo.h"
 #include "grammar/gramatica.h"
+#include "parse/comandos.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
@@ -199,6 +200,86 @@ Acao registraGpsg(CLI::App& app) {
     return registraReducao(app, "gpsg");
 }
 
+const std::string ajudaParse =
+    "\n"
+    "Analisa cada FRASE (e cada linha não vazia de ARQUIVO; \"-\" lê a entrada padrão) com a\n"
+    "gramática: o número exato de análises (ou \"infinitas\") e as árvores; sem análise, as\n"
+    "linhas \"motivo:\" dizem por quê.\n"
+    "\n"
+    "  --sentences ARQUIVO  as frases, uma por linha\n"
+    "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
+    "  --max K              no máximo K árvores por frase (padrão: 10; 0: todas)\n"
+    "\n"
+    "Saída: 0 toda frase tem análise; 1 uma não tem, ou a gramática tem falhas; 2 erro de\n"
+    "uso; 3 erro de arquivo.\n";
+
+const std::string ajudaTest =
+    "\n"
+    "Confere a gramática com uma bateria de frases, uma por linha: uma frase deve ter análise;\n"
+    "\"* frase\", nenhuma; \"frase (N)\", exatamente N. Linhas vazias e linhas que começam\n"
+    "com % são puladas. Mostra as que falham, o resumo e as regras que nenhuma análise usou.\n"
+    "\n"
+    "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
+    "\n"
+    "Saída: 0 todas passam; 1 alguma falha, ou a gramática tem falhas; 2 erro de uso; 3 erro\n"
+    "de arquivo.\n";
+
+// Runs a sentence command at its edge: file errors and exhausted memory become status 3.
+template <class Comando>
+int comFrases(Terminal& t, const std::string& gramatica, Comando comando) {
+    try {
+        DialogosTerminal dialogos(std::nullopt, false, t.entrada, t.saida, t.erros, gramatica,
+                                  nullptr);
+        return comando(dialogos);
+    } catch (const ErroArquivo& e) {
+        relata(t.erros, e);
+        return status::arquivo;
+    } catch (const std::bad_alloc&) {
+        t.erros << "calvisto: " << gramatica << ": memória insuficiente para estas frases\n";
+        return status::arquivo;
+    }
+}
+
+Acao registraParse(CLI::App& app) {
+    auto o = std::make_shared<OpcoesParse>();
+    auto inicio = std::make_shared<std::string>();
+    auto arquivo = std::make_shared<std::string>();
+    app.add_option("gramatica", o->gramatica);
+    app.add_option("frases", o->frases);
+    CLI::Option* frases = app.add_option("--sentences", *arquivo)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* start = app.add_option("--start", *inicio)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--max", o->maximo)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(CLI::NonNegativeNumber);
+    return [o, inicio, arquivo, frases, start](Terminal& t) {
+        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+        if (frases->count() > 0) o->arquivo = *arquivo;
+        if (start->count() > 0) o->inicio = *inicio;
+        return comFrases(t, o->gramatica, [&](Dialogos& d) {
+            return executaParse(*o, d, t.entrada, t.saida, t.erros);
+        });
+    };
+}
+
+Acao registraTest(CLI::App& app) {
+    auto o = std::make_shared<OpcoesTeste>();
+    auto inicio = std::make_shared<std::string>();
+    app.add_option("gramatica", o->gramatica);
+    app.add_option("suite", o->suite);
+    CLI::Option* start = app.add_option("--start", *inicio)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return [o, inicio, start](Terminal& t) {
+        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+        if (o->suite.empty()) throw ErroUso("falta a bateria de frases");
+        if (start->count() > 0) o->inicio = *inicio;
+        return comFrases(t, o->gramatica, [&](Dialogos& d) {
+            return executaTeste(*o, d, t.entrada, t.saida, t.erros);
+        });
+    };
+}
+
 // The subcommands, in the order of the usage text.
 const Subcomando subcomandos[] = {
     {"lfg",
@@ -207,6 +288,11 @@ const Subcomando subcomandos[] = {
      ajudaLfg.c_str(), registraLfg},
     {"gpsg", "calvisto gpsg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript ARQUIVO]\n",
      ajudaGpsg.c_str(), registraGpsg},
+    {"parse",
+     "calvisto parse GRAMATICA [FRASE ...] [--sentences ARQUIVO] [--start CAT[/N]] [--max K]\n",
+     ajudaParse.c_str(), registraParse},
+    {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]]\n", ajudaTest.c_str(),
+     registraTest},
 };
 
 // "Uso: " before the first line of a usage text and as many blanks before each other line.
@@ -300,8 +386,12 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
         r.app->allow_extras();
         r.app->add_flag("-h,--help", r.ajuda);
         r.acao = s.registra(*r.app);
-        // Declared after the subcommand's own arguments, so it takes only the words past them.
-        r.app->add_option("resto", r.resto);
+        // Declared after the subcommand's own arguments, so it takes only the words past them;
+        // a subcommand that takes any number of words (parse's sentences) has none past them.
+        bool aberto = false;
+        for (const CLI::Option* op : r.app->get_options())
+            aberto = aberto || (op->get_positional() && op->get_items_expected_max() > 1);
+        if (!aberto) r.app->add_option("resto", r.resto);
     }
 
     Registrado* escolhido = nullptr;

@@ -6,10 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "apoio/pasta_temporaria.h"
 #include "grammar/gramatica.h"
 #include "gpsg/gpsg.h"
 #include "lfg/lfg.h"
@@ -38,20 +37,11 @@ public:
     int perguntas = 0;
 };
 
-// A fresh folder under the temporary folder, removed with the object.
-struct PastaTemporaria {
-    PastaTemporaria() {
-        caminho = (std::filesystem::temp_directory_path() / "calvisto_bench.XXXXXX");
-        if (mkdtemp(caminho.data()) == nullptr) std::abort();
-    }
-    ~PastaTemporaria() { std::filesystem::remove_all(caminho); }
-    std::string caminho;
-};
-
 // Where the benchmarks write "Estruturas", "LFG" and "GPSG"; removed at exit.
 const std::string& pastaSaida() {
     static const PastaTemporaria unica;
-    return unica.caminho;
+    static const std::string caminho = unica.caminho().string();
+    return caminho;
 }
 
 std::string gramatica(const char* nome) {

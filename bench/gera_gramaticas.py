@@ -2,11 +2,10 @@
 """Writes the grammars the benchmarks read, into the folder given as the only argument.
 
 exemplo.pl    the six-rule example grammar (s, sn, sv over det, n, v)
-tabelas.pl    fills the 200-row tables exactly: 200 phrase rules, 200 categories,
-              200 lexical rules, 200 schemas
+tabelas.pl    200 phrase rules, 200 categories, 200 lexical rules, 200 schemas
 grande.pl     10,000 phrase rules and 100,000 lexical rules
-escala.pl     past every 200-row capacity: 400 phrase rules, 400 categories, 5,000 lexical
-              rules, one rule of 300 daughters, more than 200 schemas, H-nodes and precedences
+escala.pl     400 phrase rules, 400 categories, 5,000 lexical rules, one rule of 300
+              daughters, 533 schemas, H-nodes and precedences
 
 Written only when named on the command line (gera_gramaticas.py FOLDER NAME...), as they take
 a while and are read only by the scripts that compare the reductions with their floor:

@@ -11,8 +11,7 @@
 
 // One table of the store: items counted from 1. An item that was never written reads as the
 // table's free value (the sentinel "." for strings), so a scan that runs until the sentinel always
-// ends, and writing past the last item grows the table. The tables thus have no fixed capacity;
-// a grammar that fits 200 rows reads exactly as it would in tables of 200 rows.
+// ends, and writing past the last item grows the table. The tables thus have no fixed capacity.
 template <class T>
 class Serie {
 public:

@@ -183,8 +183,8 @@ bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 }
 
 // analisa: rule := head [ "(" arguments ")" ] arrow ( "[" word "]" | daughter { "," daughter } )
-// "." — repeated until the end of the file. Five faults end the reading at once (F1 to F5, the
-// returns below); the others are reported inside the steps and the reading goes on from ch.
+// "." — repeated until the end of the file. Five faults end the reading at once (the returns
+// below); the others are reported inside the steps and the reading goes on from ch.
 bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     int32_t linha = 1;
     int32_t celula = 1;
@@ -194,7 +194,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     // the start of a rule.
     while (!entrada.fim()) {
         if (!ehMinuscula(g, g.ch)) {
-            relataFalha(entrada, dialogos);  // F1: a rule must begin with a head
+            relataFalha(entrada, dialogos);  // a rule must begin with a head
             return false;
         }
         const Posicao inicio = entrada.posicao();
@@ -216,7 +216,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         }
 
         if (g.ch != '-') {
-            relataFalha(entrada, dialogos);  // F2: no arrow after the head
+            relataFalha(entrada, dialogos);  // no arrow after the head
             return false;
         }
         leSeta(g, entrada, dialogos);
@@ -240,7 +240,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             --linha;
         } else {
             if (!ehMinuscula(g, g.ch)) {
-                relataFalha(entrada, dialogos);  // F3: neither a word nor a daughter
+                relataFalha(entrada, dialogos);  // neither a word nor a daughter
                 return false;
             }
             leFilho(g, entrada, dialogos, linha, celula);
@@ -248,7 +248,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
                 proximo(g, entrada);
                 pulaBrancos(g, entrada);
                 if (!ehMinuscula(g, g.ch)) {
-                    relataFalha(entrada, dialogos);  // F4: no daughter after ","
+                    relataFalha(entrada, dialogos);  // no daughter after ","
                     return false;
                 }
                 leFilho(g, entrada, dialogos, linha, celula);
@@ -256,7 +256,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         }
 
         if (g.lidas != nullptr) g.lidas->back().fim = entrada.posicao();
-        if (!consome(g, entrada, dialogos, '.')) return false;  // F5: no "." at the end
+        if (!consome(g, entrada, dialogos, '.')) return false;  // no "." at the end
 
         g.nregras = linha;
         if (celula - 1 > g.maxsimb) g.maxsimb = celula - 1;

@@ -1,5 +1,7 @@
 #include "parse/analise.h"
 
+#include <unordered_set>
+
 #include "parse/motivos.h"
 
 Analisador::Analisador(const GramaticaFrases& gramatica, int32_t inicial)
@@ -32,4 +34,58 @@ std::vector<std::string> separaPalavras(const std::string& frase) {
 
 std::string escreveContagem(const Contagem& c) {
     return c.infinita ? std::string("infinitas") : c.valor.str();
+}
+
+void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas) {
+    const Chart& chart = analise.chart();
+    const Tabelas& tabelas = analise.tabelas();
+    const GramaticaFrases& g = *chart.preparada.gramatica;
+    if (chart.raiz < 0) return;
+    // Pairs (node, entry) that some whole parse goes through: symbol nodes as themselves, item
+    // nodes after them.
+    const auto nsimb = static_cast<uint64_t>(chart.simbolos.size());
+    std::unordered_set<uint64_t> vistos;
+    std::vector<std::pair<uint64_t, int32_t>> pilha;
+    auto visita = [&](uint64_t no, int32_t entrada) {
+        if (vistos.insert((no << 32) | static_cast<uint32_t>(entrada)).second)
+            pilha.emplace_back(no, entrada);
+    };
+    for (size_t e = 0; e < tabelas.doSimbolo(chart.raiz).size(); ++e)
+        visita(chart.raiz, static_cast<int32_t>(e));
+    Padrao resultado;
+    while (!pilha.empty()) {
+        const auto [no, entrada] = pilha.back();
+        pilha.pop_back();
+        if (no < nsimb) {
+            const NoSimbolo& s = chart.simbolos[no];
+            const Padrao& alvo = tabelas.doSimbolo(static_cast<int32_t>(no))[entrada].padrao;
+            for (int32_t r : s.lexicais)
+                if (cabecaDe(g.regras[r], estadoInicial(g.regras[r])) == alvo) usadas[r] = 1;
+            for (int32_t x : s.itens) {
+                const RegraFrases& regra = g.regras[chart.itens[x].regra];
+                const std::vector<EntradaTabela>& t = tabelas.doItem(x);
+                for (size_t e = 0; e < t.size(); ++e)
+                    if (cabecaDe(regra, t[e].padrao) == alvo) {
+                        usadas[chart.itens[x].regra] = 1;
+                        visita(nsimb + x, static_cast<int32_t>(e));
+                    }
+            }
+            continue;
+        }
+        const NoItem& item = chart.itens[no - nsimb];
+        if (item.ponto == 0) continue;
+        const TermoFrases& filho = g.regras[item.regra].filhos[item.ponto - 1];
+        const Padrao& alvo = tabelas.doItem(static_cast<int32_t>(no - nsimb))[entrada].padrao;
+        for (const Alternativa& alt : item.alternativas) {
+            const std::vector<EntradaTabela>& ta = tabelas.doItem(alt.anterior);
+            const std::vector<EntradaTabela>& tb = tabelas.doSimbolo(alt.simbolo);
+            for (size_t a = 0; a < ta.size(); ++a)
+                for (size_t b = 0; b < tb.size(); ++b)
+                    if (unifica(ta[a].padrao, filho, tb[b].padrao, resultado) &&
+                        resultado == alvo) {
+                        visita(nsimb + alt.anterior, static_cast<int32_t>(a));
+                        visita(alt.simbolo, static_cast<int32_t>(b));
+                    }
+        }
+    }
 }

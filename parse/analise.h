@@ -41,6 +41,10 @@ private:
     std::vector<std::string> motivos_;
 };
 
+// Marks in usadas (one flag per rule, file order) every rule some parse of the sentence uses.
+// Read from the counts, top-down, so it costs what the forest costs, however many trees.
+void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas);
+
 // A sentence's words: separated by blanks (space, tab, line breaks); none for a blank line.
 std::vector<std::string> separaPalavras(const std::string& frase);
 

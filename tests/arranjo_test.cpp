@@ -110,7 +110,7 @@ TEST(arranjo, exemploCompleto) {
     EXPECT_EQ(celulas(g.esquemas[2]), (Textos{"sv", "esq2"}));
     EXPECT_EQ(g.esquemas[3][1], livre);
 
-    EXPECT_EQ(leArquivo(pasta / "Estruturas"),
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
               "REGRAS de produ\xE7\xE3o:\n"
               "s sn sv \nsn det n \nsv v \n\n"
               "VETOR de verifica\xE7\xE3o:\n"
@@ -154,7 +154,7 @@ TEST(arranjo, gramaticasSemRegrasDeFrase) {
     EXPECT_EQ(ordem(g), Textos{});
     EXPECT_EQ(g.lexico[2][2], "");
     EXPECT_EQ(g.lexico[2][3], "");
-    EXPECT_EQ(leArquivo(pasta / "Estruturas"),
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
               "REGRAS de produ\xE7\xE3o:\n\n"
               "VETOR de verifica\xE7\xE3o:\nd  1 TRUE \nn  1 TRUE \n\n"
               "ORDEM dos termos:\n\n"
@@ -162,7 +162,7 @@ TEST(arranjo, gramaticasSemRegrasDeFrase) {
 
     g = leSemFalhas("", pasta);
     EXPECT_EQ(g.nregras, 1);
-    EXPECT_EQ(leArquivo(pasta / "Estruturas"),
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
               "REGRAS de produ\xE7\xE3o:\n\n\n"
               "VETOR de verifica\xE7\xE3o:\n\n"
               "ORDEM dos termos:\n\n"
@@ -201,7 +201,7 @@ TEST(estruturas, exemploDaTabela) {
     g.regras.em(3).em(3) = "v";
 
     gravaEstruturas(g, pasta.caminho().string());
-    EXPECT_EQ(leArquivo(pasta / "Estruturas"),
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
               "REGRAS de produ\xE7\xE3o:\n"
               "f sn sv \nsn det n \nsv v \nsv v sn \nsv v sn sn \n\n"
               "VETOR de verifica\xE7\xE3o:\n"

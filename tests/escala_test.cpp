@@ -1,7 +1,7 @@
-// Grammars far beyond 200 rows in every table: they reduce without a fault, and what a grammar
-// that fits 200-row tables gives is exactly the beginning of what its extension gives. Names have
-// a fixed width, so that no name begins another and the sorts put every row of the extension after
-// the rows of the grammar it extends.
+// Grammars of hundreds of rows in every table and thousands of lexical rules: they reduce without
+// a fault, and what a grammar gives is exactly the beginning of what its extension gives. Names
+// have a fixed width, so that no name begins another and the sorts put every row of the extension
+// after the rows of the grammar it extends.
 
 #include <gtest/gtest.h>
 
@@ -181,8 +181,8 @@ std::vector<std::string> respostasNucleos(int n, const std::string& substantivo,
 
 }  // namespace
 
-// 198 chain rules fit every 200-row table (199 rules and categories, 198 schemas and
-// precedences); 400 of them and the long rule do not.
+// 198 chain rules (199 rules and categories, 198 schemas and precedences), and their extension
+// to 400 with a long rule.
 TEST(escala, regrasCategoriasEsquemasPrecedencias) {
     Reducao menor;
     Reducao maior;
@@ -260,8 +260,8 @@ TEST(escala, regrasCategoriasEsquemasPrecedencias) {
     EXPECT_NE(maior.gpsg.find(veredito), std::string::npos);
 }
 
-// 99 rules with an H-node each fill 198 working ID rules, and 200 lexical rules fill the lexicon;
-// 400 rules and 5,000 lexical rules go far beyond both.
+// 99 rules with an H-node each (198 working ID rules) and 200 lexical rules, and their extension
+// to 400 rules and 5,000 lexical rules.
 TEST(escala, lexicoENosH) {
     Reducao menor;
     Reducao maior;

@@ -117,43 +117,52 @@ TEST(leitor, falhas) {
         int nregras;
     };
     const Caso casos[] = {
-        {"F1 coment\xE1rio", "% comment\ns --> a.\n", {f}, false, {}, 1},
-        {"F1 mai\xFAscula", "S --> a.\n", {f}, false, {}, 1},
-        {"F1 d\xEDgito no come\xE7o", "1s --> a.\n", {f}, false, {}, 1},
-        {"F3 _ no come\xE7o da filha", "s --> _a.\n", {f}, false, {"s"}, 1},
-        {"F4 d\xEDgito no come\xE7o da filha", "s --> a, 2b.\n", {f}, false, {"s", "a"}, 1},
-        {"d\xEDgitos e _ nos nomes", "v_aux --> sv2, nP_3.", {}, true, {"v_aux", "sv2", "nP_3"}, 1},
-        {"F2 sem seta", "s a.\n", {f}, false, {"s"}, 1},
-        {"F3 depois da seta", "s --> A.\n", {f}, false, {"s"}, 1},
-        {"F4 depois da v\xEDrgula", "s --> a, B.\n", {f}, false, {"s", "a"}, 1},
-        {"F5 fim do arquivo", "s --> a, b", {f}, false, {"s", "a", "b"}, 1},
-        {"F5 depois da palavra", "s --> a.\nn --> [x] y.\n", {f}, false, {"s", "a"}, 1},
-        {"F6 lista da cabe\xE7" "a", "s(N --> a.\n", {f}, true, {"s", "a"}, 1},
-        {"F7 lista da filha", "s --> a(N, b.\n", {f}, true, {"s", "a"}, 1},
-        {"F8 sem segundo tra\xE7o", "s - a.\n", {f}, true, {"s", "a"}, 1},
-        {"F9 branco antes de >", "s -- > a.\n", {f, f}, false, {"s"}, 1},
-        {"F9 sem >", "s --a.\n", {f}, true, {"s", "a"}, 1},
-        {"F10 sem ]", "n --> [casa.\n", {f}, true, {"n"}, 0},
-        {"F8 e F3", "s -> a.\n", {f, f}, false, {"s"}, 1},
-        {"acento na palavra: F10 e F5", "n --> [avi\xE3o].\n", {f, f}, false, {"n"}, 1},
-        {"tab entre regras: F1", "s --> a.\n\tt --> b.\n", {f}, false, {"s", "a"}, 1},
-        {"tab depois da cabe\xE7" "a: F2", "s\t--> a.\n", {f}, false, {"s"}, 1},
-        {"tab depois da seta: F3", "s -->\ta.\n", {f}, false, {"s"}, 1},
-        {"tab depois da v\xEDrgula: F4", "s --> a,\tb.\n", {f}, false, {"s", "a"}, 1},
-        {"tab depois da filha: F5", "s --> a\t.\n", {f}, false, {"s", "a"}, 1},
-        {"tab na lista: F6 e F2", "s(\tN) --> a.\n", {f, f}, false, {"s"}, 1},
-        {"tab na lista da filha: F7 e F5", "s --> a(\tN).\n", {f, f}, false, {"s", "a"}, 1},
-        {"tab entre os tra\xE7os: F8 e F3", "s -\t-> a.\n", {f, f}, false, {"s"}, 1},
-        {"tab antes de >: F9 e F3", "s --\t> a.\n", {f, f}, false, {"s"}, 1},
-        {"tab nos colchetes: F10 e F5", "n --> [\tx].\n", {f, f}, false, {"n"}, 1},
-        {"xy depois da \xFAltima regra: F2", "s --> a.\nxy", {f}, false, {"s", "a"}, 1},
-        {"x sozinho depois da \xFAltima regra", "s --> a.\nx", {}, true, {"s", "a"}, 1},
-        {"c\xF3" "digo 26 depois do ponto", "s --> a.\x1a t --> ", {}, true, {"s", "a"}, 1},
+        {"comentario: regra que nao comeca por minuscula", "% comment\ns --> a.\n", {f}, false, {}, 1},
+        {"maiuscula no comeco da regra", "S --> a.\n", {f}, false, {}, 1},
+        {"digito no comeco da regra", "1s --> a.\n", {f}, false, {}, 1},
+        {"_ no comeco da filha: nem palavra nem filha", "s --> _a.\n", {f}, false, {"s"}, 1},
+        {"digito no comeco da filha: sem filha depois da virgula", "s --> a, 2b.\n", {f}, false,
+         {"s", "a"}, 1},
+        {"digitos e _ nos nomes", "v_aux --> sv2, nP_3.", {}, true, {"v_aux", "sv2", "nP_3"}, 1},
+        {"sem seta depois da cabeca", "s a.\n", {f}, false, {"s"}, 1},
+        {"maiuscula depois da seta: nem palavra nem filha", "s --> A.\n", {f}, false, {"s"}, 1},
+        {"maiuscula depois da virgula: sem filha", "s --> a, B.\n", {f}, false, {"s", "a"}, 1},
+        {"sem ponto no fim do arquivo", "s --> a, b", {f}, false, {"s", "a", "b"}, 1},
+        {"sem ponto depois da palavra", "s --> a.\nn --> [x] y.\n", {f}, false, {"s", "a"}, 1},
+        {"lista da cabeca sem )", "s(N --> a.\n", {f}, true, {"s", "a"}, 1},
+        {"lista da filha sem )", "s --> a(N, b.\n", {f}, true, {"s", "a"}, 1},
+        {"seta sem segundo traco", "s - a.\n", {f}, true, {"s", "a"}, 1},
+        {"branco antes de >: seta sem > e nem palavra nem filha", "s -- > a.\n", {f, f}, false,
+         {"s"}, 1},
+        {"seta sem >", "s --a.\n", {f}, true, {"s", "a"}, 1},
+        {"palavra sem ]", "n --> [casa.\n", {f}, true, {"n"}, 0},
+        {"seta sem segundo traco e nem palavra nem filha", "s -> a.\n", {f, f}, false, {"s"}, 1},
+        {"acento na palavra: palavra sem ] e sem ponto", "n --> [avi\xE3o].\n", {f, f}, false,
+         {"n"}, 1},
+        {"tab entre regras: regra que nao comeca por minuscula", "s --> a.\n\tt --> b.\n", {f},
+         false, {"s", "a"}, 1},
+        {"tab depois da cabeca: sem seta", "s\t--> a.\n", {f}, false, {"s"}, 1},
+        {"tab depois da seta: nem palavra nem filha", "s -->\ta.\n", {f}, false, {"s"}, 1},
+        {"tab depois da virgula: sem filha", "s --> a,\tb.\n", {f}, false, {"s", "a"}, 1},
+        {"tab depois da filha: sem ponto", "s --> a\t.\n", {f}, false, {"s", "a"}, 1},
+        {"tab na lista da cabeca: lista sem ) e sem seta", "s(\tN) --> a.\n", {f, f}, false,
+         {"s"}, 1},
+        {"tab na lista da filha: lista sem ) e sem ponto", "s --> a(\tN).\n", {f, f}, false,
+         {"s", "a"}, 1},
+        {"tab entre os tracos: sem segundo traco e nem palavra nem filha", "s -\t-> a.\n", {f, f},
+         false, {"s"}, 1},
+        {"tab antes de >: seta sem > e nem palavra nem filha", "s --\t> a.\n", {f, f}, false,
+         {"s"}, 1},
+        {"tab nos colchetes: palavra sem ] e sem ponto", "n --> [\tx].\n", {f, f}, false, {"n"},
+         1},
+        {"xy depois da ultima regra: sem seta", "s --> a.\nxy", {f}, false, {"s", "a"}, 1},
+        {"x sozinho depois da ultima regra", "s --> a.\nx", {}, true, {"s", "a"}, 1},
+        {"codigo 26 depois do ponto", "s --> a.\x1a t --> ", {}, true, {"s", "a"}, 1},
         // Nothing after a code 26 is read: the rule lacks its "." as at the end of the file.
-        {"c\xF3" "digo 26 no meio da regra: F5", "s --> a\x1a.\n", {f}, false, {"s", "a"}, 1},
-        {"c\xF3" "digo 26 no come\xE7o", "\x1as --> a.\n", {}, true, {}, 1},
+        {"codigo 26 no meio da regra: sem ponto", "s --> a\x1a.\n", {f}, false, {"s", "a"}, 1},
+        {"codigo 26 no comeco", "\x1as --> a.\n", {}, true, {}, 1},
         {"vazio", "", {}, true, {}, 1},
-        {"s\xF3 brancos", " \r\n \n", {}, true, {}, 1},
+        {"so brancos", " \r\n \n", {}, true, {}, 1},
         {"palavra vazia", "n --> [].\n", {}, true, {"n"}, 0},
         {"regra quebrada em linhas", "s\n-\n->\na\n,\nb\n.", {}, true, {"s", "a", "b"}, 1},
     };
@@ -170,7 +179,7 @@ TEST(leitor, falhas) {
 
 TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
     {
-        SCOPED_TRACE("F6: the head is registered with the text read so far");
+        SCOPED_TRACE("a head list without \")\": the head is registered with the text read so far");
         Gramatica g;
         DialogosRoteiro d;
         le(g, d, "s(N --> a.\n");
@@ -180,7 +189,7 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         EXPECT_EQ(g.vetor[s].ocorrencias, 1);
     }
     {
-        SCOPED_TRACE("F7: the daughter stays in its cell but is not registered");
+        SCOPED_TRACE("a daughter list without \")\": the daughter stays in its cell but is not registered");
         Gramatica g;
         DialogosRoteiro d;
         le(g, d, "s --> a(N, b.\n");
@@ -188,7 +197,7 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         EXPECT_EQ(g.regras[1][2], "a");
     }
     {
-        SCOPED_TRACE("F10: the lexicon row is kept and counted, the head is lexical");
+        SCOPED_TRACE("a word without \"]\": the lexicon row is kept and counted, the head is lexical");
         Gramatica g;
         DialogosRoteiro d;
         le(g, d, "n --> [casa.\n");

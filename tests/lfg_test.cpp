@@ -109,7 +109,7 @@ TEST(lfg, regras) {
         EXPECT_EQ(leTexto(g, d, c.gramatica, pasta), c.completa);
         g.maior = "lixo";  // the writer relies on nothing its working line held
         gravaLFG(g, pasta.caminho().string());
-        EXPECT_EQ(leArquivo(pasta / "LFG"), c.esperado);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"), c.esperado);
     }
 }
 
@@ -155,7 +155,7 @@ TEST(lfg, lexico) {
             for (int col = 0; col < 4; ++col) g.lexico.em(i + 1).em(col + 1) = c.lexico[i][col];
         g.nlex = static_cast<int32_t>(c.lexico.size()) + 1;
         gravaLFG(g, pasta.caminho().string());
-        EXPECT_EQ(leArquivo(pasta / "LFG"), semRegras + c.esperado);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"), semRegras + c.esperado);
     }
 }
 
@@ -202,8 +202,8 @@ TEST(esquemas, perguntaCadaEsquemaNaOrdemDaNumeracao) {
         EXPECT_EQ(c.padrao, esperados[i].padrao);
         EXPECT_EQ(g.esquemas[i + 1][2], esperados[i].resposta);
     }
-    EXPECT_EQ(leArquivo(pasta / "Estruturas"), estruturas);
-    EXPECT_EQ(leArquivo(pasta / "LFG"),
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"), estruturas);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"),
               "REGRAS:\n\n"
               "f -->      sn          sv     \n" +
                   espacos(11) + "i suj =!" + espacos(10) + "i  =!     \n\n" +
@@ -226,7 +226,7 @@ TEST(esquemas, nomeFicaSobASuaFilha) {
     nomeiaEsquemas(g, pasta / "gramatica", pasta.caminho().string(), d);
     EXPECT_EQ(d.pedidos(), (std::vector<std::string>{" a --> \"sn\" ", " f --> \"sn\"  sv ",
                                                      " f --> sn  \"sv\" ", " sv --> v  \"sn\" "}));
-    EXPECT_EQ(leArquivo(pasta / "LFG"),
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"),
               "REGRAS:\n\n"
               "f -->      sn          sv     \n" +
                   espacos(11) + "i suj =!" + espacos(10) + "i pred =!     \n\n" +
@@ -247,8 +247,8 @@ TEST(esquemas, semEsquemasNaoPerguntaMasGrava) {
     std::filesystem::remove(pasta / "LFG");
     nomeiaEsquemas(g, pasta / "gramatica", pasta.caminho().string(), d);
     EXPECT_TRUE(d.chamadas.empty());
-    EXPECT_EQ(leArquivo(pasta / "Estruturas"), estruturas);
-    EXPECT_EQ(leArquivo(pasta / "LFG"), lfg);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"), estruturas);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"), lfg);
 }
 
 TEST(esquemas, novaReducaoTrazOsNomesPadrao) {
@@ -263,7 +263,7 @@ TEST(esquemas, novaReducaoTrazOsNomesPadrao) {
     ASSERT_TRUE(leTexto(g, d, exemplo, pasta));
     gravaLFG(g, pasta.caminho().string());
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(g.esquemas[n][2], "esq" + std::to_string(n));
-    EXPECT_EQ(leArquivo(pasta / "LFG"), lfgExemplo);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"), lfgExemplo);
 }
 
 // A failed "Estruturas" ends the command; the names already given stay in the table.

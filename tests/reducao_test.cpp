@@ -79,7 +79,7 @@ TEST(reducao, recusaSaidaQueEhAPropriaGramatica) {
         EXPECT_EQ(d.chamadas[0].tipo, DialogosRoteiro::Chamada::mensagem);
         EXPECT_EQ(d.chamadas[0].texto, "A redu\xE7\xE3o escreveria \"" + c.saida +
                                            "\" sobre a pr\xF3pria gram\xE1tica. Nada foi escrito.");
-        EXPECT_EQ(leArquivo(pasta / c.saida), gramatica);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / c.saida), gramatica);
         EXPECT_EQ(arquivosEm(pasta), antes);
         EXPECT_EQ(g.nregras, 7);
     }
@@ -111,7 +111,7 @@ TEST(reducao, gramaticaQueNaoEhSaidaDoComandoEhReduzida) {
                             : reduzGPSG(g, raiz / c.arquivo, pasta, d);
         EXPECT_EQ(r, Resultado::completo);
         EXPECT_TRUE(d.chamadas.empty() || !c.lfg);  // the GPSG questions come with No answers
-        EXPECT_EQ(leArquivo(raiz / c.arquivo), gramatica);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(raiz / c.arquivo), gramatica);
         EXPECT_TRUE(fs::exists(fs::path(pasta) / (c.lfg ? "LFG" : "GPSG")));
         EXPECT_TRUE(fs::exists(fs::path(pasta) / "Estruturas"));
     }
@@ -135,8 +135,8 @@ TEST(reducao, nomeiaEsquemasRecusaGramaticaSalvaComoSaida) {
     EXPECT_EQ(d.chamadas[0].texto, mensagemSaidaSobreGramatica("LFG"));
     EXPECT_EQ(d.respostas.size(), 2u);
     EXPECT_EQ(g.esquemas[1][2], "esq1");
-    EXPECT_EQ(leArquivo(pasta / "LFG"), gramatica);
-    EXPECT_EQ(leArquivo(pasta / "Estruturas"), estruturas);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"), gramatica);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"), estruturas);
 }
 
 // "Estruturas" follows a complete reading only; the reduction's own file is written either way.

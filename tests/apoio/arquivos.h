@@ -3,23 +3,17 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "apoio/pasta_temporaria.h"
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
 
-// A fresh empty folder under the system's temporary folder, removed with the object.
-class PastaTemporaria {
-public:
-    PastaTemporaria();
-    ~PastaTemporaria();
-    PastaTemporaria(const PastaTemporaria&) = delete;
-    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
-
-    const std::filesystem::path& caminho() const { return caminho_; }
-    std::string operator/(const std::string& nome) const { return (caminho_ / nome).string(); }
-
-private:
-    std::filesystem::path caminho_;
-};
+// For EXPECT_PRED_FORMAT2 on byte-exact texts (an output file and its expected bytes): when
+// they differ, says where first (the byte offset from 0 and the line from 1) and shows that line
+// of each, with bytes outside printable ASCII escaped.
+testing::AssertionResult bytesIguais(const char* expressaoObtido, const char* expressaoEsperado,
+                                     const std::string& obtido, const std::string& esperado);
 
 // The whole file as bytes; fails the test when it cannot be read.
 std::string leArquivo(const std::string& caminho);

@@ -15,12 +15,14 @@ CC=clang CXX=clang++ cmake -S "$raiz" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebI
     -DCALVISTO_JANELA=OFF -DCALVISTO_BENCH=OFF >/dev/null
 cmake --build "$pasta" -j "$(nproc)" --target calvisto_fuzz
 
-# The seeds: every grammar we ship or test with, and the real ones beside the repository.
+# The seeds: every grammar we ship or test with, and the shared corpus, from the folder the
+# build was configured with.
+compartilhado=$(sed -n 's/^CALVISTO_COMPARTILHADO:PATH=//p' "$pasta/CMakeCache.txt")
 sementes=$pasta/sementes
 rm -rf "$sementes"
 mkdir -p "$sementes" "$pasta/corpus" "$pasta/achados"
 n=0
-for f in "$raiz"/examples/* "$raiz"/../shared/corpus/*.pl; do
+for f in "$raiz"/examples/* "$compartilhado"/corpus/*.pl; do
     [ -f "$f" ] && cp "$f" "$sementes/$((n += 1))"
 done
 if [ -d "$raiz/tests/casos" ]; then

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -114,6 +116,7 @@ void TesteDialogosQt::pedeTexto() {
     QWidget pai;
     DialogosQt dialogos(&pai);
     QString titulo, pedido, padrao;
+    int largura = 0;
     auto responde = [&](const QString& digitado, int tecla) {
         return [&, digitado, tecla](QWidget* w) {
             auto* caixa = qobject_cast<QInputDialog*>(w);
@@ -121,6 +124,7 @@ void TesteDialogosQt::pedeTexto() {
             titulo = caixa->windowTitle();
             pedido = caixa->labelText();
             padrao = caixa->textValue();
+            largura = caixa->width();
             auto* campo = caixa->findChild<QLineEdit*>();
             campo->selectAll();
             QTest::keyClicks(campo, digitado);
@@ -138,6 +142,9 @@ void TesteDialogosQt::pedeTexto() {
     QCOMPARE(titulo, QStringLiteral("Associação de Esquemas à GPSG Gerada"));
     QCOMPARE(pedido, QStringLiteral(" s --> \"sn\"  sv "));
     QCOMPARE(padrao, QStringLiteral("esq1"));
+    // The whole caption fits in the title bar, beside the window manager's buttons.
+    const QFontMetrics fonteTitulo(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    QVERIFY(largura > fonteTitulo.horizontalAdvance(titulo) + 4 * fonteTitulo.height());
     {
         // Cancel gives the default back, in its own bytes.
         Roteiro r({responde(QStringLiteral("outro"), Qt::Key_Escape)});

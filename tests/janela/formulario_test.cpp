@@ -20,6 +20,7 @@
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
 #include "app/formulario.h"
+#include "app/formulario_realce.h"
 #include "app/janela.h"
 #include "app/sobre.h"
 #include "platform/cp1252.h"
@@ -202,6 +203,8 @@ private slots:
     void cursorNaFalha();
     void cursorNaFalhaDepoisDeQuebraSuave();
     void realceDCG();
+    void arquivoPesado_data();
+    void arquivoPesado();
     void reducaoNaoEscreveSobreAGramatica_data();
     void reducaoNaoEscreveSobreAGramatica();
 };
@@ -240,6 +243,12 @@ void TesteFormulario::layout() {
         QCOMPARE(QFontInfo(f.Memo1->font()).family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(f.Memo1->font().pixelSize(), 13);
     }
+
+    // The right pane's columns line up: a fixed-pitch face, as tall as the window's.
+    const QFontInfo fixa(f.Memo2->font());
+    QVERIFY(fixa.fixedPitch());
+    QCOMPARE(fixa.pixelSize(), QFontInfo(f.Memo1->font()).pixelSize());
+    QVERIFY(!QFontInfo(f.Memo1->font()).fixedPitch());
 
     QCOMPARE(f.BitBtn1->text(), QStringLiteral("Reduzir em &LFG"));
     QCOMPARE(f.BitBtn4->text(), QStringLiteral("Reduzir em &GPSG"));
@@ -955,6 +964,7 @@ void TesteFormulario::cursorNaFalha() {
     QVERIFY(!a.dialogos.textosFalhas().empty());
     if (editado) {
         QCOMPARE(f.Memo1->textCursor().position(), antes);
+        QVERIFY(f.Memo1->extraSelections().isEmpty());
         return;
     }
     // Where the byte offset falls in the text as the pane holds it.
@@ -964,6 +974,21 @@ void TesteFormulario::cursorNaFalha() {
     decodificado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(f.Memo1->textCursor().position(), int(decodificado.size()));
     QCOMPARE(f.Memo1->document()->characterAt(f.Memo1->textCursor().position()), naFalha);
+
+    // The fault's line is marked, whole, and stays so through the highlighter's passes until
+    // the text is edited.
+    QTest::qWait(20);
+    QCOMPARE(f.Memo1->extraSelections().size(), 1);
+    const QTextEdit::ExtraSelection marca = f.Memo1->extraSelections().first();
+    QVERIFY(marca.format.property(QTextFormat::FullWidthSelection).toBool());
+    QVERIFY(marca.format.hasProperty(QTextFormat::BackgroundBrush));
+    const QString linhas = f.Memo1->toPlainText();
+    const qsizetype inicio = linhas.lastIndexOf('\n', decodificado.size() - 1) + 1;
+    const qsizetype fim = linhas.indexOf('\n', decodificado.size());
+    QCOMPARE(marca.cursor.selectionStart(), int(inicio));
+    QCOMPARE(marca.cursor.selectionEnd(), int(fim < 0 ? linhas.size() : fim));
+    QTest::keyClicks(f.Memo1, QStringLiteral(" "));
+    QVERIFY(f.Memo1->extraSelections().isEmpty());
 }
 
 // Shift+Enter starts a line inside the pane's paragraph; the saved file ends a line there too,
@@ -1007,6 +1032,59 @@ void TesteFormulario::realceDCG() {
     QCOMPARE(cor(1, 6), ponto);
     QCOMPARE(cor(2, 0), cabeca);    // the next rule's head
     QCOMPARE(cor(2, 13), palavra);  // [menino]
+}
+
+void TesteFormulario::arquivoPesado_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("aviso");  // empty when none
+    QTest::addColumn<bool>("quebraEmQualquerPonto");
+    const QByteArray regra = "n --> [menino]. ";
+    auto repete = [](const QByteArray& unidade, qsizetype tamanho) {
+        QByteArray r;
+        while (r.size() < tamanho) r += unidade;
+        r.truncate(tamanho);
+        return r;
+    };
+    const QString linhaLonga = QStringLiteral(
+        "g.pl tem uma linha de mais de 32768 caracteres: o painel mostra o arquivo sem realce da "
+        "sintaxe e quebra as linhas em qualquer ponto, para continuar respondendo.");
+    QTest::newRow("linha no limite") << repete(regra, 32768) + "\n" << QString() << false;
+    QTest::newRow("linha um caractere alem do limite")
+        << "a --> [b].\n" + repete(regra, 32769) << linhaLonga << true;
+    QTest::newRow("linha sem ponto de quebra") << repete("x", 40000) << linhaLonga << true;
+    QTest::newRow("texto grande de linhas curtas")
+        << repete("n --> [menino].\n", 4 * 1024 * 1024 + 1)
+        << QStringLiteral(
+               "g.pl é grande demais para o realce da sintaxe: o painel mostra o "
+               "arquivo sem ele, para continuar respondendo.")
+        << false;
+}
+
+// A file the pane could not lay out and colour at typing speed opens plain, saying so, and is
+// still edited and saved byte for byte; the next grammar gets the colours back.
+void TesteFormulario::arquivoPesado() {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, aviso);
+    QFETCH(bool, quebraEmQualquerPonto);
+    Ambiente a;
+    TFormulario& f = *a.f;
+    grava(a.caminho("g.pl"), conteudo);
+    a.janela.aberturas.push_back(a.caminho("g.pl"));
+    f.Abrir1Click();
+    QCOMPARE(a.janela.avisos, aviso.isEmpty() ? std::vector<QString>{} : std::vector{aviso});
+    QCOMPARE(f.realce->document() == nullptr, !aviso.isEmpty());
+    QCOMPARE(f.Memo1->wordWrapMode(),
+             quebraEmQualquerPonto ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
+    f.Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f.Memo1, QStringLiteral("."));
+    f.N1Click();
+    QByteArray esperado = conteudo + ".";
+    esperado.replace("\n", "\r\n");
+    QCOMPARE(le(a.caminho("g.pl")), esperado);
+
+    f.Novo1Click();
+    QVERIFY(f.realce->document() == f.Memo1->document());
+    QCOMPARE(f.Memo1->wordWrapMode(), QTextOption::WordWrap);
 }
 
 void TesteFormulario::reducaoNaoEscreveSobreAGramatica_data() {

@@ -100,11 +100,11 @@ void confereBloqueio(Obstaculo obstaculo, const std::string& motivo) {
                                   "--transcript", fora / "t"});
         EXPECT_EQ(r.status, status::arquivo);
         EXPECT_EQ(r.erros, linhaDeErro(pasta / caso.arquivo, motivo));
-        EXPECT_EQ(leArquivo(fora / "t"), caso.transcricao);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(fora / "t"), caso.transcricao);
 
         const std::string nomeEstruturas = pasta / "Estruturas";
         if (caso.estruturasEscritas) {
-            EXPECT_EQ(leArquivo(nomeEstruturas), estruturas);
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(nomeEstruturas), estruturas);
         } else if (obstaculo == Obstaculo::pasta) {
             EXPECT_TRUE(fs::is_empty(nomeEstruturas));
         }
@@ -114,7 +114,7 @@ void confereBloqueio(Obstaculo obstaculo, const std::string& motivo) {
             EXPECT_FALSE(fs::exists(pasta / saida));
         }
         EXPECT_FALSE(fs::exists(pasta / (saida == "LFG" ? "GPSG" : "LFG")));
-        EXPECT_EQ(leArquivo(pasta / "g.pl"), menino);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), menino);
     }
 }
 
@@ -155,12 +155,12 @@ TEST(falhasDeArquivo, gramaticaIlegivel) {
             fs::permissions(pasta / "fechado.pl", fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_EQ(r.status, status::arquivo);
             EXPECT_EQ(r.erros, linhaDeErro(pasta / c.caminho, c.motivo));
-            EXPECT_EQ(leArquivo(fora / "t"), "");
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(fora / "t"), "");
             for (const char* saida : {"Estruturas", "LFG", "GPSG"}) {
                 EXPECT_FALSE(fs::exists(pasta / saida)) << saida;
             }
-            EXPECT_EQ(leArquivo(pasta / "arquivo"), menino);
-            EXPECT_EQ(leArquivo(pasta / "fechado.pl"), menino);
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "arquivo"), menino);
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "fechado.pl"), menino);
         }
     }
 }
@@ -188,10 +188,10 @@ TEST(falhasDeArquivo, discoCheioParaAsPerguntas) {
         {"gpsg", pasta / "g.pl", "--dir", pasta.caminho().string(), "--transcript", pasta / "t"});
     EXPECT_EQ(r.status, status::arquivo);
     EXPECT_EQ(r.erros, linhaDeErro(pasta / "GPSG", "No space left on device"));
-    EXPECT_EQ(leArquivo(pasta / "t"), perguntaNucleos);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"), perguntaNucleos);
     const std::string inicio = "REGRAS de produ\xE7\xE3o:\ns abcdefghij abcdefghij ";
-    EXPECT_EQ(leArquivo(pasta / "Estruturas").substr(0, inicio.size()), inicio);
-    EXPECT_EQ(leArquivo(pasta / "g.pl"), gramatica);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas").substr(0, inicio.size()), inicio);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), gramatica);
 }
 
 namespace {
@@ -286,12 +286,12 @@ TEST(falhasDeArquivo, pastaSemPermissaoDeEscrita) {
         }
         EXPECT_EQ(r->status, status::arquivo);
         EXPECT_EQ(r->erros, linhaDeErro(pasta / "Estruturas", motivo));
-        EXPECT_EQ(leArquivo(fora / "t"), "");
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(fora / "t"), "");
         std::vector<std::string> presentes;
         for (const auto& entrada : fs::directory_iterator(pasta.caminho())) {
             presentes.push_back(entrada.path().filename().string());
         }
         EXPECT_EQ(presentes, std::vector<std::string>{"g.pl"});
-        EXPECT_EQ(leArquivo(pasta / "g.pl"), menino);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), menino);
     }
 }

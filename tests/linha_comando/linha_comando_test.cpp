@@ -222,16 +222,83 @@ TEST(linhaComando, saidaSobreAGramatica) {
     }
 }
 
-// A fault goes to the error stream at the character the reader stopped at, and the files are
-// written all the same.
+// A fault goes to the error stream at the character the reader stopped at, saying what it met
+// there, and the files are written all the same.
 TEST(linhaComando, falhaComPosicao) {
     PastaTemporaria pasta;
     escreveArquivo(pasta / "g", "s --> a.\r\nt --> b c.\n");
-    const Resultado r = roda({"lfg", pasta / "g", "--dir", pasta.caminho().string()});
+    const Resultado r =
+        roda({"lfg", pasta / "g", "--dir", pasta.caminho().string(), "--transcript", pasta / "t"});
     EXPECT_EQ(r.status, status::falhas);
-    EXPECT_EQ(r.erros, pasta / "g" + ":2:9: Gram\xC3\xA1tica mal especificada.\n");
+    EXPECT_EQ(
+        r.erros,
+        pasta / "g" + ":2:9: Gram\xC3\xA1tica mal especificada. (falta \",\" entre os filhos)\n");
+    EXPECT_EQ(leArquivo(pasta / "t"), "message\tGram\xC3\xA1tica mal especificada.\n");
     EXPECT_TRUE(fs::exists(pasta / "LFG"));
     EXPECT_FALSE(fs::exists(pasta / "Estruturas"));  // the reading did not end
+}
+
+// What the fault lines say the reader met, from the place in the rule and the character there.
+TEST(linhaComando, oQueOLeitorEncontrou) {
+    const struct {
+        const char* nome;
+        std::string gramatica;
+        std::string erros;  // every line, after "GRAMMAR:"
+    } casos[] = {
+        {"fim sem ponto", "s --> a, b", "1:11: @ (falta \".\" no fim da regra)\n"},
+        {"regra seguinte sem ponto", "s --> a\nt --> b.\n",
+         "2:1: @ (falta \".\" no fim da regra)\n"},
+        {"lexical seguinte sem ponto", "n --> [a]\nv --> [b].\n",
+         "2:1: @ (falta \".\" no fim da regra)\n"},
+        {"filhos sem vírgula", "s --> a b.\n", "1:9: @ (falta \",\" entre os filhos)\n"},
+        {"lista aberta", "s(N --> a.\n",
+         "1:5: @ (falta \")\" no fim dos argumentos, encontrado \"-\")\n"},
+        {"seta curta", "s -> a.\n",
+         "1:4: @ (seta incompleta: esperado \"-->\")\n1:4: @ (seta incompleta: esperado "
+         "\"-->\")\n"},
+        {"espaço na seta", "s -- > a.\n",
+         "1:5: @ (espaço entre \"--\" e \">\" na seta)\n1:5: @ (espaço entre \"--\" e \">\" na "
+         "seta)\n"},
+        {"segunda lista", "s --> a(b)(c).\n", "1:11: @ (uma segunda lista de argumentos)\n"},
+        {"filha maiúscula", "s --> a, B.\n",
+         "1:10: @ (um nome começa com letra minúscula, não com \"B\")\n"},
+        {"cabeça maiúscula", "S --> a.\n",
+         "1:1: @ (a regra começa com \"S\", não com uma letra minúscula)\n"},
+        {"vírgula dupla", "s --> a, , b.\n",
+         "1:10: @ (esperado um nome depois de \",\", encontrado \",\")\n"},
+        {"acento em Windows-1252", "sn --> n\xFA.\n",
+         "1:9: @ (\"ú\" não é aceito: nomes só têm letras sem acento, algarismos e \"_\")\n"},
+        {"acento em UTF-8", "n --> [p\xC3\xA3o].\n",
+         "1:9: @ (\"ã\" não é aceito: palavras só têm letras sem acento, algarismos e \"_\")\n"
+         "1:9: @ (\"ã\" não é aceito: palavras só têm letras sem acento, algarismos e \"_\")\n"},
+        {"colchetes entre filhos", "s --> a, [b].\n",
+         "1:10: @ (colchetes entre os filhos de uma regra)\n"},
+        {"algo depois de ]", "n --> [a] b.\n",
+         "1:11: @ (só \".\" pode vir depois de \"]\", encontrado \"b\")\n"},
+        {"fim no meio", "s -->", "1:6: @ (o arquivo acaba no meio da regra)\n"},
+        {"controle", "s --> a\x01.\n", "1:8: @ (esperado \",\" ou \".\", encontrado o código 1)\n"},
+        {"argumentos que não combinam", "s --> sn(N,G), sv.\nsn(sing) --> n.\n",
+         "2:10: Gram\xC3\xA1tica mal especificada (o número de argumentos difere do de outra "
+         "ocorrência desta categoria)\n"},
+        {"ponto dentro de argumento, e o que segue", "n --> [a.b].\n",
+         "1:9: @ (falta \"]\" depois da palavra, encontrado \".\")\n"
+         "1:11: @ (esperado \"-->\" depois da cabeça, encontrado \"]\")\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PastaTemporaria pasta;
+        escreveArquivo(pasta / "g", c.gramatica);
+        const Resultado r = roda({"lfg", pasta / "g", "--dir", pasta.caminho().string()});
+        std::string esperado;
+        std::istringstream linhas(c.erros);
+        for (std::string linha; std::getline(linhas, linha);) {
+            const size_t arroba = linha.find('@');
+            if (arroba != std::string::npos)
+                linha.replace(arroba, 1, "Gram\xC3\xA1tica mal especificada.");
+            esperado += pasta / "g" + ":" + linha + "\n";
+        }
+        EXPECT_EQ(r.erros, esperado);
+    }
 }
 
 TEST(linhaComando, errosDeArquivo) {
@@ -245,7 +312,7 @@ TEST(linhaComando, errosDeArquivo) {
     EXPECT_EQ(r.erros, "calvisto: " + pasta / "falta" + ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(pasta / "Estruturas"));
     EXPECT_FALSE(fs::exists(pasta / "LFG"));
-    EXPECT_EQ(leArquivo(pasta / "t"), "");
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"), "");
 
     // The output folder missing: the command stops at "Estruturas".
     r = roda({"gpsg", pasta / "g", "--dir", pasta / "nao"});
@@ -271,9 +338,14 @@ TEST(linhaComando, errosDeArquivo) {
         escreveArquivo(pasta / "ruim", "s --> .\n");
         r = roda({"lfg", pasta / "ruim", "--dir", dir, "--transcript", pasta / "cheio"});
         EXPECT_EQ(r.status, status::arquivo);
-        EXPECT_NE(r.erros.find("No space left on device"), std::string::npos);
+        // Reported once, though the transcript is closed again after the error.
+        EXPECT_EQ(r.erros, pasta / "ruim" +
+                               ":1:7: Gram\xC3\xA1tica mal especificada. (esperado um nome ou "
+                               "\"[\" depois de \"-->\", encontrado \".\")\n"
+                               "calvisto: " +
+                               pasta / "cheio" + ": No space left on device\n");
     }
-    EXPECT_EQ(leArquivo(pasta / "g"), menino);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g"), menino);
 }
 
 // The answers, from a file in either encoding or from standard input, reach the logic in
@@ -293,7 +365,7 @@ TEST(linhaComando, respostas) {
         EXPECT_NE(lfg.find(esperado), std::string::npos) << lfg;
         EXPECT_NE(lfg.find("i esq2 =!"), std::string::npos) << lfg;
         EXPECT_NE(leArquivo(pasta / "Estruturas").find("REGRAS"), std::string::npos);
-        EXPECT_EQ(leArquivo(pasta / "t"),
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"),
                   "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> \"sn\" "
                   " sv \tesq1\tsujeito\xC3\xA9\n"
                   "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> sn  "

@@ -115,3 +115,27 @@ TEST(programa, fluxosPadrao) {
         EXPECT_EQ(leArquivo(pasta / "g.pl"), falha);
     }
 }
+
+// A grammar read from a pipe cannot be read again to say what the reader met: the fault line
+// keeps its message alone, and nothing waits for the pipe.
+TEST(programa, gramaticaDeUmCano) {
+    PastaTemporaria pasta;
+    const Processo p = executa(pasta, calvisto, "printf 's --> a b.' | $P lfg /dev/stdin");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.erros, "/dev/stdin:1:9: Gramática mal especificada.\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A grammar past the memory the process may take ends with a message and status 3, here under
+// a limit set low, as the program sets it at the free memory. (AddressSanitizer needs far more
+// address space than any such limit leaves.)
+TEST(programa, gramaticaMaiorQueAMemoria) {
+    PastaTemporaria pasta;
+    const Processo p =
+        executa(pasta, calvisto,
+                "ulimit -v 200000; yes 'n --> [a].' | head -c 300000000 | $P lfg /dev/stdin");
+    EXPECT_EQ(p.status, 3);
+    EXPECT_EQ(p.erros,
+              "calvisto: /dev/stdin: memória insuficiente para esta gramática e suas respostas\n");
+}
+#endif

@@ -42,7 +42,7 @@ TEST(saida, pecas) {
     s.escreveLogico(false);
     s.fecha();
     s.fecha();  // a second close does nothing
-    EXPECT_EQ(leArquivo(pasta / "f"),
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "f"),
               std::string("a\xE7\n\0b", 5) + "0-9223372036854775808TRUEFALSE");
 }
 
@@ -71,7 +71,7 @@ TEST(saida, escritasParciaisEInterrompidas) {
             s.fecha();
             EXPECT_EQ(falhasEscrita().interrupcoes, 0);
         }
-        EXPECT_EQ(leArquivo(pasta / "f"), esperado);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "f"), esperado);
     }
 }
 
@@ -97,7 +97,7 @@ TEST(saida, discoCheio) {
         s.reset();
         EXPECT_EQ(falhasEscrita().chamadas, chamadas);
     }
-    EXPECT_EQ(leArquivo(pasta / "f"), escreveTudo(nullptr).substr(0, cabe));
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "f"), escreveTudo(nullptr).substr(0, cabe));
 }
 
 // The real thing, which root meets as well: /dev/full takes the open and refuses the bytes.

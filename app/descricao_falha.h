@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What the reader met at a grammar fault, said in words on the terminal after the message the
+// dialogs show ("Gramática mal especificada."), which alone does not tell a newcomer that a
+// comment, a tab or a missing "." stopped the reading. The dialogs and the transcript keep the
+// message alone.
+
+// The description, in UTF-8 and without parentheses, of the fault that mensagem (Windows-1252,
+// as the dialogs got it) reports. antes holds the bytes of the rule that holds the fault, from
+// its start (just after the "." of the rule before) up to the fault; depois the bytes from the
+// fault on, a few are enough, empty at the end of the file. Empty when there is nothing to add.
+std::string descreveFalha(const std::string& mensagem, std::string_view antes,
+                          std::string_view depois);
+
+// Reads the bytes around the faults of one grammar file again, for descreveFalha. Only a regular
+// file can be read again; for anything else (a pipe, a device) every trecho is empty.
+class TrechosGramatica {
+public:
+    explicit TrechosGramatica(std::string arquivo);
+    ~TrechosGramatica();
+    TrechosGramatica(const TrechosGramatica&) = delete;
+    TrechosGramatica& operator=(const TrechosGramatica&) = delete;
+
+    // The rule that holds the byte at deslocamento, up to it, and a few bytes from it on. False
+    // when the file cannot be read again.
+    bool trecho(long long deslocamento, std::string& antes, std::string& depois);
+
+private:
+    std::string arquivo_;
+    int descritor_ = -1;
+    bool aberto_ = false;  // the opening was tried
+};

@@ -1,0 +1,181 @@
+#include "parse/comandos.h"
+
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "parse/analise.h"
+#include "platform/cp1252.h"
+#include "platform/erro_arquivo.h"
+
+namespace {
+
+std::string juntaPalavras(const std::vector<std::string>& palavras) {
+    std::string texto;
+    for (size_t k = 0; k < palavras.size(); ++k) texto += (k > 0 ? " " : "") + palavras[k];
+    return texto;
+}
+
+// The lines of a text, each without its LF or CR LF (a lone CR ends a line too).
+std::vector<std::string> linhas(const std::string& texto) {
+    std::vector<std::string> saida;
+    std::string atual;
+    for (size_t k = 0; k < texto.size(); ++k) {
+        const char c = texto[k];
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && k + 1 < texto.size() && texto[k + 1] == '\n') ++k;
+            saida.push_back(std::move(atual));
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    if (!atual.empty()) saida.push_back(std::move(atual));
+    return saida;
+}
+
+// The grammar and its start, or the exit status that ends the command.
+struct Carga {
+    std::optional<GramaticaFrases> gramatica;
+    int32_t inicial = -1;
+    int status = 0;
+};
+
+Carga carrega(const std::string& arquivo, const std::optional<std::string>& inicio,
+              Dialogos& dialogos, std::ostream& erros) {
+    Carga c;
+    c.gramatica = carregaGramatica(arquivo, dialogos);
+    if (!c.gramatica) {
+        c.status = 1;
+        return c;
+    }
+    c.inicial = c.gramatica->inicial;
+    if (inicio) {
+        c.inicial = categoriaPedida(*c.gramatica, deFora(*inicio));
+        if (c.inicial < 0) {
+            erros << "calvisto: a categoria inicial " << *inicio
+                  << " n\xC3\xA3o est\xC3\xA1 na gram\xC3\xA1tica (CAT ou CAT/N)\n";
+            c.status = 2;
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
+    std::string bytes;
+    if (arquivo == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
+    } else {
+        // A folder opens as a stream and fails only at its first read; report it as the system
+        // does.
+        struct stat info {};
+        if (::stat(arquivo.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            throw ErroArquivo::doSistema(arquivo, EISDIR);
+        errno = 0;
+        std::ifstream fluxo(arquivo, std::ios::binary);
+        if (!fluxo) throw ErroArquivo::doSistema(arquivo, errno);
+        bytes.assign(std::istreambuf_iterator<char>(fluxo), std::istreambuf_iterator<char>());
+        if (fluxo.bad()) throw ErroArquivo::doSistema(arquivo, errno);
+    }
+    return ehUtf8Valido(bytes) ? deUtf8(bytes) : bytes;
+}
+
+int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
+                 std::ostream& saida, std::ostream& erros) {
+    // Read before anything is printed, so a file error leaves no half output.
+    std::vector<std::string> frases;
+    for (const std::string& f : o.frases) frases.push_back(deFora(f));
+    if (o.arquivo)
+        for (std::string& l : linhas(leTextoDeFora(*o.arquivo, entrada)))
+            if (!separaPalavras(l).empty()) frases.push_back(std::move(l));
+
+    Carga carga = carrega(o.gramatica, o.inicio, dialogos, erros);
+    if (carga.status != 0) return carga.status;
+    const Analisador analisador(*carga.gramatica, carga.inicial);
+    int status = 0;
+    for (const std::string& frase : frases) {
+        const std::vector<std::string> palavras = separaPalavras(frase);
+        const Analise analise(analisador, palavras);
+        saida << "frase: " << paraUtf8(juntaPalavras(palavras)) << '\n';
+        saida << "an\xC3\xA1lises: " << escreveContagem(analise.contagem()) << '\n';
+        CursorArvores cursor = analise.arvores();
+        Arvore arvore;
+        for (int64_t k = 0; (o.maximo == 0 || k < o.maximo) && cursor.proxima(arvore); ++k)
+            saida << paraUtf8(escreveArvore(arvore)) << '\n';
+        for (const std::string& m : analise.motivos()) saida << "motivo: " << paraUtf8(m) << '\n';
+        saida << '\n';
+        if (!analise.temAnalise()) status = 1;
+    }
+    return status;
+}
+
+int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada,
+                 std::ostream& saida, std::ostream& erros) {
+    const std::vector<std::string> itens = linhas(leTextoDeFora(o.suite, entrada));
+    Carga carga = carrega(o.gramatica, o.inicio, dialogos, erros);
+    if (carga.status != 0) return carga.status;
+    const GramaticaFrases& g = *carga.gramatica;
+    const Analisador analisador(g, carga.inicial);
+    std::vector<char> usadas(g.regras.size(), 0);
+    int32_t passaram = 0, falharam = 0;
+    for (size_t n = 0; n < itens.size(); ++n) {
+        std::string texto = itens[n];
+        if (separaPalavras(texto).empty() || texto[0] == '%') continue;
+        // "* sentence": no parse; "sentence (N)": exactly N; else at least one.
+        enum { alguma, nenhuma, exatas } esperado = alguma;
+        std::string quantas;
+        const size_t primeiro = texto.find_first_not_of(" \t");
+        if (texto[primeiro] == '*') {
+            esperado = nenhuma;
+            texto = texto.substr(primeiro + 1);
+        } else {
+            const size_t fim = texto.find_last_not_of(" \t");
+            const size_t abre = texto.rfind('(', fim);
+            if (texto[fim] == ')' && abre != std::string::npos && abre + 1 < fim) {
+                const std::string dentro = texto.substr(abre + 1, fim - abre - 1);
+                const bool numero = dentro.find_first_not_of("0123456789") == std::string::npos;
+                if (numero || dentro == "infinitas") {
+                    esperado = exatas;
+                    quantas = numero ? boost::multiprecision::cpp_int(dentro).str() : dentro;
+                    texto = texto.substr(0, abre);
+                }
+            }
+        }
+        const std::vector<std::string> palavras = separaPalavras(texto);
+        const Analise analise(analisador, palavras);
+        const std::string obtido = escreveContagem(analise.contagem());
+        const bool passou = esperado == alguma    ? analise.temAnalise()
+                            : esperado == nenhuma ? !analise.temAnalise()
+                                                  : obtido == quantas;
+        if (passou) {
+            ++passaram;
+            marcaRegrasUsadas(analise, usadas);
+            continue;
+        }
+        ++falharam;
+        const std::string pedido = esperado == alguma    ? "ao menos uma an\xE1lise"
+                                   : esperado == nenhuma ? "nenhuma an\xE1lise"
+                                                         : quantas + " an\xE1lises";
+        saida << o.suite << ':' << n + 1 << ": \"" << paraUtf8(juntaPalavras(palavras))
+              << "\": esperava-se " << paraUtf8(pedido) << ", houve " << obtido << '\n';
+    }
+    saida << passaram << " passaram, " << falharam << " falharam\n";
+    int32_t frasais = 0, lexicais = 0, frasaisUsadas = 0, lexicaisUsadas = 0;
+    for (size_t r = 0; r < g.regras.size(); ++r) {
+        (g.regras[r].lexical ? lexicais : frasais) += 1;
+        if (usadas[r]) (g.regras[r].lexical ? lexicaisUsadas : frasaisUsadas) += 1;
+    }
+    saida << "cobertura: " << frasaisUsadas << " de " << frasais << " regras sintagm\xC3\xA1ticas, "
+          << lexicaisUsadas << " de " << lexicais << " regras lexicais\n";
+    for (size_t r = 0; r < g.regras.size(); ++r)
+        if (!usadas[r])
+            saida << o.gramatica << ':' << g.regras[r].onde.linha
+                  << ": regra n\xC3\xA3o usada: " << paraUtf8(g.regras[r].texto) << '\n';
+    return falharam == 0 ? 0 : 1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialogos.h"
+
+// The sentence commands, as functions from options, dialogs and streams to an exit status:
+// 0 every sentence (item) as it should be, 1 one is not or the grammar had faults (reported
+// through dialogos, nothing parsed), 2 usage (a message on erros). A file that cannot be read
+// throws ErroArquivo, for the command's edge to report. Output on saida is UTF-8.
+
+//   calvisto parse GRAMMAR [SENTENCE ...] [--sentences FILE] [--start CAT[/N]] [--max K]
+struct OpcoesParse {
+    std::string gramatica;
+    std::vector<std::string> frases;     // as given on the command line
+    std::optional<std::string> arquivo;  // --sentences; "-" is entrada
+    std::optional<std::string> inicio;   // --start
+    int64_t maximo = 10;                 // --max; 0 prints every tree
+};
+int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
+                 std::ostream& saida, std::ostream& erros);
+
+//   calvisto test GRAMMAR SUITE [--start CAT[/N]]
+struct OpcoesTeste {
+    std::string gramatica;
+    std::string suite;
+    std::optional<std::string> inicio;
+};
+int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada,
+                 std::ostream& saida, std::ostream& erros);
+
+// A text file from outside, as the grammar is read: UTF-8 when valid, else Windows-1252; "-"
+// reads entrada. Returns Windows-1252 bytes.
+std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada);
