@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 pacotes=(cmake make g++ git python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
          qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fonts-liberation libcli11-dev
-         clang libclang-rt-14-dev xvfb xauth)
+         clang clang-format libclang-rt-14-dev xvfb xauth)
 
 prepara() {
     local faltam=() p
@@ -27,6 +27,12 @@ constroi() {
     cmake --build build -j "$(nproc)"
 }
 
+# Every C++ file git tracks is as the root .clang-format has it, so a file someone adds is checked
+# from its first commit. Fails listing what differs; clang-format -i FILE mends it.
+confere_formato() {
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+}
+
 case "${1:-}" in
     run)
         prepara
@@ -43,6 +49,7 @@ case "${1:-}" in
         ;;
     test)
         prepara
+        confere_formato
         constroi
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         # The same suite under AddressSanitizer and UBSan, then a minute of fuzzing.

@@ -248,8 +248,8 @@ Acao registraParse(CLI::App& app) {
     app.add_option("frases", o->frases);
     CLI::Option* frases = app.add_option("--sentences", *arquivo)
                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* start = app.add_option("--start", *inicio)
-                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* start =
+        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--max", o->maximo)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(CLI::NonNegativeNumber);
@@ -268,8 +268,8 @@ Acao registraTest(CLI::App& app) {
     auto inicio = std::make_shared<std::string>();
     app.add_option("gramatica", o->gramatica);
     app.add_option("suite", o->suite);
-    CLI::Option* start = app.add_option("--start", *inicio)
-                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* start =
+        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     return [o, inicio, start](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (o->suite.empty()) throw ErroUso("falta a bateria de frases");

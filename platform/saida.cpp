@@ -30,9 +30,13 @@ void Saida::escreveCaractere(char c) {
     if (buffer_.size() >= tamanhoBloco) descarrega();
 }
 
-void Saida::escreveInteiro(long long n) { escreve(std::to_string(n)); }
+void Saida::escreveInteiro(long long n) {
+    escreve(std::to_string(n));
+}
 
-void Saida::escreveLogico(bool v) { escreve(v ? "TRUE" : "FALSE"); }
+void Saida::escreveLogico(bool v) {
+    escreve(v ? "TRUE" : "FALSE");
+}
 
 void Saida::descarrega() {
     size_t feito = 0;

@@ -111,14 +111,14 @@ TEST(arranjo, exemploCompleto) {
     EXPECT_EQ(g.esquemas[3][1], livre);
 
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
-              "REGRAS de produ\xE7\xE3o:\n"
-              "s sn sv \nsn det n \nsv v \n\n"
-              "VETOR de verifica\xE7\xE3o:\n"
-              "det N 1 TRUE \nn N 1 TRUE \nsn N 1 FALSE \ns  1 FALSE \nsv N 1 FALSE \n"
-              "v N 1 TRUE \n\n"
-              "ORDEM dos termos:\ns\nsn\nsv\n\n"
-              "LEX - itens lexicais:\n"
-              "det o N sing \nn menino N sing \nv corre N sing \n\n");
+                        "REGRAS de produ\xE7\xE3o:\n"
+                        "s sn sv \nsn det n \nsv v \n\n"
+                        "VETOR de verifica\xE7\xE3o:\n"
+                        "det N 1 TRUE \nn N 1 TRUE \nsn N 1 FALSE \ns  1 FALSE \nsv N 1 FALSE \n"
+                        "v N 1 TRUE \n\n"
+                        "ORDEM dos termos:\ns\nsn\nsv\n\n"
+                        "LEX - itens lexicais:\n"
+                        "det o N sing \nn menino N sing \nv corre N sing \n\n");
 }
 
 TEST(arranjo, esquemas) {
@@ -155,18 +155,18 @@ TEST(arranjo, gramaticasSemRegrasDeFrase) {
     EXPECT_EQ(g.lexico[2][2], "");
     EXPECT_EQ(g.lexico[2][3], "");
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
-              "REGRAS de produ\xE7\xE3o:\n\n"
-              "VETOR de verifica\xE7\xE3o:\nd  1 TRUE \nn  1 TRUE \n\n"
-              "ORDEM dos termos:\n\n"
-              "LEX - itens lexicais:\nd o   \nn    \n\n");
+                        "REGRAS de produ\xE7\xE3o:\n\n"
+                        "VETOR de verifica\xE7\xE3o:\nd  1 TRUE \nn  1 TRUE \n\n"
+                        "ORDEM dos termos:\n\n"
+                        "LEX - itens lexicais:\nd o   \nn    \n\n");
 
     g = leSemFalhas("", pasta);
     EXPECT_EQ(g.nregras, 1);
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
-              "REGRAS de produ\xE7\xE3o:\n\n\n"
-              "VETOR de verifica\xE7\xE3o:\n\n"
-              "ORDEM dos termos:\n\n"
-              "LEX - itens lexicais:\n\n");
+                        "REGRAS de produ\xE7\xE3o:\n\n\n"
+                        "VETOR de verifica\xE7\xE3o:\n\n"
+                        "ORDEM dos termos:\n\n"
+                        "LEX - itens lexicais:\n\n");
 }
 
 // The dump writes the store as it stands, whatever filled it.
@@ -201,14 +201,15 @@ TEST(estruturas, exemploDaTabela) {
     g.regras.em(3).em(3) = "v";
 
     gravaEstruturas(g, pasta.caminho().string());
-    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
-              "REGRAS de produ\xE7\xE3o:\n"
-              "f sn sv \nsn det n \nsv v \nsv v sn \nsv v sn sn \n\n"
-              "VETOR de verifica\xE7\xE3o:\n"
-              "det  1 TRUE \nf  1 FALSE \nn N,P 1 TRUE \nsn  1 FALSE \nsv  3 FALSE \nv  1 TRUE \n\n"
-              "ORDEM dos termos:\nf\nsn\nsv\n\n"
-              "LEX - itens lexicais:\n"
-              "det o   \nn gatos N,P pl,3 \nv dorme   \n\n");
+    EXPECT_PRED_FORMAT2(
+        bytesIguais, leArquivo(pasta / "Estruturas"),
+        "REGRAS de produ\xE7\xE3o:\n"
+        "f sn sv \nsn det n \nsv v \nsv v sn \nsv v sn sn \n\n"
+        "VETOR de verifica\xE7\xE3o:\n"
+        "det  1 TRUE \nf  1 FALSE \nn N,P 1 TRUE \nsn  1 FALSE \nsv  3 FALSE \nv  1 TRUE \n\n"
+        "ORDEM dos termos:\nf\nsn\nsv\n\n"
+        "LEX - itens lexicais:\n"
+        "det o   \nn gatos N,P pl,3 \nv dorme   \n\n");
 }
 
 TEST(estruturas, pastaQueNaoExiste) {

@@ -94,9 +94,8 @@ TEST(leitor, exemploAntesDoArranjo) {
     }
     EXPECT_EQ(g.vetor[7].nome, ".");
 
-    const Celulas lexico[] = {{"det", "o", "", "sing"},
-                              {"n", "menino", "", "sing"},
-                              {"v", "corre", "", "sing"}};
+    const Celulas lexico[] = {
+        {"det", "o", "", "sing"}, {"n", "menino", "", "sing"}, {"v", "corre", "", "sing"}};
     EXPECT_EQ(g.nlex, 4);
     for (int i = 1; i <= 3; ++i)
         for (int c = 1; c <= 4; ++c) EXPECT_EQ(g.lexico[i][c], lexico[i - 1][c - 1]);
@@ -117,12 +116,11 @@ TEST(leitor, falhas) {
         int nregras;
     };
     const Caso casos[] = {
-        {"comentario: regra que nao comeca por minuscula", "% comment\ns --> a.\n", {f}, false, {}, 1},
+        {"comentario no comeco da regra", "% comment\ns --> a.\n", {f}, false, {}, 1},
         {"maiuscula no comeco da regra", "S --> a.\n", {f}, false, {}, 1},
         {"digito no comeco da regra", "1s --> a.\n", {f}, false, {}, 1},
         {"_ no comeco da filha: nem palavra nem filha", "s --> _a.\n", {f}, false, {"s"}, 1},
-        {"digito no comeco da filha: sem filha depois da virgula", "s --> a, 2b.\n", {f}, false,
-         {"s", "a"}, 1},
+        {"digito no comeco da filha: sem filha", "s --> a, 2b.\n", {f}, false, {"s", "a"}, 1},
         {"digitos e _ nos nomes", "v_aux --> sv2, nP_3.", {}, true, {"v_aux", "sv2", "nP_3"}, 1},
         {"sem seta depois da cabeca", "s a.\n", {f}, false, {"s"}, 1},
         {"maiuscula depois da seta: nem palavra nem filha", "s --> A.\n", {f}, false, {"s"}, 1},
@@ -132,29 +130,21 @@ TEST(leitor, falhas) {
         {"lista da cabeca sem )", "s(N --> a.\n", {f}, true, {"s", "a"}, 1},
         {"lista da filha sem )", "s --> a(N, b.\n", {f}, true, {"s", "a"}, 1},
         {"seta sem segundo traco", "s - a.\n", {f}, true, {"s", "a"}, 1},
-        {"branco antes de >: seta sem > e nem palavra nem filha", "s -- > a.\n", {f, f}, false,
-         {"s"}, 1},
+        {"branco antes de >: sem > e sem filha", "s -- > a.\n", {f, f}, false, {"s"}, 1},
         {"seta sem >", "s --a.\n", {f}, true, {"s", "a"}, 1},
         {"palavra sem ]", "n --> [casa.\n", {f}, true, {"n"}, 0},
         {"seta sem segundo traco e nem palavra nem filha", "s -> a.\n", {f, f}, false, {"s"}, 1},
-        {"acento na palavra: palavra sem ] e sem ponto", "n --> [avi\xE3o].\n", {f, f}, false,
-         {"n"}, 1},
-        {"tab entre regras: regra que nao comeca por minuscula", "s --> a.\n\tt --> b.\n", {f},
-         false, {"s", "a"}, 1},
+        {"acento na palavra: sem ] e sem ponto", "n --> [avi\xE3o].\n", {f, f}, false, {"n"}, 1},
+        {"tab entre regras: sem minuscula", "s --> a.\n\tt --> b.\n", {f}, false, {"s", "a"}, 1},
         {"tab depois da cabeca: sem seta", "s\t--> a.\n", {f}, false, {"s"}, 1},
         {"tab depois da seta: nem palavra nem filha", "s -->\ta.\n", {f}, false, {"s"}, 1},
         {"tab depois da virgula: sem filha", "s --> a,\tb.\n", {f}, false, {"s", "a"}, 1},
         {"tab depois da filha: sem ponto", "s --> a\t.\n", {f}, false, {"s", "a"}, 1},
-        {"tab na lista da cabeca: lista sem ) e sem seta", "s(\tN) --> a.\n", {f, f}, false,
-         {"s"}, 1},
-        {"tab na lista da filha: lista sem ) e sem ponto", "s --> a(\tN).\n", {f, f}, false,
-         {"s", "a"}, 1},
-        {"tab entre os tracos: sem segundo traco e nem palavra nem filha", "s -\t-> a.\n", {f, f},
-         false, {"s"}, 1},
-        {"tab antes de >: seta sem > e nem palavra nem filha", "s --\t> a.\n", {f, f}, false,
-         {"s"}, 1},
-        {"tab nos colchetes: palavra sem ] e sem ponto", "n --> [\tx].\n", {f, f}, false, {"n"},
-         1},
+        {"tab na lista da cabeca: sem ) e sem seta", "s(\tN) --> a.\n", {f, f}, false, {"s"}, 1},
+        {"tab na lista da filha: sem ) nem ponto", "s --> a(\tN).\n", {f, f}, false, {"s", "a"}, 1},
+        {"tab entre os tracos: sem traco e sem filha", "s -\t-> a.\n", {f, f}, false, {"s"}, 1},
+        {"tab antes de >: sem > e sem filha", "s --\t> a.\n", {f, f}, false, {"s"}, 1},
+        {"tab nos colchetes: sem ] e sem ponto", "n --> [\tx].\n", {f, f}, false, {"n"}, 1},
         {"xy depois da ultima regra: sem seta", "s --> a.\nxy", {f}, false, {"s", "a"}, 1},
         {"x sozinho depois da ultima regra", "s --> a.\nx", {}, true, {"s", "a"}, 1},
         {"codigo 26 depois do ponto", "s --> a.\x1a t --> ", {}, true, {"s", "a"}, 1},
@@ -189,7 +179,8 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         EXPECT_EQ(g.vetor[s].ocorrencias, 1);
     }
     {
-        SCOPED_TRACE("a daughter list without \")\": the daughter stays in its cell but is not registered");
+        SCOPED_TRACE(
+            "a daughter list without \")\": the daughter stays in its cell but is not registered");
         Gramatica g;
         DialogosRoteiro d;
         le(g, d, "s --> a(N, b.\n");
@@ -197,7 +188,8 @@ TEST(leitor, oQueFicaGuardadoDepoisDeUmaFalha) {
         EXPECT_EQ(g.regras[1][2], "a");
     }
     {
-        SCOPED_TRACE("a word without \"]\": the lexicon row is kept and counted, the head is lexical");
+        SCOPED_TRACE(
+            "a word without \"]\": the lexicon row is kept and counted, the head is lexical");
         Gramatica g;
         DialogosRoteiro d;
         le(g, d, "n --> [casa.\n");

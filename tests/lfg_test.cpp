@@ -204,12 +204,12 @@ TEST(esquemas, perguntaCadaEsquemaNaOrdemDaNumeracao) {
     }
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"), estruturas);
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"),
-              "REGRAS:\n\n"
-              "f -->      sn          sv     \n" +
-                  espacos(11) + "i suj =!" + espacos(10) + "i  =!     \n\n" +
-                  "sv -->      v          sn          sn     \n" + espacos(23) + "i obj =!" +
-                  espacos(10) + "i esq4 =!     \n\n" + "sn -->      n     \n\n" +
-                  "\nL\xC9XICO:\n\nri: v, (i pred)=ri\n");
+                        "REGRAS:\n\n"
+                        "f -->      sn          sv     \n" +
+                            espacos(11) + "i suj =!" + espacos(10) + "i  =!     \n\n" +
+                            "sv -->      v          sn          sn     \n" + espacos(23) +
+                            "i obj =!" + espacos(10) + "i esq4 =!     \n\n" +
+                            "sn -->      n     \n\n" + "\nL\xC9XICO:\n\nri: v, (i pred)=ri\n");
 }
 
 // The rule of a, a lexical head, is never written, but its daughter took the first schema: the
@@ -219,20 +219,20 @@ TEST(esquemas, nomeFicaSobASuaFilha) {
     Gramatica g;
     DialogosRoteiro d;
     ASSERT_TRUE(leTexto(g, d,
-                   "a --> sn.\na --> [ah].\nf --> sn, sv.\nsn --> det, n.\nsv --> v, sn.\n"
-                   "v --> [ri].\n",
-                   pasta));
+                        "a --> sn.\na --> [ah].\nf --> sn, sv.\nsn --> det, n.\nsv --> v, sn.\n"
+                        "v --> [ri].\n",
+                        pasta));
     d.respostas = {"a1", "suj", "pred", "obj"};
     nomeiaEsquemas(g, pasta / "gramatica", pasta.caminho().string(), d);
     EXPECT_EQ(d.pedidos(), (std::vector<std::string>{" a --> \"sn\" ", " f --> \"sn\"  sv ",
                                                      " f --> sn  \"sv\" ", " sv --> v  \"sn\" "}));
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "LFG"),
-              "REGRAS:\n\n"
-              "f -->      sn          sv     \n" +
-                  espacos(11) + "i suj =!" + espacos(10) + "i pred =!     \n\n" +
-                  "sn -->      det          n     \n\n" + "sv -->      v          sn     \n" +
-                  espacos(23) + "i obj =!     \n\n" +
-                  "\nL\xC9XICO:\n\nah: a, (i pred)=ah\n\nri: v, (i pred)=ri\n");
+                        "REGRAS:\n\n"
+                        "f -->      sn          sv     \n" +
+                            espacos(11) + "i suj =!" + espacos(10) + "i pred =!     \n\n" +
+                            "sn -->      det          n     \n\n" +
+                            "sv -->      v          sn     \n" + espacos(23) + "i obj =!     \n\n" +
+                            "\nL\xC9XICO:\n\nah: a, (i pred)=ah\n\nri: v, (i pred)=ri\n");
 }
 
 TEST(esquemas, semEsquemasNaoPerguntaMasGrava) {

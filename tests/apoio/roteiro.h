@@ -18,7 +18,7 @@ public:
         std::string titulo;  // input box only
         std::string padrao;  // input box only
         std::string resposta;
-        Posicao onde;        // fault only
+        Posicao onde;  // fault only
     };
 
     DialogosRoteiro() = default;

@@ -190,7 +190,8 @@ TEST(falhasDeArquivo, discoCheioParaAsPerguntas) {
     EXPECT_EQ(r.erros, linhaDeErro(pasta / "GPSG", "No space left on device"));
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"), perguntaNucleos);
     const std::string inicio = "REGRAS de produ\xE7\xE3o:\ns abcdefghij abcdefghij ";
-    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas").substr(0, inicio.size()), inicio);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas").substr(0, inicio.size()),
+                        inicio);
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), gramatica);
 }
 

@@ -365,11 +365,12 @@ TEST(linhaComando, respostas) {
         EXPECT_NE(lfg.find(esperado), std::string::npos) << lfg;
         EXPECT_NE(lfg.find("i esq2 =!"), std::string::npos) << lfg;
         EXPECT_NE(leArquivo(pasta / "Estruturas").find("REGRAS"), std::string::npos);
-        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "t"),
-                  "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> \"sn\" "
-                  " sv \tesq1\tsujeito\xC3\xA9\n"
-                  "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> sn  "
-                  "\"sv\" \tesq2\tesq2\n");
+        EXPECT_PRED_FORMAT2(
+            bytesIguais, leArquivo(pasta / "t"),
+            "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> \"sn\" "
+            " sv \tesq1\tsujeito\xC3\xA9\n"
+            "input\tAssocia\xC3\xA7\xC3\xA3o de Esquemas \xC3\xA0 GPSG Gerada\t f --> sn  "
+            "\"sv\" \tesq2\tesq2\n");
     }
 
     PastaTemporaria pasta;

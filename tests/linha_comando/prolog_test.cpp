@@ -204,8 +204,8 @@ TEST_P(Prolog, ambasAsReducoes) {
         EXPECT_EQ(fs::exists(pasta / "Estruturas"), completa);
         if (completa && caso.gramatica.find_first_not_of(" \r\n") == std::string::npos) {
             EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "Estruturas"),
-                      "REGRAS de produ\xE7\xE3o:\n\n\nVETOR de verifica\xE7\xE3o:\n\n"
-                      "ORDEM dos termos:\n\nLEX - itens lexicais:\n\n");
+                                "REGRAS de produ\xE7\xE3o:\n\n\nVETOR de verifica\xE7\xE3o:\n\n"
+                                "ORDEM dos termos:\n\nLEX - itens lexicais:\n\n");
         }
         const std::string saida = reducao == "lfg" ? "LFG" : "GPSG";
         const std::string esperado = reducao == "lfg" ? caso.lfg : caso.gpsg;

@@ -43,7 +43,7 @@ TEST(saida, pecas) {
     s.fecha();
     s.fecha();  // a second close does nothing
     EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "f"),
-              std::string("a\xE7\n\0b", 5) + "0-9223372036854775808TRUEFALSE");
+                        std::string("a\xE7\n\0b", 5) + "0-9223372036854775808TRUEFALSE");
 }
 
 // Every byte reaches the file, in order, whatever the system takes at a time.
