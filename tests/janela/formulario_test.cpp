@@ -546,21 +546,28 @@ void TesteFormulario::abrirArquivoInexistente() {
 
 void TesteFormulario::salvarFalho_data() {
     QTest::addColumn<QString>("destino");
-    QTest::newRow("pasta que nao existe") << "nao/existe.pl";
-    QTest::newRow("disco cheio") << "cheio.pl";
+    QTest::addColumn<QString>("motivo");  // the system's own words, in the tests' C locale
+    QTest::newRow("pasta que nao existe") << "nao/existe.pl"
+                                          << "No such file or directory";
+    QTest::newRow("disco cheio") << "cheio.pl"
+                                 << "No space left on device";
+    QTest::newRow("uma pasta") << "pasta.pl"
+                               << "Is a directory";
 }
 
 void TesteFormulario::salvarFalho() {
     QFETCH(QString, destino);
+    QFETCH(QString, motivo);
     Ambiente a;
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), a.caminho("cheio.pl")));
+    QVERIFY(QDir(a.pasta.path()).mkdir(QStringLiteral("pasta.pl")));
     TFormulario& f = *a.f;
     f.Memo1->setPlainText(QString::fromUtf8(menino));
     f.arquivo = a.caminho(destino);
     f.N1Click();
     QCOMPARE(a.janela.erros.size(), size_t(1));
     QCOMPARE(a.janela.erros[0].arquivo, a.caminho(destino));
-    QVERIFY(!a.janela.erros[0].motivo.isEmpty());
+    QCOMPARE(a.janela.erros[0].motivo, motivo);
     QCOMPARE(itens(f), QStringLiteral("110000"));
     // The link stays a link to the device; nothing was renamed over either.
     QFileInfo link(a.caminho("cheio.pl"));
@@ -914,12 +921,22 @@ void TesteFormulario::codificacoes() {
     a.janela.aberturas.push_back(a.caminho("g.pl"));
     f.Abrir1Click();
     QCOMPARE(bruto(f.Memo1), mostrado);
+    const QString aviso = QStringLiteral(
+        "g.pl tem caracteres que o Windows-1252 não representa e será salvo em UTF-8.");
     if (!acrescimo.isEmpty()) {
         f.Memo1->moveCursor(QTextCursor::End);
         f.Memo1->insertPlainText(acrescimo);
+        // Said before saving; Cancelar writes nothing.
+        f.N1Click();
+        QCOMPARE(le(a.caminho("g.pl")), arquivo);
+        QCOMPARE(a.janela.perguntas, std::vector<QString>{aviso});
+        a.janela.confirmacoes.push_back(true);
     }
     f.N1Click();
     QCOMPARE(le(a.caminho("g.pl")), salvo);
+    // Once in UTF-8 it is not said again.
+    f.N1Click();
+    QCOMPARE(a.janela.perguntas.size(), acrescimo.isEmpty() ? size_t(0) : size_t(2));
 
     // A new grammar is saved as UTF-8.
     f.Novo1Click();

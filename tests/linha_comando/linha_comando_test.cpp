@@ -417,3 +417,58 @@ TEST(linhaComando, linhasDeRespostas) {
     for (const char* sim : {"s", "SIM", "y", "Yes"}) EXPECT_TRUE(ehSim(sim)) << sim;
     for (const char* nao : {"", "n", "nao", "sim ", " s", "oui"}) EXPECT_FALSE(ehSim(nao)) << nao;
 }
+
+TEST(linhaComando, check) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "ruim", "s --> a\n");
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> args;
+        int status;
+        std::string saida;
+        std::string inicioErros;  // what stderr begins with
+    };
+    const Caso casos[] = {
+        {"sem achados", {"check", pasta / "g"}, status::ok, "", ""},
+        {"outra inicial",
+         {"check", pasta / "g", "--start", "sv/1"},
+         status::falhas,
+         pasta / "g" + ":1:1: aviso: s/0 não é alcançável a partir de sv/1\n" + pasta / "g" +
+             ":2:1: aviso: sn/1 não é alcançável a partir de sv/1\n" + pasta / "g" +
+             ":4:1: aviso: det/1 não é alcançável a partir de sv/1\n" + pasta / "g" +
+             ":5:1: aviso: n/1 não é alcançável a partir de sv/1\n",
+         ""},
+        {"falha de leitura",
+         {"check", pasta / "ruim"},
+         status::falhas,
+         pasta / "ruim" + ":2:1: erro: Gramática mal especificada.\n",
+         ""},
+        {"inicial desconhecida",
+         {"check", pasta / "g", "--start", "x"},
+         status::uso,
+         "",
+         "calvisto: " + pasta / "g" + ": categoria inicial desconhecida: x\n"},
+        {"sem gramática", {"check"}, status::uso, "", "calvisto: falta a gramática\nUso: "},
+        {"gramática que falta",
+         {"check", pasta / "falta"},
+         status::arquivo,
+         "",
+         "calvisto: " + pasta / "falta" + ": No such file or directory\n"},
+        {"uma pasta",
+         {"check", pasta.caminho().string()},
+         status::arquivo,
+         "",
+         "calvisto: " + pasta.caminho().string() + ": Is a directory\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Resultado r = roda(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.saida, c.saida);
+        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
+        if (c.inicioErros.empty()) {
+            EXPECT_EQ(r.erros, "");
+        }
+    }
+}
