@@ -2,7 +2,10 @@
 
 #include <cassert>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,6 +46,139 @@ using Linha = Serie<std::string>;
 
 inline const std::string livre = ".";
 
+// A text hashed as its bytes, so that a table keyed by std::string is searched with a view.
+struct HashTexto {
+    using is_transparent = void;
+    size_t operator()(std::string_view texto) const { return std::hash<std::string_view>{}(texto); }
+};
+
+// The lexicon: rows of four cells (category, word, pattern, argument text), rows and cells from
+// 1, "." in every cell never written, growing as rows are written, like the other tables. A
+// grammar may hold millions of lexical rules, so a row is kept small: the word stays in the row,
+// and the other three cells, whose texts repeat from row to row (a category's name, its pattern,
+// a few argument texts), hold the number of a text kept once for the whole table.
+class Lexico {
+    struct Celulas {
+        std::string palavra = livreLexico();
+        uint32_t categoria = 0;  // numbers of texts; 0 is "."
+        uint32_t padrao = 0;
+        uint32_t argumentos = 0;
+    };
+    static const std::string& livreLexico() {
+        static const std::string ponto = ".";
+        return ponto;
+    }
+
+public:
+    // Row i for reading: its cells from 1, "." past 4.
+    class Vista {
+    public:
+        const std::string& operator[](int32_t c) const {
+            switch (c) {
+                case 1:
+                    return lexico_->texto(celulas_->categoria);
+                case 2:
+                    return celulas_->palavra;
+                case 3:
+                    return lexico_->texto(celulas_->padrao);
+                case 4:
+                    return lexico_->texto(celulas_->argumentos);
+                default:
+                    return livreLexico();
+            }
+        }
+
+    private:
+        friend class Lexico;
+        Vista(const Lexico* lexico, const Celulas* celulas) : lexico_(lexico), celulas_(celulas) {}
+        const Lexico* lexico_;
+        const Celulas* celulas_;
+    };
+
+    // Cell c (1 to 4) of a row, for writing.
+    class Celula {
+    public:
+        Celula& operator=(std::string_view texto) {
+            if (c_ == 2)
+                celulas_->palavra.assign(texto);
+            else
+                *numero() = lexico_->numeroDe(texto);
+            return *this;
+        }
+        void clear() { *this = std::string_view(); }
+
+    private:
+        friend class Lexico;
+        Celula(Lexico* lexico, Celulas* celulas, int32_t c)
+            : lexico_(lexico), celulas_(celulas), c_(c) {}
+        uint32_t* numero() {
+            return c_ == 1   ? &celulas_->categoria
+                   : c_ == 3 ? &celulas_->padrao
+                             : &celulas_->argumentos;
+        }
+        Lexico* lexico_;
+        Celulas* celulas_;
+        int32_t c_;
+    };
+
+    // Row i for writing; the table grows to i with free rows.
+    class Escrita {
+    public:
+        Celula em(int32_t c) {
+            assert(c >= 1 && c <= 4);
+            return Celula(lexico_, celulas_, c);
+        }
+
+    private:
+        friend class Lexico;
+        Escrita(Lexico* lexico, Celulas* celulas) : lexico_(lexico), celulas_(celulas) {}
+        Lexico* lexico_;
+        Celulas* celulas_;
+    };
+
+    Vista operator[](int32_t i) const {
+        static const Celulas livres;
+        const bool escrita = i >= 1 && static_cast<size_t>(i) <= linhas_.size();
+        return Vista(this, escrita ? &linhas_[i - 1] : &livres);
+    }
+    Escrita em(int32_t i) { return Escrita(this, &linha(i)); }
+    // The word of row i, to be read into in place.
+    std::string& palavra(int32_t i) { return linha(i).palavra; }
+    // Every row free again.
+    void limpa() {
+        linhas_.clear();
+        textos_.clear();
+        numeros_.clear();
+    }
+    // The last row ever written.
+    int32_t tamanho() const { return static_cast<int32_t>(linhas_.size()); }
+
+private:
+    Celulas& linha(int32_t i) {
+        assert(i >= 1);
+        // A deque grows without moving its rows, so a large lexicon never needs room for two
+        // copies of itself.
+        while (linhas_.size() < static_cast<size_t>(i)) linhas_.emplace_back();
+        return linhas_[i - 1];
+    }
+    const std::string& texto(uint32_t numero) const {
+        return numero == 0 ? livreLexico() : textos_[numero - 1];
+    }
+    uint32_t numeroDe(std::string_view texto) {
+        if (texto == livreLexico()) return 0;
+        auto achado = numeros_.find(texto);
+        if (achado != numeros_.end()) return achado->second;
+        textos_.emplace_back(texto);
+        const auto numero = static_cast<uint32_t>(textos_.size());
+        numeros_.emplace(textos_.back(), numero);
+        return numero;
+    }
+
+    std::deque<Celulas> linhas_;
+    std::deque<std::string> textos_;  // text number k is textos_[k - 1]
+    std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
+};
+
 // One entry of the category table.
 struct bloco {
     std::string nome = ".";   // "." marks a free entry
@@ -74,7 +210,7 @@ struct RegraLida {
 struct Gramatica {
     Serie<Linha> regras{Linha(livre)};    // phrase rules: cell 1 the head, then the daughters
     Serie<bloco> vetor;                   // categories
-    Serie<Linha> lexico{Linha(livre)};    // category, word, pattern, argument text
+    Lexico lexico;                        // category, word, pattern, argument text
     Serie<std::string> ordem{livre};      // term order
     Serie<Linha> esquemas{Linha(livre)};  // daughter's category, schema name
 

@@ -173,7 +173,7 @@ bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 // blanks, or the character found where "]" should be.
 bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     pulaBrancos(g, entrada);
-    std::string& palavra = g.lexico.em(g.nlex).em(2);
+    std::string& palavra = g.lexico.palavra(g.nlex);
     while (ehCaractereNome(g, g.ch)) {
         palavra += g.ch;
         proximo(g, entrada);
@@ -222,7 +222,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         leSeta(g, entrada, dialogos);
 
         if (g.ch == '[') {
-            Linha& lexical = g.lexico.em(g.nlex);
+            Lexico::Escrita lexical = g.lexico.em(g.nlex);
             lexical.em(1) = g.termo;
             lexical.em(2).clear();
             lexical.em(3).clear();
@@ -232,7 +232,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             lePalavra(g, entrada, dialogos);
             if (g.lidas != nullptr) {
                 g.lidas->back().lexical = true;
-                g.lidas->back().palavra = lexical.em(2);
+                g.lidas->back().palavra = g.lexico[g.nlex][2];
             }
             ++g.nlex;
             if (g.lidas == nullptr) marcaLexical(g);

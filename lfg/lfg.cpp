@@ -126,7 +126,7 @@ void alinha(std::string& recuo, const std::string& texto) {
 void gravaLexico(Gramatica& g, Saida& saida) {
     std::string& recuo = g.maior;  // the feature indent
     for (int32_t i = 1; g.lexico[i][1] != livre; ++i) {
-        const Linha& item = g.lexico[i];
+        const Lexico::Vista item = g.lexico[i];
         const std::string& categoria = item[1];
         const std::string& palavra = item[2];
         const std::string& padrao = item[3];

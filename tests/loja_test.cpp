@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(loja, inicializaDeixaTudoLivre) {
     Gramatica g;
     g.regras.em(3).em(5) = "s";
@@ -52,4 +55,39 @@ TEST(loja, tabelaCresceAlemDeDuzentas) {
     s.troca(1, 450);
     EXPECT_EQ(s[1], "x");
     EXPECT_EQ(s[450], ".");
+}
+
+TEST(loja, lexicoGuardaCadaCelula) {
+    Gramatica g;
+    const std::vector<std::vector<std::string>> linhas = {{"det", "o", "N", "sing"},
+                                                          {"det", "a", "N", "sing"},
+                                                          {"n", "", "", ""},
+                                                          {"n", "o", "N,G", "sing,masc"}};
+    for (size_t i = 0; i < linhas.size(); ++i)
+        for (int32_t c = 1; c <= 4; ++c)
+            g.lexico.em(static_cast<int32_t>(i) + 3).em(c) = linhas[i][c - 1];
+    g.lexico.palavra(4) += "s";
+    g.lexico.em(5).em(3).clear();
+    for (int32_t c = 1; c <= 4; ++c) {
+        EXPECT_EQ(g.lexico[1][c], ".");
+        EXPECT_EQ(g.lexico[2][c], ".");
+        EXPECT_EQ(g.lexico[3][c], linhas[0][c - 1]);
+        EXPECT_EQ(g.lexico[6][c], linhas[3][c - 1]);
+        EXPECT_EQ(g.lexico[7][c], ".");
+    }
+    EXPECT_EQ(g.lexico[4][2], "as");
+    EXPECT_EQ(g.lexico[4][1], "det");
+    EXPECT_EQ(g.lexico[5][3], "");
+    EXPECT_EQ(g.lexico[3][5], ".");
+    EXPECT_EQ(g.lexico[3][0], ".");
+    EXPECT_EQ(g.lexico.tamanho(), 6);
+
+    g.lexico.em(3).em(1) = ".";  // a cell written "." reads as never written
+    EXPECT_EQ(g.lexico[3][1], ".");
+    g.lexico.limpa();
+    EXPECT_EQ(g.lexico.tamanho(), 0);
+    EXPECT_EQ(g.lexico[3][4], ".");
+    g.lexico.em(1).em(4) = "plur";
+    EXPECT_EQ(g.lexico[1][4], "plur");
+    EXPECT_EQ(g.lexico[1][1], ".");
 }

@@ -133,7 +133,7 @@ private:
 // text; a value that is a variable (or nothing) says nothing about the structure.
 std::vector<Equacao> equacoesDaPalavra(const Gramatica& g, int32_t q) {
     std::vector<Equacao> equacoes;
-    const Linha& item = g.lexico[q];
+    const Lexico::Vista item = g.lexico[q];
     equacoes.push_back({"PRED", "'" + item[2] + "'"});
     const std::string& padrao = item[3];
     const std::string& argumentos = item[4];
