@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
@@ -59,15 +63,16 @@ QString nomeSimples(const QString& caminho) {
     return nome;
 }
 
-// A fixed-pitch face as tall as the window's own.
+// A fixed-pitch face whose lines are no taller than the window's own face's: the same pixel
+// size would draw it larger than the small classic face beside it.
 QFont fonteFixa(const QFont& janela) {
     QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixa.setStyleHint(QFont::TypeWriter);
     fixa.setFixedPitch(true);
-    if (janela.pixelSize() > 0)
-        fixa.setPixelSize(janela.pixelSize());
-    else
-        fixa.setPointSizeF(janela.pointSizeF());
+    const int altura = QFontMetrics(janela).height();
+    int tamanho = std::max(QFontInfo(janela).pixelSize(), 8);
+    fixa.setPixelSize(tamanho);
+    while (tamanho > 8 && QFontMetrics(fixa).height() > altura) fixa.setPixelSize(--tamanho);
     return fixa;
 }
 
@@ -626,8 +631,14 @@ void TFormulario::poeRotulo(QLabel* rotulo, const QString& texto) {
     rotulo->adjustSize();
     // With no text a label measures as one blank, as a classic label does; the bitmap font
     // would otherwise give an empty label a width far past the window's edge.
-    if (texto.isEmpty())
-        rotulo->resize(rotulo->fontMetrics().horizontalAdvance(QLatin1Char(' ')), rotulo->height());
+    // Its height is that of a label holding one blank: an empty one measures a pixel short in
+    // some faces and sizes.
+    if (texto.isEmpty()) {
+        QLabel branco(QStringLiteral(" "));
+        branco.setFont(rotulo->font());
+        rotulo->resize(rotulo->fontMetrics().horizontalAdvance(QLatin1Char(' ')),
+                       branco.sizeHint().height());
+    }
     // Screen readers name each pane after the label over it.
     (rotulo == Label1 ? Memo1 : Memo2)->setAccessibleName(texto);
 }

@@ -383,6 +383,8 @@ std::string motivoDe(const CLI::ParseError& e) {
         return "a opção " + opcao + " não leva valor";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
         return "a opção " + opcao + " precisa de um valor";
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr)
+        return "valor inválido para a opção " + opcao;
     return "argumentos inválidos (" + texto + ")";
 }
 
@@ -492,6 +494,13 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
             return conclui(t, escolhido->acao(t));
         } catch (const ErroUso& e) {
             return erroDeUso(t, e.what(), usoDele);
+        } catch (const ErroArquivo& e) {
+            // The commands catch their own; this is the edge for any that does not.
+            relata(t.erros, e);
+            return status::arquivo;
+        } catch (const std::bad_alloc&) {
+            t.erros << "calvisto: memória insuficiente\n";
+            return status::arquivo;
         }
     }
     if (ajuda) {

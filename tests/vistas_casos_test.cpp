@@ -80,8 +80,7 @@ TEST(vistasCasos, formasDeTexto) {
             escreve(obtido);
             const auto esperado = pasta / "esperado" / nome;
             if (!std::filesystem::exists(esperado)) {
-                ADD_FAILURE() << "no expected file " << esperado << "; obtained:\n"
-                              << obtido.str();
+                ADD_FAILURE() << "no expected file " << esperado << "; obtained:\n" << obtido.str();
                 continue;
             }
             comparaBytes(nome, leArquivo(esperado.string()), obtido.str());

@@ -46,12 +46,15 @@ std::vector<TextoSvg> textosDoSvg(const QByteArray& svg) {
     std::vector<TextoSvg> textos;
     QXmlStreamReader xml(svg);
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QStringLiteral("text")) continue;
+        if (xml.readNext() != QXmlStreamReader::StartElement ||
+            xml.name() != QStringLiteral("text"))
+            continue;
         const auto a = xml.attributes();
         QFont fonte(a.value(QStringLiteral("font-family")).toString());
         fonte.setPixelSize(a.value(QStringLiteral("font-size")).toInt());
         fonte.setItalic(a.value(QStringLiteral("font-style")) == QStringLiteral("italic"));
-        const double x = a.value(QStringLiteral("x")).toDouble(), y = a.value(QStringLiteral("y")).toDouble();
+        const double x = a.value(QStringLiteral("x")).toDouble(),
+                     y = a.value(QStringLiteral("y")).toDouble();
         const QString texto = xml.readElementText();
         QFontMetricsF m(fonte);
         textos.push_back(

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -238,17 +239,27 @@ void TesteFormulario::layout() {
     QCOMPARE(f.Label2->pos(), QPoint(248, 16));
     QCOMPARE(f.Label1->text(), QStringLiteral("DCG"));
     QCOMPARE(f.Label1->size(), f.Label1->sizeHint());
-    // The stand-in for "MS Sans Serif" 8 pt: Wine's look-alike at 13 pixels when installed.
-    if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
+    // The stand-in for "MS Sans Serif" 8 pt: Wine's bitmap look-alike at 13 pixels when
+    // installed, on a screen of one device pixel per pixel. A scaled screen (the same test runs
+    // under QT_SCALE_FACTOR=2) gets a scalable face, since the bitmap one has no glyphs there.
+    if (qApp->devicePixelRatio() != 1) {
+        QCOMPARE(QFontInfo(f.Memo1->font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(QFontDatabase::isSmoothlyScalable(QFontInfo(f.Memo1->font()).family()));
+        QCOMPARE(f.Memo1->font().pixelSize(), 11);
+    } else if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
         QCOMPARE(QFontInfo(f.Memo1->font()).family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(f.Memo1->font().pixelSize(), 13);
     }
 
-    // The right pane's columns line up: a fixed-pitch face, as tall as the window's.
+    // The right pane's columns line up: a fixed-pitch face, its lines no taller than the left
+    // pane's, and not much shorter.
     const QFontInfo fixa(f.Memo2->font());
     QVERIFY(fixa.fixedPitch());
-    QCOMPARE(fixa.pixelSize(), QFontInfo(f.Memo1->font()).pixelSize());
     QVERIFY(!QFontInfo(f.Memo1->font()).fixedPitch());
+    const int alturaFixa = f.Memo2->fontMetrics().height();
+    const int altura = f.Memo1->fontMetrics().height();
+    QVERIFY2(alturaFixa <= altura && alturaFixa >= altura - 3,
+             qPrintable(QStringLiteral("%1 against %2").arg(alturaFixa).arg(altura)));
 
     QCOMPARE(f.BitBtn1->text(), QStringLiteral("Reduzir em &LFG"));
     QCOMPARE(f.BitBtn4->text(), QStringLiteral("Reduzir em &GPSG"));

@@ -83,6 +83,7 @@ TEST(linhaComando, erroDeUso) {
         {{"gpsg", g, "--names"}, "opção desconhecida: --names"},
         {{"lfg", g, "--names=sim"}, "a opção --names não leva valor"},
         {{"lfg", g, "--names=1"}, "a opção --names não leva valor"},
+        {{"parse", g, "--max", "-1"}, "valor inválido para a opção --max"},
         {{g, "lfg"}, "argumento a mais: lfg"},
         {{"--verbose"}, "opção desconhecida: --verbose"},
         {{"-v", g}, "opção desconhecida: -v"},
@@ -326,10 +327,13 @@ TEST(linhaComando, errosDeArquivo) {
     EXPECT_NE(r.erros.find("LFG: Is a directory"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(pasta / "Estruturas"));
 
-    // The answers file missing.
+    // The answers file missing, or a folder.
     r = roda({"lfg", pasta / "g", "--dir", dir, "--answers", pasta / "r"});
     EXPECT_EQ(r.status, status::arquivo);
     EXPECT_NE(r.erros.find(pasta / "r"), std::string::npos);
+    r = roda({"lfg", pasta / "g", "--dir", dir, "--answers", dir});
+    EXPECT_EQ(r.status, status::arquivo);
+    EXPECT_EQ(r.erros, "calvisto: " + dir + ": Is a directory\n");
 
     // A full disk under the transcript.
     if (fs::exists("/dev/full")) {
