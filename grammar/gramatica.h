@@ -87,6 +87,11 @@ public:
                     return livreLexico();
             }
         }
+        // The number of the text in cell c (1, 3 or 4): rows whose cells hold one text hold one
+        // number, which Celula::poe writes.
+        uint32_t numero(int32_t c) const {
+            return c == 1 ? celulas_->categoria : c == 3 ? celulas_->padrao : celulas_->argumentos;
+        }
 
     private:
         friend class Lexico;
@@ -106,6 +111,11 @@ public:
             return *this;
         }
         void clear() { *this = std::string_view(); }
+        // The text of that number (from Vista::numero or Lexico::numeroDe), in cell 1, 3 or 4.
+        void poe(uint32_t numero) {
+            assert(c_ != 2);
+            *this->numero() = numero;
+        }
 
     private:
         friend class Lexico;
@@ -149,9 +159,23 @@ public:
         linhas_.clear();
         textos_.clear();
         numeros_.clear();
+        vazio_ = 0;
     }
     // The last row ever written.
     int32_t tamanho() const { return static_cast<int32_t>(linhas_.size()); }
+    // The number under which the table keeps texto for cells 1, 3 and 4, given it on first use.
+    uint32_t numeroDe(std::string_view texto) {
+        if (texto == livreLexico()) return 0;
+        // Most cells are empty until the arrangement: the empty text's number is kept at hand.
+        if (texto.empty() && vazio_ != 0) return vazio_;
+        auto achado = numeros_.find(texto);
+        if (achado != numeros_.end()) return achado->second;
+        textos_.emplace_back(texto);
+        const auto numero = static_cast<uint32_t>(textos_.size());
+        numeros_.emplace(textos_.back(), numero);
+        if (texto.empty()) vazio_ = numero;
+        return numero;
+    }
 
 private:
     Celulas& linha(int32_t i) {
@@ -164,19 +188,11 @@ private:
     const std::string& texto(uint32_t numero) const {
         return numero == 0 ? livreLexico() : textos_[numero - 1];
     }
-    uint32_t numeroDe(std::string_view texto) {
-        if (texto == livreLexico()) return 0;
-        auto achado = numeros_.find(texto);
-        if (achado != numeros_.end()) return achado->second;
-        textos_.emplace_back(texto);
-        const auto numero = static_cast<uint32_t>(textos_.size());
-        numeros_.emplace(textos_.back(), numero);
-        return numero;
-    }
 
     std::deque<Celulas> linhas_;
     std::deque<std::string> textos_;  // text number k is textos_[k - 1]
     std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
+    uint32_t vazio_ = 0;  // the empty text's number, once it has one
 };
 
 // One entry of the category table.
