@@ -1,14 +1,23 @@
 #include "app/formulario.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "app/formulario_realce.h"
 #include "app/janela_figuras.h"
@@ -54,15 +63,16 @@ QString nomeSimples(const QString& caminho) {
     return nome;
 }
 
-// A fixed-pitch face as tall as the window's own.
+// A fixed-pitch face whose lines are no taller than the window's own face's: the same pixel
+// size would draw it larger than the small classic face beside it.
 QFont fonteFixa(const QFont& janela) {
     QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixa.setStyleHint(QFont::TypeWriter);
     fixa.setFixedPitch(true);
-    if (janela.pixelSize() > 0)
-        fixa.setPixelSize(janela.pixelSize());
-    else
-        fixa.setPointSizeF(janela.pointSizeF());
+    const int altura = QFontMetrics(janela).height();
+    int tamanho = std::max(QFontInfo(janela).pixelSize(), 8);
+    fixa.setPixelSize(tamanho);
+    while (tamanho > 8 && QFontMetrics(fixa).height() > altura) fixa.setPixelSize(--tamanho);
     return fixa;
 }
 
@@ -70,8 +80,9 @@ QString semAcelerador(QString legenda) {
     return legenda.remove(QLatin1Char('&'));
 }
 
-QPlainTextEdit* painel(QWidget* pai, const char* nome, QRect onde) {
-    auto* p = new QPlainTextEdit(pai);
+template <class Painel = QPlainTextEdit>
+Painel* painel(QWidget* pai, const char* nome, QRect onde) {
+    auto* p = new Painel(pai);
     p->setObjectName(QString::fromLatin1(nome));
     p->setGeometry(onde);
     p->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -147,7 +158,7 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     Label2 = new QLabel(area);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(248, 16);
-    Memo1 = painel(area, "Memo1", QRect(8, 32, 233, 209));
+    Memo1 = painel<EditorGramatica>(area, "Memo1", QRect(8, 32, 233, 209));
     Memo2 = painel(area, "Memo2", QRect(248, 32, 233, 209));
     poeRotulo(Label1, QStringLiteral("DCG"));
     poeRotulo(Label2, QString());
@@ -223,6 +234,15 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
                 }
             });
 
+    vigilante = new QFileSystemWatcher(this);
+    // A save by another program comes as several changes (emptied, then written): the file is
+    // looked at once they have settled.
+    esperaDisco = new QTimer(this);
+    esperaDisco->setSingleShot(true);
+    esperaDisco->setInterval(150);
+    connect(esperaDisco, &QTimer::timeout, this, [this] { arquivoMudou(); });
+    connect(vigilante, &QFileSystemWatcher::fileChanged, esperaDisco, qOverload<>(&QTimer::start));
+
     Memo1->installEventFilter(this);
     Memo2->installEventFilter(this);
 
@@ -256,6 +276,7 @@ void TFormulario::Novo1Click() {
     modoDoPainel(Pesado::nao);
     semAlteracoes();
     mostrado.clear();
+    marcaMostrada.reset();
     codificacao = Codificacao::utf8;
     habilitaReducoes(false);
     arquivo = novo;
@@ -296,6 +317,7 @@ void TFormulario::carregaMemo1(const QString& caminho) {
     semAlteracoes();
     codificacao = lido.codificacao;
     mostrado = caminho;
+    vigia(caminho);
     const QString nome = nomeSimples(caminho);
     if (pesado == Pesado::linhaLonga)
         janela.aviso(QStringLiteral("%1 tem uma linha de mais de %2 caracteres: o painel mostra o "
@@ -331,10 +353,76 @@ void TFormulario::modoDoPainel(Pesado pesado) {
 }
 
 bool TFormulario::salvaMemo1(const QString& caminho) {
-    salvaTexto(caminho, textoDe(Memo1), codificacao);
+    const QString nome = nomeSimples(caminho);
+    const QString texto = textoDe(Memo1);
+    // Another program's version of the file is never replaced without a word.
+    if (caminho == mostrado && marcaMostrada && marcaDe(caminho).existe &&
+        marcaDe(caminho) != *marcaMostrada &&
+        !janela.simOuNao(QStringLiteral("%1 foi alterado por outro programa depois de aberto "
+                                        "aqui. Salvar por cima?")
+                             .arg(nome)))
+        return false;
+    if (codificacao == Codificacao::cp1252 && !cabeNoWindows1252(texto)) {
+        if (!janela.confirma(QStringLiteral("%1 tem caracteres que o Windows-1252 não representa "
+                                            "e será salvo em UTF-8.")
+                                 .arg(nome)))
+            return false;
+        codificacao = Codificacao::utf8;
+    }
+    salvaTexto(caminho, texto, codificacao);
     semAlteracoes();
     mostrado = caminho;
+    vigia(caminho);
     return true;
+}
+
+MarcaArquivo TFormulario::marcaDe(const QString& caminho) {
+    struct stat info {};
+    if (::stat(nomeNativo(caminho).c_str(), &info) != 0) return {};
+    return {true, static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+            static_cast<unsigned long long>(info.st_ino)};
+}
+
+// From here on, a change of caminho by another program is noticed; its state now is the one
+// the pane matches.
+void TFormulario::vigia(const QString& caminho) {
+    if (!vigiado.isEmpty()) vigilante->removePath(vigiado);
+    vigiado = caminho;
+    vigilante->addPath(caminho);
+    marcaMostrada = marcaDe(caminho);
+    marcaRecusada.reset();
+}
+
+void TFormulario::arquivoMudou() {
+    if (mostrado.isEmpty() || mostrado != vigiado || !marcaMostrada) return;
+    // Not in the middle of a command, nor over another box: the question waits its turn.
+    if (QApplication::activeModalWidget() != nullptr) {
+        esperaDisco->start();
+        return;
+    }
+    // A program that saves by renaming a new file over the old one ends the watch on it.
+    if (!vigilante->files().contains(vigiado)) vigilante->addPath(vigiado);
+    const MarcaArquivo agora = marcaDe(mostrado);
+    if (agora == *marcaMostrada || (marcaRecusada && agora == *marcaRecusada)) return;
+    marcaRecusada = agora;
+    const QString nome = nomeSimples(mostrado);
+    if (!agora.existe) {
+        janela.aviso(QStringLiteral("%1 foi apagado ou renomeado por outro programa. O painel "
+                                    "mantém o texto; salve-o para gravá-lo de novo.")
+                         .arg(nome));
+        return;
+    }
+    QString pergunta = QStringLiteral("%1 foi alterado por outro programa. Recarregar?").arg(nome);
+    if (Memo1->document()->isModified())
+        pergunta += QStringLiteral(" As alterações não salvas do painel serão perdidas.");
+    if (!janela.simOuNao(pergunta)) return;
+    const QString caminho = mostrado;
+    executa([&] {
+        carregaMemo1(caminho);
+        linhaDaFalha.reset();
+        aplicaSelecoes();
+    });
 }
 
 // Both separators end a folder name: the file dialogs here return "/" paths.
@@ -514,7 +602,8 @@ void TFormulario::mostraFalha(Posicao onde) {
 void TFormulario::aplicaSelecoes() {
     QList<QTextEdit::ExtraSelection> selecoes;
     if (linhaDaFalha) selecoes.append(*linhaDaFalha);
-    Memo1->setExtraSelections(selecoes);
+    // The pane adds the live checks' underlines to these.
+    Memo1->selecoesDeFora(selecoes);
 }
 
 // Clearing or loading the pane resets the document's state without its modificationChanged
@@ -544,8 +633,14 @@ void TFormulario::poeRotulo(QLabel* rotulo, const QString& texto) {
     rotulo->adjustSize();
     // With no text a label measures as one blank, as a classic label does; the bitmap font
     // would otherwise give an empty label a width far past the window's edge.
-    if (texto.isEmpty())
-        rotulo->resize(rotulo->fontMetrics().horizontalAdvance(QLatin1Char(' ')), rotulo->height());
+    // Its height is that of a label holding one blank: an empty one measures a pixel short in
+    // some faces and sizes.
+    if (texto.isEmpty()) {
+        QLabel branco(QStringLiteral(" "));
+        branco.setFont(rotulo->font());
+        rotulo->resize(rotulo->fontMetrics().horizontalAdvance(QLatin1Char(' ')),
+                       branco.sizeHint().height());
+    }
     // Screen readers name each pane after the label over it.
     (rotulo == Label1 ? Memo1 : Memo2)->setAccessibleName(texto);
 }

@@ -14,11 +14,23 @@
 #include <QTextEdit>
 
 #include "app/dialogos_qt.h"
+#include "app/editor_gramatica.h"
 #include "app/formulario_arquivos.h"
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
 
+class QFileSystemWatcher;
+class QTimer;
 class RealceDCG;
+
+// What tells one state of a file from another: a save by another program changes at least one.
+struct MarcaArquivo {
+    bool existe = false;
+    long long tamanho = 0;
+    long long modificado = 0;  // nanoseconds
+    unsigned long long inode = 0;
+    bool operator==(const MarcaArquivo&) const = default;
+};
 class TAboutBox;
 
 // The main window: the grammar in the left pane, the last reduction's result in the right one,
@@ -59,25 +71,25 @@ public:
 
     TAboutBox* AboutBox = nullptr;  // shown by "&Sobre"; set by whoever creates it
 
-    QLabel* Label1;         // over the left pane: "DCG" or "ESTRUTURAS"
-    QLabel* Label2;         // over the right pane: "LFG", "GPSG" or empty
-    QPlainTextEdit* Memo1;  // left pane: the grammar
-    QPlainTextEdit* Memo2;  // right pane: the output shown by "&Exibir"
-    QPushButton* BitBtn1;   // "Reduzir em &LFG"
-    QPushButton* BitBtn4;   // "Reduzir em &GPSG"
-    QPushButton* BitBtn2;   // "&Exibir"
-    QPushButton* BitBtn3;   // "Sair"
-    QMenuBar* MainMenu1;    // the menu bar
-    QMenu* File1;           // "&Arquivo"
-    QAction* Novo1;         // "&Novo", Ctrl+N
-    QAction* Abrir1;        // "&Abrir ...", Ctrl+A
-    QAction* N1;            // "&Salvar", Ctrl+S
-    QAction* Salvar1;       // "Salvar c&omo ...", Ctrl+O
-    QAction* Sair1;         // "&Fechar" in "&Arquivo", Ctrl+F
-    QAction* Opes1;         // "&Opções" on the menu bar
-    QAction* Sobre1;        // "&Sobre" on the menu bar
-    QAction* Fechar1;       // "&Fechar" on the menu bar
-    RealceDCG* realce;      // colours Memo1
+    QLabel* Label1;          // over the left pane: "DCG" or "ESTRUTURAS"
+    QLabel* Label2;          // over the right pane: "LFG", "GPSG" or empty
+    EditorGramatica* Memo1;  // left pane: the grammar, with line numbers and the live checks
+    QPlainTextEdit* Memo2;   // right pane: the output shown by "&Exibir"
+    QPushButton* BitBtn1;    // "Reduzir em &LFG"
+    QPushButton* BitBtn4;    // "Reduzir em &GPSG"
+    QPushButton* BitBtn2;    // "&Exibir"
+    QPushButton* BitBtn3;    // "Sair"
+    QMenuBar* MainMenu1;     // the menu bar
+    QMenu* File1;            // "&Arquivo"
+    QAction* Novo1;          // "&Novo", Ctrl+N
+    QAction* Abrir1;         // "&Abrir ...", Ctrl+A
+    QAction* N1;             // "&Salvar", Ctrl+S
+    QAction* Salvar1;        // "Salvar c&omo ...", Ctrl+O
+    QAction* Sair1;          // "&Fechar" in "&Arquivo", Ctrl+F
+    QAction* Opes1;          // "&Opções" on the menu bar
+    QAction* Sobre1;         // "&Sobre" on the menu bar
+    QAction* Fechar1;        // "&Fechar" on the menu bar
+    RealceDCG* realce;       // colours Memo1
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -94,6 +106,10 @@ private:
     static constexpr int limiteTexto = 4 * 1024 * 1024;  // characters in the whole file
     static Pesado pesoDe(const QString& texto);
     void modoDoPainel(Pesado pesado);
+    static MarcaArquivo marcaDe(const QString& caminho);
+    void vigia(const QString& caminho);
+    // Another program changed or removed the file the pane shows: say so, and offer to reload.
+    void arquivoMudou();
     // True when Memo1's text was written to caminho.
     bool salvaMemo1(const QString& caminho);
     // "&Salvar" and "Salvar c&omo ...": true when the grammar was written.
@@ -117,6 +133,11 @@ private:
     Codificacao codificacao = Codificacao::utf8;  // how Memo1's grammar is saved
     QString mostrado;  // the file whose text Memo1 shows as loaded or saved, or empty
     bool fechamentoConfirmado = false;
+    QFileSystemWatcher* vigilante;              // watches the file the pane shows
+    QTimer* esperaDisco;                        // lets a burst of changes settle
+    QString vigiado;                            // that file
+    std::optional<MarcaArquivo> marcaMostrada;  // its state when the pane last matched it
+    std::optional<MarcaArquivo> marcaRecusada;  // a later state already reported
     // The line of the last grammar fault, marked from "Gramática mal especificada." until the
     // next edit.
     std::optional<QTextEdit::ExtraSelection>

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
@@ -38,15 +41,69 @@ QString juntaLinhas(QString texto) {
     return texto;
 }
 
-// Where a chain of symbolic links ends, as QSaveFile resolves it.
+// Where a chain of symbolic links ends, so that the link itself stays a link.
 QFileInfo destinoFinal(const QString& caminho) {
     QFileInfo info(caminho);
     for (int i = 0; i < 128 && info.isSymLink(); ++i) info.setFile(info.symLinkTarget());
     return info;
 }
 
-[[noreturn]] void falhou(const QString& caminho, const QFileDevice& arquivo) {
-    throw ErroArquivo(nomeNativo(caminho), arquivo.errorString().toStdString());
+// Writes every byte, through short writes and interrupted calls; false with errno set.
+bool escreveTudo(int fd, const std::string& bytes) {
+    size_t feitos = 0;
+    while (feitos < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + feitos, bytes.size() - feitos);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        feitos += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A device is written where it is.
+void gravaNoLugar(const std::string& nome, const std::string& bytes) {
+    int fd = ::open(nome.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) throw ErroArquivo::doSistema(nome, errno);
+    if (!escreveTudo(fd, bytes)) {
+        int erro = errno;
+        ::close(fd);
+        throw ErroArquivo::doSistema(nome, erro);
+    }
+    if (::close(fd) != 0) throw ErroArquivo::doSistema(nome, errno);
+}
+
+// A temporary file beside the target, synced and renamed over it. Each step that fails removes
+// the temporary file and reports errno under the name the user chose.
+void gravaPorTroca(const std::string& nome, const std::string& alvo, const std::string& bytes) {
+    std::string temporario = alvo + ".XXXXXX";
+    int fd = ::mkstemp(temporario.data());
+    if (fd < 0) throw ErroArquivo::doSistema(nome, errno);
+    auto falhou = [&](int erro) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporario.c_str());
+        throw ErroArquivo::doSistema(nome, erro);
+    };
+    // The replaced file keeps its permissions; a new one gets those the umask leaves, as an
+    // ordinary creation would, not mkstemp's private 0600.
+    struct stat atual {};
+    mode_t modo;
+    if (::stat(alvo.c_str(), &atual) == 0) {
+        modo = atual.st_mode & 07777;
+    } else {
+        mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        modo = 0666 & ~mascara;
+    }
+    if (::fchmod(fd, modo) != 0) falhou(errno);
+    if (!escreveTudo(fd, bytes)) falhou(errno);
+    if (::fsync(fd) != 0) falhou(errno);
+    int fechado = ::close(fd);
+    fd = -1;
+    if (fechado != 0) falhou(errno);
+    if (::rename(temporario.c_str(), alvo.c_str()) != 0) falhou(errno);
 }
 
 }  // namespace
@@ -61,6 +118,11 @@ TextoArquivo carregaTexto(const QString& caminho) {
     return {juntaLinhas(QString::fromStdString(paraUtf8(bytes))), Codificacao::cp1252};
 }
 
+bool cabeNoWindows1252(const QString& texto) {
+    const std::string utf8 = texto.toStdString();
+    return paraUtf8(deUtf8(utf8)) == utf8;
+}
+
 void salvaTexto(const QString& caminho, const QString& texto, Codificacao codificacao) {
     QString linhas = texto;
     linhas.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -70,19 +132,12 @@ void salvaTexto(const QString& caminho, const QString& texto, Codificacao codifi
         std::string cp = deUtf8(utf8);
         if (paraUtf8(cp) == utf8) bytes = cp;
     }
-    QByteArray dados(bytes.data(), static_cast<qsizetype>(bytes.size()));
-
+    const std::string nome = nomeNativo(caminho);
     QFileInfo destino = destinoFinal(caminho);
-    if (destino.exists() && !destino.isFile() && !destino.isDir()) {
-        QFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) falhou(caminho, arquivo);
-        if (arquivo.write(dados) != dados.size() || !arquivo.flush()) falhou(caminho, arquivo);
-        arquivo.close();
-        if (arquivo.error() != QFileDevice::NoError) falhou(caminho, arquivo);
+    if (destino.isDir()) throw ErroArquivo::doSistema(nome, EISDIR);
+    if (destino.exists() && !destino.isFile()) {
+        gravaNoLugar(nome, bytes);
         return;
     }
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly)) falhou(caminho, arquivo);
-    if (arquivo.write(dados) != dados.size()) falhou(caminho, arquivo);
-    if (!arquivo.commit()) falhou(caminho, arquivo);
+    gravaPorTroca(nome, nomeNativo(destino.filePath()), bytes);
 }

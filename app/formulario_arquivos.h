@@ -14,11 +14,14 @@ struct TextoArquivo {
 
 TextoArquivo carregaTexto(const QString& caminho);
 
+// True when every character of texto has a Windows-1252 byte.
+bool cabeNoWindows1252(const QString& texto);
+
 // Writes texto with its lines joined by CR LF and no line end added after the last one. A
 // Windows-1252 text that holds a character the code page lacks is written as UTF-8 instead, so
 // nothing typed is lost. The file is replaced whole or not at all: a temporary file beside it is
 // renamed over it (a device such as /dev/full, which cannot be renamed over, is written in
-// place).
+// place). A failure names the file and gives the system's own reason for it.
 void salvaTexto(const QString& caminho, const QString& texto, Codificacao codificacao);
 
 // The path as the logic and the system take it.

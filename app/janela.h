@@ -13,6 +13,9 @@
 // so Qt sees only the program's name and takes none of them for an option of its own.
 int abreJanela(char* nomePrograma, const std::string& gramatica);
 
+// The window's face for a screen of this ratio of device to logical pixels.
+QFont fonteDaJanela(qreal razao);
+
 // What every window of the program needs before the first one is built: Qt's own Portuguese
 // texts ("Sim", "Não", "Cancelar") and the stand-in for "MS Sans Serif" 8 pt.
 void preparaAplicacao(QApplication& aplicacao);

@@ -17,6 +17,7 @@
 #include "app/dialogos_terminal.h"
 #include "app/processo.h"
 #include "grammar/gramatica.h"
+#include "parse/verificacao.h"
 #include "parse/comandos.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
@@ -280,6 +281,29 @@ Acao registraTest(CLI::App& app) {
     };
 }
 
+const std::string ajudaCheck =
+    "\n"
+    "Verifica a gramática como um compilador: filhos sem regra, categorias que a inicial não\n"
+    "alcança ou que não derivam frase, argumentos que nunca unificam, ciclos de regras\n"
+    "unárias ou vazias, recursão à esquerda, regras repetidas, variáveis que ocorrem uma só\n"
+    "vez e a falha de ECPO da redução em GPSG. Uma linha por achado, em ordem de posição:\n"
+    "GRAMATICA:LINHA:COLUNA: aviso: TEXTO (erro: para as falhas da leitura, primeiro).\n"
+    "\n"
+    "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
+    "\n"
+    "Saída: 0 sem achados; 1 algum achado; 2 erro de uso; 3 erro de arquivo.\n";
+
+Acao registraCheck(CLI::App& app) {
+    auto o = std::make_shared<OpcoesVerificacao>();
+    app.add_option("gramatica", o->gramatica);
+    app.add_option("--start", o->inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return [o](Terminal& t) {
+        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+        return comFrases(t, o->gramatica,
+                         [&](Dialogos&) { return executaVerificacao(*o, t.saida, t.erros); });
+    };
+}
+
 // The subcommands, in the order of the usage text.
 const Subcomando subcomandos[] = {
     {"lfg",
@@ -293,6 +317,7 @@ const Subcomando subcomandos[] = {
      ajudaParse.c_str(), registraParse},
     {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]]\n", ajudaTest.c_str(),
      registraTest},
+    {"check", "calvisto check GRAMATICA [--start CAT[/N]]\n", ajudaCheck.c_str(), registraCheck},
 };
 
 // "Uso: " before the first line of a usage text and as many blanks before each other line.
@@ -326,6 +351,8 @@ std::string motivoDe(const CLI::ParseError& e) {
         return "a opção " + opcao + " não leva valor";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
         return "a opção " + opcao + " precisa de um valor";
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr)
+        return "valor inválido para a opção " + opcao;
     return "argumentos inválidos (" + texto + ")";
 }
 
@@ -435,6 +462,13 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
             return conclui(t, escolhido->acao(t));
         } catch (const ErroUso& e) {
             return erroDeUso(t, e.what(), usoDele);
+        } catch (const ErroArquivo& e) {
+            // The commands catch their own; this is the edge for any that does not.
+            relata(t.erros, e);
+            return status::arquivo;
+        } catch (const std::bad_alloc&) {
+            t.erros << "calvisto: memória insuficiente\n";
+            return status::arquivo;
         }
     }
     if (ajuda) {

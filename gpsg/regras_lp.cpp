@@ -23,7 +23,7 @@ std::string textoRegra(const Linha& regra) {
 // a reverse among the conflicts keep the pair out; such a pair touches no row and gives no
 // verdict.
 void trataPar(const Gramatica& g, TabelasGPSG& t, int32_t r, const std::string& h,
-              const std::string& a, const std::string& b) {
+              const std::string& a, const std::string& b, std::vector<FalhaECPO>* falhas) {
     // A pair recorded from any rule, with any head, is recorded once, with its first head.
     if (t.vivas.count({a, b}) != 0) return;
 
@@ -37,6 +37,7 @@ void trataPar(const Gramatica& g, TabelasGPSG& t, int32_t r, const std::string& 
             if (t.precedencias[s][1] != h) {
                 t.ecpoviolada = true;
                 if (t.regraerro.empty()) t.regraerro = textoRegra(g.regras[r]);
+                if (falhas != nullptr) falhas->push_back({r, t.registradaEm[s], a, b});
             }
             const Linha copia = t.precedencias[s];
             t.conflitos.em(t.conflitos.tamanho() + 1) = copia;
@@ -57,13 +58,15 @@ void trataPar(const Gramatica& g, TabelasGPSG& t, int32_t r, const std::string& 
     nova.em(1) = h;
     nova.em(2) = a;
     nova.em(3) = b;
+    t.registradaEm.em(s) = r;
     t.vivas.emplace(ParCategorias{a, b}, s);
 }
 
 }  // namespace
 
-void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t) {
+void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* falhas) {
     t.precedencias.limpa();
+    t.registradaEm.limpa();
     t.retiradas.limpa();
     t.conflitos.limpa();
     t.vivas.clear();
@@ -76,7 +79,7 @@ void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t) {
     for (int32_t r = 1; g.regras[r][2] != livre; ++r) {
         const Linha& regra = g.regras[r];
         for (int32_t c = 2; regra[c] != livre && regra[c + 1] != livre; ++c)
-            trataPar(g, t, r, regra[1], regra[c], regra[c + 1]);
+            trataPar(g, t, r, regra[1], regra[c], regra[c + 1], falhas);
     }
 }
 
@@ -98,4 +101,11 @@ void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida) {
         saida.escreve("\n\nECPO violada. Gramatica impropria.\nErro na regra: ");
         saida.escreve(t.regraerro);
     }
+}
+
+std::vector<FalhaECPO> falhasECPO(const Gramatica& g) {
+    TabelasGPSG t;
+    std::vector<FalhaECPO> falhas;
+    derivaRegrasLP(g, t, &falhas);
+    return falhas;
 }

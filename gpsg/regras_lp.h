@@ -1,14 +1,32 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "gpsg/tabelas.h"
 #include "grammar/gramatica.h"
 #include "platform/saida.h"
-
-// Derives the precedences of neighbouring non-lexical sisters in the stored rules into
-// t.precedencias (withdrawn rows marked in t.retiradas) and the ECPO verdict, writing nothing.
-void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t);
 
 // Writes the section "REGRAS LP:" of "GPSG": the precedences of neighbouring non-lexical sisters
 // in the stored rules, and the ECPO verdict when two rules with different heads order a pair
 // both ways.
 void gravaRegrasLP(const Gramatica& g, TabelasGPSG& t, Saida& saida);
+
+// One failure of the ECPO test: stored rule row regra puts esquerda right before direita, a pair
+// that the earlier row anterior, under another head, had recorded the other way round.
+struct FalhaECPO {
+    int32_t regra = 0;
+    int32_t anterior = 0;
+    std::string esquerda;
+    std::string direita;
+};
+
+// Derives the precedences of neighbouring non-lexical sisters in the stored rules into
+// t.precedencias (withdrawn rows marked in t.retiradas) and the ECPO verdict, writing nothing.
+// With falhas, every ECPO failure is appended there in the order met.
+void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* falhas = nullptr);
+
+// derivaRegrasLP on tables of its own: every ECPO failure, the first being the rule that
+// "Erro na regra: " names.
+std::vector<FalhaECPO> falhasECPO(const Gramatica& g);

@@ -45,6 +45,8 @@ struct TabelasGPSG {
     // which stay as they were, because any text put into a cell as a mark could also be the name
     // of a category. A withdrawn row keeps its place, matches no pair and writes nothing.
     Serie<char> retiradas{0};
+    // Beside precedencias: the stored rule row in which each row's pair was first met.
+    Serie<int32_t> registradaEm{0};
     // Copies of the withdrawn precedence rows, left category kept.
     Serie<Linha> conflitos{Linha(livre)};
     // The four word classes: the term the user gave, the class's feature text.

@@ -2,6 +2,7 @@
 # The README's screenshot: the window on examples/menino.pl after "Reduzir em LFG" and "Exibir",
 # taken from a virtual X server (Xvfb), so no display is needed.
 #   tools/captura_janela.sh [PNG]     (default: tools/janela.png)
+#   ESCALA=2 tools/captura_janela.sh tools/janela-escala2.png   (a screen scaled by QT_SCALE_FACTOR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 destino="$(realpath -m "${1:-tools/janela.png}")"
@@ -13,6 +14,8 @@ cmake --build build --target calvisto_captura -j "$(nproc)" >/dev/null
 pasta="$(mktemp -d)"
 trap 'rm -rf "$pasta"' EXIT
 cp examples/menino.pl "$pasta/"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x600x24" \
+escala="${ESCALA:-1}"
+QT_SCALE_FACTOR="$escala" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 $((800 * escala))x$((600 * escala))x24" \
     build/app/calvisto_captura "$pasta/menino.pl" "$destino"
 echo "$destino"

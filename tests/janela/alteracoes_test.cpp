@@ -107,6 +107,10 @@ private slots:
     void marcaNoTitulo();
     void reduzirComAlteracoes_data();
     void reduzirComAlteracoes();
+    void mudadoPorOutroPrograma_data();
+    void mudadoPorOutroPrograma();
+    void salvarAquiNaoEhMudancaDeFora();
+    void apagadoPorOutroPrograma();
 };
 
 void TesteAlteracoes::perguntaAntesDePerder_data() {
@@ -226,6 +230,81 @@ void TesteAlteracoes::reduzirComAlteracoes() {
         if (reduzido) QCOMPARE(le(e.caminho(saida)).contains("cai"), comAcrescimo);
         QCOMPARE(f.Memo1->document()->isModified(), !comAcrescimo);
     }
+}
+
+void TesteAlteracoes::mudadoPorOutroPrograma_data() {
+    QTest::addColumn<bool>("editar");
+    QTest::addColumn<bool>("recarregar");
+    QTest::newRow("sem alteracoes, recarrega") << false << true;
+    QTest::newRow("sem alteracoes, mantem o painel") << false << false;
+    QTest::newRow("com alteracoes, recarrega") << true << true;
+    QTest::newRow("com alteracoes, mantem o painel") << true << false;
+}
+
+// Another program rewrites the open grammar: the window says so and offers to reload; kept,
+// the pane's text is never saved over the other version without a question.
+void TesteAlteracoes::mudadoPorOutroPrograma() {
+    QFETCH(bool, editar);
+    QFETCH(bool, recarregar);
+    Editado e(editar);
+    TFormulario& f = *e.f;
+    const QString antes = f.Memo1->toPlainText();
+    const QByteArray deFora = "s --> [outro].\r\n";
+    e.janela.simNao.push_back(recarregar);
+    grava(e.caminho("menino.pl"), deFora);
+    QTRY_COMPARE(e.janela.questoes.size(), size_t(1));
+    QString pergunta = QStringLiteral("menino.pl foi alterado por outro programa. Recarregar?");
+    if (editar) pergunta += QStringLiteral(" As alterações não salvas do painel serão perdidas.");
+    QCOMPARE(e.janela.questoes[0], pergunta);
+    if (recarregar) {
+        QCOMPARE(f.Memo1->toPlainText(), QStringLiteral("s --> [outro].\n"));
+        QVERIFY(!f.Memo1->document()->isModified());
+        // The pane matches the file again: saving asks nothing.
+        f.N1Click();
+        QCOMPARE(e.janela.questoes.size(), size_t(1));
+        QCOMPARE(le(e.caminho("menino.pl")), deFora);
+        return;
+    }
+    QCOMPARE(f.Memo1->toPlainText(), antes);
+    // The same change is not reported twice.
+    QTest::qWait(100);
+    QCOMPARE(e.janela.questoes.size(), size_t(1));
+    const QString porCima = QStringLiteral(
+        "menino.pl foi alterado por outro programa depois de aberto aqui. Salvar "
+        "por cima?");
+    f.N1Click();
+    QCOMPARE(e.janela.questoes.back(), porCima);
+    QCOMPARE(le(e.caminho("menino.pl")), deFora);
+    e.janela.simNao.push_back(true);
+    f.N1Click();
+    QCOMPARE(e.janela.questoes.size(), size_t(3));
+    QCOMPARE(le(e.caminho("menino.pl")), antes.toUtf8().replace("\n", "\r\n"));
+}
+
+void TesteAlteracoes::salvarAquiNaoEhMudancaDeFora() {
+    Editado e;
+    TFormulario& f = *e.f;
+    f.N1Click();
+    QTest::keyClicks(f.Memo1, QStringLiteral(" "));
+    f.N1Click();
+    QTest::qWait(300);
+    QVERIFY(e.janela.questoes.empty());
+    QVERIFY(e.janela.avisos.empty());
+    QCOMPARE(le(e.caminho("menino.pl")), e.editadoEmBytes() + " ");
+}
+
+void TesteAlteracoes::apagadoPorOutroPrograma() {
+    Editado e(false);
+    QVERIFY(QFile::remove(e.caminho("menino.pl")));
+    QTRY_COMPARE(e.janela.avisos.size(), size_t(1));
+    QCOMPARE(e.janela.avisos[0],
+             QStringLiteral("menino.pl foi apagado ou renomeado por outro programa. O painel "
+                            "mantém o texto; salve-o para gravá-lo de novo."));
+    QCOMPARE(e.f->Memo1->toPlainText(), QString::fromUtf8(menino).replace("\r\n", "\n"));
+    // Saving writes it again, with no question.
+    e.f->N1Click();
+    QCOMPARE(le(e.caminho("menino.pl")), menino);
+    QVERIFY(e.janela.questoes.empty());
 }
 
 QTEST_MAIN(TesteAlteracoes)

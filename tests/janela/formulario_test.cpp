@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -238,17 +239,27 @@ void TesteFormulario::layout() {
     QCOMPARE(f.Label2->pos(), QPoint(248, 16));
     QCOMPARE(f.Label1->text(), QStringLiteral("DCG"));
     QCOMPARE(f.Label1->size(), f.Label1->sizeHint());
-    // The stand-in for "MS Sans Serif" 8 pt: Wine's look-alike at 13 pixels when installed.
-    if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
+    // The stand-in for "MS Sans Serif" 8 pt: Wine's bitmap look-alike at 13 pixels when
+    // installed, on a screen of one device pixel per pixel. A scaled screen (the same test runs
+    // under QT_SCALE_FACTOR=2) gets a scalable face, since the bitmap one has no glyphs there.
+    if (qApp->devicePixelRatio() != 1) {
+        QCOMPARE(QFontInfo(f.Memo1->font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(QFontDatabase::isSmoothlyScalable(QFontInfo(f.Memo1->font()).family()));
+        QCOMPARE(f.Memo1->font().pixelSize(), 11);
+    } else if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
         QCOMPARE(QFontInfo(f.Memo1->font()).family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(f.Memo1->font().pixelSize(), 13);
     }
 
-    // The right pane's columns line up: a fixed-pitch face, as tall as the window's.
+    // The right pane's columns line up: a fixed-pitch face, its lines no taller than the left
+    // pane's, and not much shorter.
     const QFontInfo fixa(f.Memo2->font());
     QVERIFY(fixa.fixedPitch());
-    QCOMPARE(fixa.pixelSize(), QFontInfo(f.Memo1->font()).pixelSize());
     QVERIFY(!QFontInfo(f.Memo1->font()).fixedPitch());
+    const int alturaFixa = f.Memo2->fontMetrics().height();
+    const int altura = f.Memo1->fontMetrics().height();
+    QVERIFY2(alturaFixa <= altura && alturaFixa >= altura - 3,
+             qPrintable(QStringLiteral("%1 against %2").arg(alturaFixa).arg(altura)));
 
     QCOMPARE(f.BitBtn1->text(), QStringLiteral("Reduzir em &LFG"));
     QCOMPARE(f.BitBtn4->text(), QStringLiteral("Reduzir em &GPSG"));
@@ -267,7 +278,7 @@ void TesteFormulario::layout() {
     QCOMPARE(f.BitBtn1->icon().pixmap(16, 16).toImage(),
              f.BitBtn4->icon().pixmap(16, 16).toImage());
 
-    for (QPlainTextEdit* m : {f.Memo1, f.Memo2}) {
+    for (QPlainTextEdit* m : {static_cast<QPlainTextEdit*>(f.Memo1), f.Memo2}) {
         QCOMPARE(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -546,21 +557,28 @@ void TesteFormulario::abrirArquivoInexistente() {
 
 void TesteFormulario::salvarFalho_data() {
     QTest::addColumn<QString>("destino");
-    QTest::newRow("pasta que nao existe") << "nao/existe.pl";
-    QTest::newRow("disco cheio") << "cheio.pl";
+    QTest::addColumn<QString>("motivo");  // the system's own words, in the tests' C locale
+    QTest::newRow("pasta que nao existe") << "nao/existe.pl"
+                                          << "No such file or directory";
+    QTest::newRow("disco cheio") << "cheio.pl"
+                                 << "No space left on device";
+    QTest::newRow("uma pasta") << "pasta.pl"
+                               << "Is a directory";
 }
 
 void TesteFormulario::salvarFalho() {
     QFETCH(QString, destino);
+    QFETCH(QString, motivo);
     Ambiente a;
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), a.caminho("cheio.pl")));
+    QVERIFY(QDir(a.pasta.path()).mkdir(QStringLiteral("pasta.pl")));
     TFormulario& f = *a.f;
     f.Memo1->setPlainText(QString::fromUtf8(menino));
     f.arquivo = a.caminho(destino);
     f.N1Click();
     QCOMPARE(a.janela.erros.size(), size_t(1));
     QCOMPARE(a.janela.erros[0].arquivo, a.caminho(destino));
-    QVERIFY(!a.janela.erros[0].motivo.isEmpty());
+    QCOMPARE(a.janela.erros[0].motivo, motivo);
     QCOMPARE(itens(f), QStringLiteral("110000"));
     // The link stays a link to the device; nothing was renamed over either.
     QFileInfo link(a.caminho("cheio.pl"));
@@ -914,12 +932,22 @@ void TesteFormulario::codificacoes() {
     a.janela.aberturas.push_back(a.caminho("g.pl"));
     f.Abrir1Click();
     QCOMPARE(bruto(f.Memo1), mostrado);
+    const QString aviso = QStringLiteral(
+        "g.pl tem caracteres que o Windows-1252 não representa e será salvo em UTF-8.");
     if (!acrescimo.isEmpty()) {
         f.Memo1->moveCursor(QTextCursor::End);
         f.Memo1->insertPlainText(acrescimo);
+        // Said before saving; Cancelar writes nothing.
+        f.N1Click();
+        QCOMPARE(le(a.caminho("g.pl")), arquivo);
+        QCOMPARE(a.janela.perguntas, std::vector<QString>{aviso});
+        a.janela.confirmacoes.push_back(true);
     }
     f.N1Click();
     QCOMPARE(le(a.caminho("g.pl")), salvo);
+    // Once in UTF-8 it is not said again.
+    f.N1Click();
+    QCOMPARE(a.janela.perguntas.size(), acrescimo.isEmpty() ? size_t(0) : size_t(2));
 
     // A new grammar is saved as UTF-8.
     f.Novo1Click();

@@ -83,6 +83,7 @@ TEST(linhaComando, erroDeUso) {
         {{"gpsg", g, "--names"}, "opção desconhecida: --names"},
         {{"lfg", g, "--names=sim"}, "a opção --names não leva valor"},
         {{"lfg", g, "--names=1"}, "a opção --names não leva valor"},
+        {{"parse", g, "--max", "-1"}, "valor inválido para a opção --max"},
         {{g, "lfg"}, "argumento a mais: lfg"},
         {{"--verbose"}, "opção desconhecida: --verbose"},
         {{"-v", g}, "opção desconhecida: -v"},
@@ -326,10 +327,13 @@ TEST(linhaComando, errosDeArquivo) {
     EXPECT_NE(r.erros.find("LFG: Is a directory"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(pasta / "Estruturas"));
 
-    // The answers file missing.
+    // The answers file missing, or a folder.
     r = roda({"lfg", pasta / "g", "--dir", dir, "--answers", pasta / "r"});
     EXPECT_EQ(r.status, status::arquivo);
     EXPECT_NE(r.erros.find(pasta / "r"), std::string::npos);
+    r = roda({"lfg", pasta / "g", "--dir", dir, "--answers", dir});
+    EXPECT_EQ(r.status, status::arquivo);
+    EXPECT_EQ(r.erros, "calvisto: " + dir + ": Is a directory\n");
 
     // A full disk under the transcript.
     if (fs::exists("/dev/full")) {
@@ -416,4 +420,59 @@ TEST(linhaComando, linhasDeRespostas) {
     EXPECT_EQ(linhasDeRespostas("\xC3\xA9\n"), std::deque<std::string>{"\xE9"});
     for (const char* sim : {"s", "SIM", "y", "Yes"}) EXPECT_TRUE(ehSim(sim)) << sim;
     for (const char* nao : {"", "n", "nao", "sim ", " s", "oui"}) EXPECT_FALSE(ehSim(nao)) << nao;
+}
+
+TEST(linhaComando, check) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "ruim", "s --> a\n");
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> args;
+        int status;
+        std::string saida;
+        std::string inicioErros;  // what stderr begins with
+    };
+    const Caso casos[] = {
+        {"sem achados", {"check", pasta / "g"}, status::ok, "", ""},
+        {"outra inicial",
+         {"check", pasta / "g", "--start", "sv/1"},
+         status::falhas,
+         pasta / "g" + ":1:1: aviso: s/0 não é alcançável a partir de sv/1\n" + pasta / "g" +
+             ":2:1: aviso: sn/1 não é alcançável a partir de sv/1\n" + pasta / "g" +
+             ":4:1: aviso: det/1 não é alcançável a partir de sv/1\n" + pasta / "g" +
+             ":5:1: aviso: n/1 não é alcançável a partir de sv/1\n",
+         ""},
+        {"falha de leitura",
+         {"check", pasta / "ruim"},
+         status::falhas,
+         pasta / "ruim" + ":2:1: erro: Gramática mal especificada.\n",
+         ""},
+        {"inicial desconhecida",
+         {"check", pasta / "g", "--start", "x"},
+         status::uso,
+         "",
+         "calvisto: " + pasta / "g" + ": categoria inicial desconhecida: x\n"},
+        {"sem gramática", {"check"}, status::uso, "", "calvisto: falta a gramática\nUso: "},
+        {"gramática que falta",
+         {"check", pasta / "falta"},
+         status::arquivo,
+         "",
+         "calvisto: " + pasta / "falta" + ": No such file or directory\n"},
+        {"uma pasta",
+         {"check", pasta.caminho().string()},
+         status::arquivo,
+         "",
+         "calvisto: " + pasta.caminho().string() + ": Is a directory\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Resultado r = roda(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.saida, c.saida);
+        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
+        if (c.inicioErros.empty()) {
+            EXPECT_EQ(r.erros, "");
+        }
+    }
 }

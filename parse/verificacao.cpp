@@ -1,0 +1,610 @@
+#include "parse/verificacao.h"
+
+#include <algorithm>
+#include <ostream>
+#include <unordered_map>
+#include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "gpsg/regras_lp.h"
+#include "grammar/gramatica.h"
+#include "grammar/leitor.h"
+#include "parse/gramatica_frases.h"
+#include "platform/cp1252.h"
+#include "platform/entrada.h"
+#include "platform/erro_arquivo.h"
+
+namespace {
+
+// Keeps the reader's faults and answers every question No, as a reduction run without a user
+// would: the checks never ask anything.
+class DialogosColetados : public Dialogos {
+public:
+    void mensagem(const std::string&) override {}
+    void falha(const std::string& texto, Posicao onde) override {
+        falhas.push_back({onde, true, texto});
+    }
+    bool pergunta(const std::string&) override { return false; }
+    std::string pedeTexto(const std::string&, const std::string&,
+                          const std::string& padrao) override {
+        return padrao;
+    }
+    std::vector<Achado> falhas;
+};
+
+std::string nomeCategoria(const GramaticaFrases& g, int32_t c) {
+    return g.categorias[c].nome + "/" + std::to_string(g.categorias[c].aridade);
+}
+
+// A rule as the user wrote it, without its closing ".".
+std::string textoSemPonto(const RegraFrases& r) {
+    std::string texto = r.texto;
+    if (!texto.empty() && texto.back() == '.') texto.pop_back();
+    while (!texto.empty() && texto.back() == ' ') texto.pop_back();
+    return texto;
+}
+
+std::string comLinha(const RegraFrases& r) {
+    return textoSemPonto(r) + " (linha " + std::to_string(r.onde.linha) + ")";
+}
+
+// A term's arguments with its variables renumbered by first appearance within the term, so that
+// two terms of one shape compare equal whatever rule they come from.
+std::vector<Argumento> normaliza(const std::vector<Argumento>& args) {
+    std::vector<Argumento> resultado;
+    std::vector<std::pair<int32_t, int32_t>> vistos;  // slot of the rule, slot of the term
+    for (Argumento a : args) {
+        if (!ehSlot(a)) {
+            resultado.push_back(a);
+            continue;
+        }
+        int32_t local = -1;
+        for (const auto& [deRegra, doTermo] : vistos)
+            if (deRegra == slotDe(a)) local = doTermo;
+        if (local < 0) {
+            local = static_cast<int32_t>(vistos.size());
+            vistos.push_back({slotDe(a), local});
+        }
+        resultado.push_back(argumentoDoSlot(local));
+    }
+    return resultado;
+}
+
+struct HashArgumentos {
+    size_t operator()(const std::vector<Argumento>& v) const {
+        size_t h = v.size();
+        for (Argumento a : v) h = h * 1000003u ^ static_cast<uint32_t>(a);
+        return h;
+    }
+};
+
+int32_t quantosSlots(const std::vector<Argumento>& args) {
+    int32_t n = 0;
+    for (Argumento a : args)
+        if (ehSlot(a)) n = std::max(n, slotDe(a) + 1);
+    return n;
+}
+
+// Whether two normalized argument lists of one category unify: each side's variables are its
+// own; a variable that occurs twice in one term forces both places to one value.
+bool unificam(const std::vector<Argumento>& a, const std::vector<Argumento>& b) {
+    const int32_t ka = quantosSlots(a);
+    std::vector<int32_t> pai(ka + quantosSlots(b));
+    std::vector<int32_t> valor(pai.size(), -1);
+    for (size_t i = 0; i < pai.size(); ++i) pai[i] = static_cast<int32_t>(i);
+    auto raiz = [&pai](int32_t x) {
+        while (pai[x] != x) x = pai[x] = pai[pai[x]];
+        return x;
+    };
+    auto no = [&](Argumento x, int32_t deslocamento) { return slotDe(x) + deslocamento; };
+    auto liga = [&](int32_t n, int32_t constante) {
+        const int32_t r = raiz(n);
+        if (valor[r] >= 0 && valor[r] != constante) return false;
+        valor[r] = constante;
+        return true;
+    };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const Argumento x = a[i];
+        const Argumento y = b[i];
+        if (!ehSlot(x) && !ehSlot(y)) {
+            if (x != y) return false;
+        } else if (!ehSlot(x)) {
+            if (!liga(no(y, ka), x)) return false;
+        } else if (!ehSlot(y)) {
+            if (!liga(no(x, 0), y)) return false;
+        } else {
+            const int32_t rx = raiz(no(x, 0));
+            const int32_t ry = raiz(no(y, ka));
+            if (rx == ry) continue;
+            if (valor[rx] >= 0 && valor[ry] >= 0 && valor[rx] != valor[ry]) return false;
+            if (valor[rx] < 0) valor[rx] = valor[ry];
+            pai[ry] = rx;
+        }
+    }
+    return true;
+}
+
+// Strongly connected components of a graph of categories, without recursion (a chain of ten
+// thousand rules would otherwise be ten thousand frames deep). componente[v] is v's component;
+// ciclica[k] is true when component k holds a cycle (two nodes or more, or a loop on one).
+struct Componentes {
+    std::vector<int32_t> componente;
+    std::vector<bool> ciclica;
+};
+
+Componentes componentes(const std::vector<std::vector<int32_t>>& vizinhos) {
+    const int32_t n = static_cast<int32_t>(vizinhos.size());
+    Componentes c;
+    c.componente.assign(n, -1);
+    std::vector<int32_t> indice(n, -1), menor(n, 0), pilha;
+    std::vector<bool> naPilha(n, false);
+    std::vector<std::pair<int32_t, size_t>> chamadas;  // node, next neighbour to visit
+    int32_t proximo = 0;
+    for (int32_t inicio = 0; inicio < n; ++inicio) {
+        if (indice[inicio] >= 0) continue;
+        chamadas.push_back({inicio, 0});
+        indice[inicio] = menor[inicio] = proximo++;
+        pilha.push_back(inicio);
+        naPilha[inicio] = true;
+        while (!chamadas.empty()) {
+            auto& [v, k] = chamadas.back();
+            if (k < vizinhos[v].size()) {
+                const int32_t w = vizinhos[v][k++];
+                if (indice[w] < 0) {
+                    indice[w] = menor[w] = proximo++;
+                    pilha.push_back(w);
+                    naPilha[w] = true;
+                    chamadas.push_back({w, 0});
+                } else if (naPilha[w]) {
+                    menor[v] = std::min(menor[v], indice[w]);
+                }
+                continue;
+            }
+            const int32_t feito = v;
+            chamadas.pop_back();
+            if (!chamadas.empty())
+                menor[chamadas.back().first] = std::min(menor[chamadas.back().first], menor[feito]);
+            if (menor[feito] != indice[feito]) continue;
+            const auto k2 = static_cast<int32_t>(c.ciclica.size());
+            int32_t tamanho = 0;
+            int32_t w;
+            do {
+                w = pilha.back();
+                pilha.pop_back();
+                naPilha[w] = false;
+                c.componente[w] = k2;
+                ++tamanho;
+            } while (w != feito);
+            bool laco = tamanho > 1;
+            for (int32_t x : vizinhos[feito]) laco = laco || x == feito;
+            c.ciclica.push_back(laco);
+        }
+    }
+    return c;
+}
+
+// One edge of a graph of categories: the rule it comes from, from its head to a daughter.
+struct Aresta {
+    int32_t regra;
+    int32_t de;
+    int32_t para;
+};
+
+// Every rule of an edge inside a cyclic component, grouped by component, in file order.
+std::vector<std::vector<int32_t>> regrasDosCiclos(int32_t ncategorias,
+                                                  const std::vector<Aresta>& arestas) {
+    std::vector<std::vector<int32_t>> vizinhos(ncategorias);
+    for (const Aresta& a : arestas) vizinhos[a.de].push_back(a.para);
+    const Componentes c = componentes(vizinhos);
+    std::vector<std::vector<int32_t>> porComponente(c.ciclica.size());
+    for (const Aresta& a : arestas) {
+        const int32_t k = c.componente[a.de];
+        if (!c.ciclica[k] || c.componente[a.para] != k) continue;
+        std::vector<int32_t>& regras = porComponente[k];
+        if (regras.empty() || regras.back() != a.regra) regras.push_back(a.regra);
+    }
+    std::vector<std::vector<int32_t>> ciclos;
+    for (std::vector<int32_t>& regras : porComponente) {
+        if (regras.empty()) continue;
+        std::sort(regras.begin(), regras.end());
+        regras.erase(std::unique(regras.begin(), regras.end()), regras.end());
+        ciclos.push_back(std::move(regras));
+    }
+    return ciclos;
+}
+
+std::string listaRegras(const GramaticaFrases& g, const std::vector<int32_t>& regras) {
+    std::string texto;
+    for (size_t i = 0; i < regras.size(); ++i) {
+        if (i > 0) texto += "; ";
+        texto += comLinha(g.regras[regras[i]]);
+    }
+    return texto;
+}
+
+// The checks on one loaded grammar; each appends its findings.
+struct Verificador {
+    const GramaticaFrases& g;
+    int32_t inicial;
+    std::vector<Achado>& achados;
+
+    int32_t ncat = 0;
+    std::vector<std::vector<int32_t>> regrasDe;  // each category's rules, in file order
+    std::vector<bool> produtiva, anulavel;
+
+    void acha(Posicao onde, std::string texto) {
+        achados.push_back({onde, false, std::move(texto)});
+    }
+
+    void prepara() {
+        ncat = static_cast<int32_t>(g.categorias.size());
+        regrasDe.assign(ncat, {});
+        for (size_t r = 0; r < g.regras.size(); ++r)
+            regrasDe[g.regras[r].cabeca.categoria].push_back(static_cast<int32_t>(r));
+        // A daughter without rules is said once, as such; taking it as productive here keeps
+        // every rule above it from repeating that one fault as unproductive.
+        std::vector<bool> semRegra(ncat);
+        for (int32_t c = 0; c < ncat; ++c) semRegra[c] = regrasDe[c].empty();
+        produtiva = pontoFixo(semRegra, [](const RegraFrases& r) { return r.lexical; });
+        anulavel = pontoFixo(std::vector<bool>(ncat, false),
+                             [](const RegraFrases& r) { return r.lexical && r.palavra < 0; });
+    }
+
+    // The least set of categories that holds those of semente and is closed under: a rule for
+    // which base holds puts its head in; so does a phrase rule all of whose daughters are in.
+    // Linear in the grammar: each rule counts down its daughters not yet in.
+    template <class Base>
+    std::vector<bool> pontoFixo(const std::vector<bool>& semente, Base base) {
+        std::vector<bool> dentro(ncat, false);
+        std::vector<int32_t> faltam(g.regras.size(), 0);
+        std::vector<std::vector<int32_t>> usos(ncat);  // rule per daughter occurrence
+        std::vector<int32_t> fila;
+        auto entra = [&](int32_t c) {
+            if (!dentro[c]) {
+                dentro[c] = true;
+                fila.push_back(c);
+            }
+        };
+        for (int32_t c = 0; c < ncat; ++c)
+            if (semente[c]) entra(c);
+        for (size_t r = 0; r < g.regras.size(); ++r) {
+            const RegraFrases& regra = g.regras[r];
+            if (base(regra)) {
+                entra(regra.cabeca.categoria);
+                continue;
+            }
+            if (regra.lexical) continue;
+            faltam[r] = static_cast<int32_t>(regra.filhos.size());
+            for (const TermoFrases& f : regra.filhos)
+                usos[f.categoria].push_back(static_cast<int32_t>(r));
+        }
+        while (!fila.empty()) {
+            const int32_t c = fila.back();
+            fila.pop_back();
+            for (int32_t r : usos[c])
+                if (--faltam[r] == 0) entra(g.regras[r].cabeca.categoria);
+        }
+        return dentro;
+    }
+
+    // A daughter with no rule of its name and arity.
+    void indefinidas() {
+        std::unordered_map<std::string, std::vector<int32_t>> comRegras;  // name: arities in use
+        for (int32_t c = 0; c < ncat; ++c)
+            if (!regrasDe[c].empty()) comRegras[g.categorias[c].nome].push_back(c);
+        for (const RegraFrases& r : g.regras) {
+            for (const TermoFrases& f : r.filhos) {
+                if (!regrasDe[f.categoria].empty()) continue;
+                auto outras = comRegras.find(g.categorias[f.categoria].nome);
+                if (outras == comRegras.end()) {
+                    acha(f.onde, nomeCategoria(g, f.categoria) + " n\xE3o tem regra");  // "não"
+                    continue;
+                }
+                const std::vector<int32_t>& v = outras->second;
+                std::string texto = nomeCategoria(g, f.categoria) + " usado, s\xF3 ";  // "só"
+                texto += v.size() == 1 ? "existe " : "existem ";
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (i > 0) texto += i + 1 == v.size() ? " e " : ", ";
+                    texto += nomeCategoria(g, v[i]);
+                }
+                acha(f.onde, texto);
+            }
+        }
+    }
+
+    void inalcancaveis() {
+        if (inicial < 0) return;
+        std::vector<bool> alcancada(ncat, false);
+        std::vector<int32_t> fila{inicial};
+        alcancada[inicial] = true;
+        while (!fila.empty()) {
+            const int32_t c = fila.back();
+            fila.pop_back();
+            for (int32_t r : regrasDe[c])
+                for (const TermoFrases& f : g.regras[r].filhos)
+                    if (!alcancada[f.categoria]) {
+                        alcancada[f.categoria] = true;
+                        fila.push_back(f.categoria);
+                    }
+        }
+        const std::string sufixo = " n\xE3o \xE9 alcan\xE7\xE1vel a partir de " +
+                                   nomeCategoria(g, inicial);  // "não é alcançável"
+        for (const RegraFrases& r : g.regras)
+            if (!alcancada[r.cabeca.categoria])
+                acha(r.onde, nomeCategoria(g, r.cabeca.categoria) + sufixo);
+    }
+
+    void improdutivas() {
+        const std::string semFrase = " n\xE3o deriva nenhuma frase finita";  // "não"
+        for (int32_t c = 0; c < ncat; ++c)
+            if (!regrasDe[c].empty() && !produtiva[c])
+                acha(g.regras[regrasDe[c].front()].onde, nomeCategoria(g, c) + semFrase);
+        // A rule whose own head is unproductive is covered by the line above.
+        for (const RegraFrases& r : g.regras) {
+            if (!produtiva[r.cabeca.categoria]) continue;
+            for (const TermoFrases& f : r.filhos)
+                if (!regrasDe[f.categoria].empty() && !produtiva[f.categoria])
+                    acha(f.onde, "regra nunca usada: " + nomeCategoria(g, f.categoria) + semFrase);
+        }
+    }
+
+    // Arguments that can never meet: checked term against term, which is what any derivation
+    // needs first. Terms are grouped by shape, so a lexicon of a hundred thousand entries of a
+    // few shapes costs a few comparisons.
+    void argumentos() {
+        struct Forma {
+            std::vector<Argumento> args;
+            std::vector<std::pair<int32_t, int32_t>> onde;  // rule, daughter (-1: the head)
+            bool unifica = false;
+        };
+        std::vector<std::vector<Forma>> cabecas(ncat), usos(ncat);
+        std::vector<std::unordered_map<std::vector<Argumento>, size_t, HashArgumentos>> indiceCab(
+            ncat),
+            indiceUso(ncat);
+        auto junta = [](std::vector<Forma>& formas,
+                        std::unordered_map<std::vector<Argumento>, size_t, HashArgumentos>& indice,
+                        std::vector<Argumento> args, int32_t r, int32_t d) {
+            auto [it, nova] = indice.emplace(args, formas.size());
+            if (nova) formas.push_back({std::move(args), {}, false});
+            formas[it->second].onde.push_back({r, d});
+        };
+        for (size_t r = 0; r < g.regras.size(); ++r) {
+            const RegraFrases& regra = g.regras[r];
+            const int32_t c = regra.cabeca.categoria;
+            if (g.categorias[c].aridade > 0)
+                junta(cabecas[c], indiceCab[c], normaliza(regra.cabeca.argumentos),
+                      static_cast<int32_t>(r), -1);
+            for (size_t d = 0; d < regra.filhos.size(); ++d) {
+                const TermoFrases& f = regra.filhos[d];
+                if (g.categorias[f.categoria].aridade > 0 && !regrasDe[f.categoria].empty())
+                    junta(usos[f.categoria], indiceUso[f.categoria], normaliza(f.argumentos),
+                          static_cast<int32_t>(r), static_cast<int32_t>(d));
+            }
+        }
+        for (int32_t c = 0; c < ncat; ++c) {
+            for (Forma& u : usos[c])
+                for (Forma& h : cabecas[c])
+                    if (unificam(u.args, h.args)) {
+                        u.unifica = h.unifica = true;
+                        break;
+                    }
+            for (const Forma& u : usos[c]) {
+                if (u.unifica) continue;
+                for (const auto& [r, d] : u.onde) {
+                    const RegraFrases& regra = g.regras[r];
+                    const TermoFrases& f = regra.filhos[d];
+                    acha(f.onde, escreveTermo(g, regra, f) +
+                                     " n\xE3o unifica com nenhuma regra de " +  // "não"
+                                     nomeCategoria(g, c));
+                }
+            }
+            // The start category is used as it stands, at the root of every parse; a category
+            // nobody uses is unreachable, which is said elsewhere.
+            if (c == inicial || usos[c].empty()) continue;
+            for (Forma& h : cabecas[c]) {
+                if (h.unifica) continue;
+                for (const Forma& u : usos[c])
+                    if (unificam(u.args, h.args)) {
+                        h.unifica = true;
+                        break;
+                    }
+                if (h.unifica) continue;
+                for (const auto& [r, d] : h.onde) {
+                    const RegraFrases& regra = g.regras[r];
+                    acha(regra.onde, "regra nunca usada: nenhum uso de " + nomeCategoria(g, c) +
+                                         " unifica com " + escreveTermo(g, regra, regra.cabeca));
+                }
+            }
+        }
+    }
+
+    // Unary or empty cycles give some sentence infinitely many parses; left recursion makes
+    // Prolog's depth-first phrase/2 loop, though the chart parser terminates on it.
+    void ciclos() {
+        std::vector<Aresta> unarias, esquerdas;
+        for (size_t r = 0; r < g.regras.size(); ++r) {
+            const RegraFrases& regra = g.regras[r];
+            const auto k = static_cast<int32_t>(r);
+            const int32_t h = regra.cabeca.categoria;
+            int32_t naoAnulaveis = 0;
+            for (const TermoFrases& f : regra.filhos) naoAnulaveis += anulavel[f.categoria] ? 0 : 1;
+            for (const TermoFrases& f : regra.filhos) {
+                // A daughter spans the whole of the head's words when all the others are empty.
+                if (naoAnulaveis == 0 || (naoAnulaveis == 1 && !anulavel[f.categoria]))
+                    unarias.push_back({k, h, f.categoria});
+            }
+            for (const TermoFrases& f : regra.filhos) {
+                esquerdas.push_back({k, h, f.categoria});
+                if (!anulavel[f.categoria]) break;
+            }
+        }
+        for (const std::vector<int32_t>& ciclo : regrasDosCiclos(ncat, unarias)) {
+            // A cycle that derives no sentence gives no parse at all, and is said as unproductive.
+            if (!produtiva[g.regras[ciclo.front()].cabeca.categoria]) continue;
+            acha(g.regras[ciclo.front()].onde,
+                 "ciclo de regras un\xE1rias ou vazias (infinitas an\xE1lises): " +  // "unárias",
+                                                                                     // "análises"
+                     listaRegras(g, ciclo));
+        }
+        for (const std::vector<int32_t>& ciclo : regrasDosCiclos(ncat, esquerdas))
+            acha(g.regras[ciclo.front()].onde,
+                 "recurs\xE3o \xE0 esquerda: " + listaRegras(g, ciclo) +  // "recursão à"
+                     "; o Calvisto analisa, mas phrase/2 do Prolog entra em la\xE7o");  // "laço"
+    }
+
+    void repetidas() {
+        std::unordered_map<std::vector<int32_t>, int32_t, HashArgumentos> primeira;
+        for (size_t r = 0; r < g.regras.size(); ++r) {
+            const RegraFrases& regra = g.regras[r];
+            // The loader numbers a rule's variables by first appearance, so two rules that differ
+            // only in their variables' names have one key.
+            std::vector<int32_t> chave{regra.lexical ? 1 : 0, regra.palavra};
+            auto poe = [&chave](const TermoFrases& t) {
+                chave.push_back(t.categoria);
+                chave.insert(chave.end(), t.argumentos.begin(), t.argumentos.end());
+            };
+            poe(regra.cabeca);
+            for (const TermoFrases& f : regra.filhos) poe(f);
+            auto [it, nova] = primeira.emplace(std::move(chave), static_cast<int32_t>(r));
+            if (!nova)
+                acha(regra.onde, "regra repetida (j\xE1 escrita na linha " +  // "já"
+                                     std::to_string(g.regras[it->second].onde.linha) +
+                                     "): " + textoSemPonto(regra));
+        }
+    }
+
+    // As Prolog's singleton warning: a variable named once is most often a typing slip;
+    // names that begin with "_" say it is meant.
+    void solitarias() {
+        for (const RegraFrases& regra : g.regras) {
+            std::vector<int32_t> vezes(regra.variaveis.size(), 0);
+            std::vector<const TermoFrases*> onde(regra.variaveis.size(), nullptr);
+            auto conta = [&](const TermoFrases& t) {
+                for (Argumento a : t.argumentos)
+                    if (ehSlot(a)) {
+                        ++vezes[slotDe(a)];
+                        if (onde[slotDe(a)] == nullptr) onde[slotDe(a)] = &t;
+                    }
+            };
+            conta(regra.cabeca);
+            for (const TermoFrases& f : regra.filhos) conta(f);
+            for (size_t v = 0; v < vezes.size(); ++v)
+                if (vezes[v] == 1 && regra.variaveis[v][0] != '_')
+                    acha(onde[v]->onde, "vari\xE1vel " + regra.variaveis[v] +   // "variável"
+                                            " ocorre uma s\xF3 vez na regra");  // "só"
+        }
+    }
+
+    // The GPSG reduction's ordering test, run on the store as the reduction reads it, with each
+    // failing rule taken back to the rule as written through the sort's origin.
+    void ecpo(const std::string& texto) {
+        Gramatica store;
+        DialogosColetados calado;
+        {
+            Entrada entrada = Entrada::deBytes(texto, g.arquivo);
+            inicializa(store);
+            // The reductions' reading is stricter than the sentence commands' (ASCII names, one
+            // argument pattern per name): a grammar it refuses gets no GPSG verdict to explain.
+            if (!analisa(store, entrada, calado) || !calado.falhas.empty()) return;
+        }
+        std::vector<int32_t> frasais;  // the phrase rules in file order, from 1
+        frasais.push_back(-1);
+        for (size_t r = 0; r < g.regras.size(); ++r)
+            if (!g.regras[r].lexical) frasais.push_back(static_cast<int32_t>(r));
+        auto regraDaLinha = [&](int32_t linha) -> const RegraFrases* {
+            if (linha < 1 || static_cast<size_t>(linha) >= store.origem.size()) return nullptr;
+            const int32_t k = store.origem[linha];
+            if (k < 1 || static_cast<size_t>(k) >= frasais.size()) return nullptr;
+            return &g.regras[frasais[k]];
+        };
+        for (const FalhaECPO& f : falhasECPO(store)) {
+            const RegraFrases* falha = regraDaLinha(f.regra);
+            const RegraFrases* anterior = regraDaLinha(f.anterior);
+            if (falha == nullptr || anterior == nullptr) continue;
+            const std::string poe =
+                " p\xF5"
+                "e ";  // "põe": "\xF5e" would be one escape
+            acha(falha->onde,
+                 "ECPO: " + textoSemPonto(*falha) + poe + f.esquerda + " antes de " + f.direita +
+                     "; " + g.arquivo + ":" + std::to_string(anterior->onde.linha) + ":" +
+                     std::to_string(anterior->onde.coluna) + ": " + textoSemPonto(*anterior) + poe +
+                     f.direita + " antes de " + f.esquerda);
+        }
+    }
+};
+
+// The whole file. Read through the system calls, because a stream turns some failures (a folder
+// given as the grammar) into exceptions of its own instead of a status to report.
+std::string leBytes(const std::string& arquivo) {
+    const int descritor = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descritor < 0) throw ErroArquivo::doSistema(arquivo, errno);
+    std::string bytes;
+    char bloco[65536];
+    for (;;) {
+        const ssize_t lidos = ::read(descritor, bloco, sizeof bloco);
+        if (lidos < 0 && errno == EINTR) continue;
+        if (lidos < 0) {
+            const int erro = errno;
+            ::close(descritor);
+            throw ErroArquivo::doSistema(arquivo, erro);
+        }
+        if (lidos == 0) break;
+        bytes.append(bloco, static_cast<size_t>(lidos));
+    }
+    ::close(descritor);
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
+                                  std::string_view inicio, bool& inicioValido) {
+    inicioValido = true;
+    DialogosColetados coletados;
+    const std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, arquivo, coletados);
+    if (!g) return coletados.falhas;
+    int32_t inicial = g->inicial;
+    if (!inicio.empty()) {
+        inicial = categoriaPedida(*g, inicio);
+        if (inicial < 0) {
+            inicioValido = false;
+            return {};
+        }
+    }
+    std::vector<Achado> achados;
+    Verificador v{*g, inicial, achados, 0, {}, {}, {}};
+    v.prepara();
+    v.indefinidas();
+    v.inalcancaveis();
+    v.improdutivas();
+    v.argumentos();
+    v.ciclos();
+    v.repetidas();
+    v.solitarias();
+    v.ecpo(preparaTexto(std::move(bytes)));
+    std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
+        return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);
+    });
+    return achados;
+}
+
+int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std::ostream& erros) {
+    std::string bytes = leBytes(opcoes.gramatica);
+
+    // The names come from a terminal, in UTF-8; the grammar's texts are Windows-1252.
+    bool inicioValido = true;
+    const std::vector<Achado> achados = verificaTexto(std::move(bytes), deFora(opcoes.gramatica),
+                                                      deFora(opcoes.inicio), inicioValido);
+    if (!inicioValido) {
+        erros << "calvisto: " << opcoes.gramatica
+              << ": categoria inicial desconhecida: " << opcoes.inicio << '\n';
+        return 2;
+    }
+    for (const Achado& a : achados)
+        saida << opcoes.gramatica << ':' << a.onde.linha << ':' << a.onde.coluna << ": "
+              << (a.erro ? "erro: " : "aviso: ") << paraUtf8(a.texto) << '\n';
+    return achados.empty() ? 0 : 1;
+}

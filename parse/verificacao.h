@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialogos.h"
+
+// The checks a linguist's compiler would give a grammar: what no sentence can reach, use or
+// finish, what makes the number of parses infinite or Prolog loop, what is written twice or once
+// too few, and where the GPSG reduction's ordering fails. Texts are Windows-1252 bytes.
+
+struct Achado {
+    Posicao onde;       // the rule's head or the daughter concerned
+    bool erro = false;  // a fault of the reading ("erro:"), else a finding ("aviso:")
+    std::string texto;
+};
+
+// Every finding on the grammar text (bytes as in the file), sorted by position, the reader's
+// faults first. inicio is --start ("CAT" or "CAT/N"), empty for the first phrase rule's head; when
+// it names no category, inicioValido is set false and nothing else is checked. Reads no file and
+// writes none.
+std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
+                                  std::string_view inicio, bool& inicioValido);
+
+struct OpcoesVerificacao {
+    std::string gramatica;
+    std::string inicio;  // --start; empty for the default
+};
+
+// `check`: one line per finding on saida, "GRAMMAR:LINE:COLUMN: aviso: TEXT" (or "erro:"), in
+// UTF-8. Returns 0 with no finding, 1 with any, 2 when --start names no category (said on erros).
+// A failure to read the grammar throws ErroArquivo.
+int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std::ostream& erros);

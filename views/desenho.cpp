@@ -1,0 +1,369 @@
+#include "views/desenho.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include "platform/cp1252.h"
+#include "platform/erro_arquivo.h"
+#include "views/textos.h"
+
+namespace {
+
+constexpr double margem = 16;
+constexpr double entreIrmas = 24;   // horizontal gap between sister subtrees
+constexpr double entreNiveis = 36;  // vertical gap between a mother's box and its daughters'
+constexpr double entreLinhas = 2;
+
+QString tela(const std::string& cp1252) {
+    return QString::fromUtf8(paraUtf8(cp1252));
+}
+
+QFont fonteDe(Desenho::Estilo estilo) {
+    QFont fonte(QStringLiteral("Liberation Sans"));
+    fonte.setPixelSize(14);
+    switch (estilo) {
+        case Desenho::Estilo::palavra:
+            fonte.setItalic(true);
+            break;
+        case Desenho::Estilo::anotacao:
+        case Desenho::Estilo::traco:
+        case Desenho::Estilo::violacao:
+            fonte.setPixelSize(11);
+            break;
+        case Desenho::Estilo::matriz:
+            fonte.setFamily(QStringLiteral("Liberation Mono"));
+            break;
+        case Desenho::Estilo::rotulo:
+        case Desenho::Estilo::veredito:
+            break;
+    }
+    return fonte;
+}
+
+QColor corDe(Desenho::Estilo estilo) {
+    switch (estilo) {
+        case Desenho::Estilo::anotacao:
+            return QColor(0x1f, 0x4e, 0xa8);
+        case Desenho::Estilo::traco:
+            return QColor(0x3a, 0x6b, 0x2a);
+        case Desenho::Estilo::violacao:
+            return QColor(0xb0, 0x1e, 0x1e);
+        default:
+            return Qt::black;
+    }
+}
+
+QSizeF medida(const QString& texto, Desenho::Estilo estilo) {
+    QFontMetricsF m(fonteDe(estilo));
+    return {m.horizontalAdvance(texto), m.height()};
+}
+
+// One node's box: lines above its label, the label, lines below, centred on one another.
+struct Linha {
+    QString texto;
+    Desenho::Estilo estilo;
+};
+struct Bloco {
+    std::vector<Linha> linhas;
+    int32_t rotulo = 0;  // which line is the label: edges leave from its bottom
+    double largura = 0, altura = 0;
+};
+
+void mede(Bloco& b) {
+    for (const Linha& l : b.linhas) {
+        const QSizeF s = medida(l.texto, l.estilo);
+        b.largura = std::max(b.largura, s.width());
+        b.altura += s.height() + entreLinhas;
+    }
+}
+
+// The tidy layout: each subtree as wide as its widest level needs, daughters side by side under
+// their mother, the mother centred over them and kept inside its own span, so that boxes of one
+// level never meet. Walks the preorder backwards and forwards: no recursion.
+Desenho dispoe(const std::vector<NoVista>& nos, std::vector<Bloco> blocos) {
+    Desenho d;
+    d.regras.resize(nos.size());
+    for (size_t i = 0; i < nos.size(); ++i) d.regras[i] = nos[i].regra;
+    if (nos.empty()) {
+        d.limites = QRectF(0, 0, 2 * margem, 2 * margem);
+        return d;
+    }
+    for (Bloco& b : blocos) mede(b);
+    const size_t n = nos.size();
+    std::vector<int32_t> nivel(n, 0);
+    int32_t niveis = 1;
+    for (size_t i = 1; i < n; ++i) {
+        nivel[i] = nos[i].mae >= 0 ? nivel[nos[i].mae] + 1 : 0;
+        niveis = std::max(niveis, nivel[i] + 1);
+    }
+    std::vector<double> alturaNivel(niveis, 0);
+    for (size_t i = 0; i < n; ++i)
+        alturaNivel[nivel[i]] = std::max(alturaNivel[nivel[i]], blocos[i].altura);
+    std::vector<double> topoNivel(niveis, margem);
+    for (int32_t k = 1; k < niveis; ++k)
+        topoNivel[k] = topoNivel[k - 1] + alturaNivel[k - 1] + entreNiveis;
+
+    std::vector<double> vao(n, 0);  // the subtree's width
+    for (size_t i = n; i-- > 0;) {
+        double filhos = 0;
+        for (size_t k = 0; k < nos[i].filhos.size(); ++k)
+            filhos += vao[nos[i].filhos[k]] + (k > 0 ? entreIrmas : 0);
+        vao[i] = std::max(blocos[i].largura, filhos);
+    }
+    std::vector<double> esquerda(n, margem), centro(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        double filhos = 0;
+        for (size_t k = 0; k < nos[i].filhos.size(); ++k)
+            filhos += vao[nos[i].filhos[k]] + (k > 0 ? entreIrmas : 0);
+        double x = esquerda[i] + (vao[i] - filhos) / 2;
+        for (int32_t f : nos[i].filhos) {
+            esquerda[f] = x;
+            x += vao[f] + entreIrmas;
+        }
+    }
+    for (size_t i = n; i-- > 0;) {
+        const std::vector<int32_t>& f = nos[i].filhos;
+        double c =
+            f.empty() ? esquerda[i] + vao[i] / 2 : (centro[f.front()] + centro[f.back()]) / 2;
+        const double meia = blocos[i].largura / 2;
+        centro[i] = std::clamp(c, esquerda[i] + meia, esquerda[i] + vao[i] - meia);
+    }
+
+    std::vector<double> baseRotulo(n, 0), topo(n, 0);
+    double direita = 0, fundo = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double y = topoNivel[nivel[i]];
+        topo[i] = y;
+        for (size_t k = 0; k < blocos[i].linhas.size(); ++k) {
+            const Linha& l = blocos[i].linhas[k];
+            const QSizeF s = medida(l.texto, l.estilo);
+            QRectF caixa(centro[i] - s.width() / 2, y, s.width(), s.height());
+            d.textos.push_back({caixa, l.texto, l.estilo, static_cast<int32_t>(i)});
+            if (static_cast<int32_t>(k) == blocos[i].rotulo) baseRotulo[i] = caixa.bottom();
+            y += s.height() + entreLinhas;
+            direita = std::max(direita, caixa.right());
+            fundo = std::max(fundo, caixa.bottom());
+        }
+    }
+    // An edge leaves the bottom of the label, below its features, and reaches the daughter's
+    // first line, above its annotation.
+    for (size_t i = 0; i < n; ++i) {
+        double base = baseRotulo[i];
+        for (size_t k = blocos[i].rotulo + 1; k < blocos[i].linhas.size(); ++k)
+            base += medida(blocos[i].linhas[k].texto, blocos[i].linhas[k].estilo).height() +
+                    entreLinhas;
+        for (int32_t f : nos[i].filhos)
+            d.arestas.emplace_back(QPointF(centro[i], base + 2), QPointF(centro[f], topo[f] - 2));
+    }
+    d.limites = QRectF(0, 0, direita + margem, fundo + margem);
+    return d;
+}
+
+Bloco blocoSimples(const NoVista& no, const std::string& rotulo) {
+    Bloco b;
+    b.linhas.push_back(
+        {tela(rotulo), no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
+    return b;
+}
+
+// The matrix of structure n at (x, y): attribute names in a column, values beside them, a
+// bracket on each side. Returns its size.
+QSizeF matriz(Desenho& d, const FEstrutura& f, int32_t n, double x, double y,
+              std::vector<char>& visto) {
+    const FEstrutura::No& no = f.nos[n];
+    const Desenho::Estilo estilo = Desenho::Estilo::matriz;
+    if (no.atomico || no.atributos.empty() || visto[n]) {
+        const QString texto = no.atomico ? tela(no.valor) : QStringLiteral("[ ]");
+        const QSizeF s = medida(texto, estilo);
+        d.textos.push_back({QRectF(QPointF(x, y), s), texto, estilo, -1});
+        return s;
+    }
+    visto[n] = 1;
+    constexpr double dente = 5, folga = 6;
+    double nomes = 0;
+    for (const auto& [nome, valor] : no.atributos)
+        nomes = std::max(nomes, medida(tela(nome), estilo).width());
+    double linhaY = y + 2, largura = 0;
+    for (const auto& [nome, valor] : no.atributos) {
+        const QString texto = tela(nome);
+        const QSizeF s = medida(texto, estilo);
+        d.textos.push_back({QRectF(QPointF(x + folga, linhaY), s), texto, estilo, -1});
+        const QSizeF v = matriz(d, f, valor, x + folga + nomes + 10, linhaY, visto);
+        largura = std::max(largura, nomes + 10 + v.width());
+        linhaY += std::max(s.height(), v.height()) + entreLinhas;
+    }
+    const double altura = linhaY - y + 2;
+    const double fim = x + folga + largura + folga;
+    d.colchetes.emplace_back(QPointF(x, y), QPointF(x, y + altura));
+    d.colchetes.emplace_back(QPointF(x, y), QPointF(x + dente, y));
+    d.colchetes.emplace_back(QPointF(x, y + altura), QPointF(x + dente, y + altura));
+    d.colchetes.emplace_back(QPointF(fim, y), QPointF(fim, y + altura));
+    d.colchetes.emplace_back(QPointF(fim, y), QPointF(fim - dente, y));
+    d.colchetes.emplace_back(QPointF(fim, y + altura), QPointF(fim - dente, y + altura));
+    return {fim - x, altura};
+}
+
+}  // namespace
+
+int32_t Desenho::regraEm(QPointF ponto) const {
+    for (const Texto& t : textos)
+        if (t.no >= 0 && t.caixa.contains(ponto)) return regras[t.no];
+    return 0;
+}
+
+Desenho desenhaDCG(const VistaDCG& vista) {
+    std::vector<Bloco> blocos;
+    for (const NoVista& no : vista.nos) blocos.push_back(blocoSimples(no, rotuloDCG(no)));
+    return dispoe(vista.nos, std::move(blocos));
+}
+
+Desenho desenhaLFG(const VistaLFG& vista) {
+    std::vector<Bloco> blocos;
+    for (size_t i = 0; i < vista.nos.size(); ++i) {
+        const NoVista& no = vista.nos[i];
+        Bloco b;
+        const std::string anotacao = textoAnotacao(vista.lfg[i]);
+        if (!anotacao.empty())
+            b.linhas.push_back({QString::fromUtf8(anotacao), Desenho::Estilo::anotacao});
+        b.rotulo = static_cast<int32_t>(b.linhas.size());
+        b.linhas.push_back({tela(no.ehPalavra ? no.palavra : no.categoria),
+                            no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
+        for (const Equacao& e : vista.lfg[i].equacoes)
+            b.linhas.push_back({QString::fromUtf8(textoEquacao(e)), Desenho::Estilo::traco});
+        blocos.push_back(std::move(b));
+    }
+    Desenho d = dispoe(vista.nos, std::move(blocos));
+    // The f-structure beside the c-structure, the verdict under it.
+    const double x = d.limites.right() + 2 * margem, y = margem;
+    QSizeF s(0, 0);
+    if (!vista.f.nos.empty()) {
+        std::vector<char> visto(vista.f.nos.size(), 0);
+        s = matriz(d, vista.f, 0, x, y, visto);
+    }
+    const QString veredito = QString::fromUtf8(textoVeredito(vista.conflito));
+    const QSizeF v = medida(veredito, Desenho::Estilo::veredito);
+    d.textos.push_back(
+        {QRectF(QPointF(x, y + s.height() + 12), v), veredito,
+         vista.conflito.inconsistente ? Desenho::Estilo::violacao : Desenho::Estilo::veredito, -1});
+    d.limites = d.limites.united(QRectF(0, 0, x + std::max(s.width(), v.width()) + margem,
+                                        y + s.height() + 12 + v.height() + margem));
+    return d;
+}
+
+Desenho desenhaGPSG(const VistaGPSG& vista) {
+    std::vector<Bloco> blocos;
+    for (size_t i = 0; i < vista.nos.size(); ++i) {
+        const NoVista& no = vista.nos[i];
+        const NoGPSG& g = vista.gpsg[i];
+        Bloco b;
+        if (g.nucleo) b.linhas.push_back({QStringLiteral("H"), Desenho::Estilo::anotacao});
+        b.rotulo = static_cast<int32_t>(b.linhas.size());
+        b.linhas.push_back({tela(no.ehPalavra ? no.palavra : no.categoria),
+                            no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
+        if (!g.tracos.empty()) b.linhas.push_back({tela(g.tracos), Desenho::Estilo::traco});
+        for (const ParCategorias& par : g.violacoes)
+            b.linhas.push_back({QStringLiteral("LP: ") + QString::fromUtf8(textoViolacao(par)),
+                                Desenho::Estilo::violacao});
+        blocos.push_back(std::move(b));
+    }
+    return dispoe(vista.nos, std::move(blocos));
+}
+
+Desenho desenhaAnalise(const VistasDaAnalise& vistas) {
+    const std::pair<const char*, Desenho> partes[] = {
+        {"DCG", desenhaDCG(vistas.dcg)},
+        {"LFG", desenhaLFG(vistas.lfg)},
+        {"GPSG", desenhaGPSG(vistas.gpsg)},
+    };
+    Desenho d;
+    double y = 0, largura = 0;
+    int32_t base = 0;  // the nodes of each part come after those of the parts above it
+    for (const auto& [titulo, parte] : partes) {
+        const QString texto = QString::fromLatin1(titulo);
+        const QSizeF s = medida(texto, Desenho::Estilo::veredito);
+        d.textos.push_back(
+            {QRectF(QPointF(margem, y + margem), s), texto, Desenho::Estilo::veredito, -1});
+        y += margem + s.height();
+        const QPointF desloca(0, y);
+        for (Desenho::Texto t : parte.textos) {
+            t.caixa.translate(desloca);
+            if (t.no >= 0) t.no += base;
+            d.textos.push_back(std::move(t));
+        }
+        for (const QLineF& l : parte.arestas) d.arestas.push_back(l.translated(desloca));
+        for (const QLineF& l : parte.colchetes) d.colchetes.push_back(l.translated(desloca));
+        d.regras.insert(d.regras.end(), parte.regras.begin(), parte.regras.end());
+        base += static_cast<int32_t>(parte.regras.size());
+        y += parte.limites.height();
+        largura = std::max(largura, parte.limites.width());
+    }
+    d.limites = QRectF(0, 0, largura, y);
+    return d;
+}
+
+void pinta(QPainter& pintor, const Desenho& desenho) {
+    pintor.save();
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setRenderHint(QPainter::TextAntialiasing);
+    pintor.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+    for (const QLineF& l : desenho.arestas) pintor.drawLine(l);
+    pintor.setPen(QPen(Qt::black, 1.2));
+    for (const QLineF& l : desenho.colchetes) pintor.drawLine(l);
+    for (const Desenho::Texto& t : desenho.textos) {
+        pintor.setFont(fonteDe(t.estilo));
+        pintor.setPen(corDe(t.estilo));
+        pintor.drawText(t.caixa, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t.texto);
+    }
+    pintor.restore();
+}
+
+QByteArray svgDe(const Desenho& desenho) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    const QSize tamanho = desenho.limites.size().toSize();
+    svg.setSize(tamanho);
+    svg.setViewBox(QRect(QPoint(0, 0), tamanho));
+    svg.setTitle(QStringLiteral("Calvisto"));
+    QPainter pintor(&svg);
+    pintor.fillRect(QRectF(QPointF(0, 0), desenho.limites.size()), Qt::white);
+    pinta(pintor, desenho);
+    pintor.end();
+    return bytes;
+}
+
+QImage imagemDe(const Desenho& desenho) {
+    QImage imagem(desenho.limites.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter pintor(&imagem);
+    pinta(pintor, desenho);
+    pintor.end();
+    return imagem;
+}
+
+void gravaDesenho(const Desenho& desenho, const QString& arquivo) {
+    QByteArray dados;
+    if (arquivo.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        QBuffer buffer(&dados);
+        buffer.open(QIODevice::WriteOnly);
+        imagemDe(desenho).save(&buffer, "PNG");
+    } else {
+        dados = svgDe(desenho);
+    }
+    const std::string nome = deUtf8(arquivo.toStdString());
+    QSaveFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly))
+        throw ErroArquivo(nome, deUtf8(saida.errorString().toStdString()));
+    if (saida.write(dados) != dados.size())
+        throw ErroArquivo(nome, deUtf8(saida.errorString().toStdString()));
+    if (!saida.commit()) throw ErroArquivo(nome, deUtf8(saida.errorString().toStdString()));
+}
