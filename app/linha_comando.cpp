@@ -149,7 +149,7 @@ int reduz(const OpcoesReducao& o, Terminal& t) {
 
         Gramatica g;
         if (o.reducao == "lfg") {
-            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Resultado::recusado && o.nomes)
+            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Desfecho::recusado && o.nomes)
                 nomeiaEsquemas(g, o.gramatica, o.pasta, dialogos);
         } else {
             reduzGPSG(g, o.gramatica, o.pasta, dialogos);
