@@ -1,6 +1,7 @@
 #include "app/linha_comando.h"
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -127,13 +128,39 @@ void relata(std::ostream& erros, const ErroArquivo& e) {
     erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
 }
 
-// Refuses, before anything is opened, a run whose outputs would write over its own grammar.
+// The same file, whether or not it exists yet: the same device and inode when both exist, else
+// the same path once the folders' links, "." and ".." are resolved.
+bool mesmoArquivo(const std::string& a, const std::string& b) {
+    std::error_code erro;
+    if (std::filesystem::exists(a, erro) && std::filesystem::exists(b, erro))
+        return std::filesystem::equivalent(a, b, erro);
+    const auto caminho = [](const std::string& c) {
+        std::error_code e;
+        const std::filesystem::path absoluto = std::filesystem::absolute(c, e);
+        const std::filesystem::path resolvido = std::filesystem::weakly_canonical(absoluto, e);
+        return e ? absoluto.lexically_normal() : resolvido;
+    };
+    return caminho(a) == caminho(b);
+}
+
+// Refuses, before anything is opened, a run that would write over what it reads (the grammar,
+// the answers) or write two outputs into one file.
 void confereSaidas(const OpcoesReducao& o) {
-    std::optional<std::string> sobre =
-        saidaSobreGramatica(o.gramatica, o.pasta, o.reducao == "lfg" ? saidasLFG() : saidasGPSG());
-    if (sobre) *sobre = naPasta(o.pasta, *sobre);
-    if (!sobre && o.temTranscricao) sobre = saidaSobreGramatica(o.gramatica, "", {o.transcricao});
-    if (sobre) throw ErroUso("a saída " + *sobre + " é a própria gramática " + o.gramatica);
+    std::vector<std::string> naPastaDeSaida;
+    for (const std::string& nome : o.reducao == "lfg" ? saidasLFG() : saidasGPSG())
+        naPastaDeSaida.push_back(naPasta(o.pasta, nome));
+    std::vector<std::string> saidas = naPastaDeSaida;
+    if (o.temTranscricao) saidas.push_back(o.transcricao);
+    for (const std::string& s : saidas) {
+        if (saidaSobreGramatica(o.gramatica, "", {s}))
+            throw ErroUso("a saída " + s + " é a própria gramática " + o.gramatica);
+        if (o.temRespostas && o.respostas != "-" && saidaSobreGramatica(o.respostas, "", {s}))
+            throw ErroUso("a saída " + s + " é o próprio arquivo de respostas " + o.respostas);
+    }
+    if (o.temTranscricao)
+        for (const std::string& s : naPastaDeSaida)
+            if (mesmoArquivo(o.transcricao, s))
+                throw ErroUso("a transcrição " + o.transcricao + " seria também a saída " + s);
 }
 
 int reduz(const OpcoesReducao& o, Terminal& t) {
@@ -149,7 +176,7 @@ int reduz(const OpcoesReducao& o, Terminal& t) {
 
         Gramatica g;
         if (o.reducao == "lfg") {
-            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Resultado::recusado && o.nomes)
+            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Desfecho::recusado && o.nomes)
                 nomeiaEsquemas(g, o.gramatica, o.pasta, dialogos);
         } else {
             reduzGPSG(g, o.gramatica, o.pasta, dialogos);
@@ -210,6 +237,14 @@ const std::string ajudaParse =
     "  --sentences ARQUIVO  as frases, uma por linha\n"
     "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
     "  --max K              no máximo K árvores por frase (padrão: 10; 0: todas)\n"
+    "  --format FORMA       brackets (padrão), tree, lfg, gpsg, forest, json, svg ou png:\n"
+    "                       as árvores em colchetes, desenhadas em texto, como LFG\n"
+    "                       (c-estrutura anotada, f-estrutura e veredito), como GPSG\n"
+    "                       (árvores locais com H e a verificação LP), em LaTeX (forest),\n"
+    "                       em JSON, ou como figuras PASTA/analise-N.svg (.png)\n"
+    "  --out PASTA          onde as figuras são escritas (padrão: a pasta atual)\n"
+    "  --answers ARQUIVO    as respostas às perguntas da redução em GPSG (núcleos e\n"
+    "                       classes de palavras), como em calvisto gpsg; sem elas, Não\n"
     "\n"
     "Saída: 0 toda frase tem análise; 1 uma não tem, ou a gramática tem falhas; 2 erro de\n"
     "uso; 3 erro de arquivo.\n";
@@ -254,14 +289,37 @@ Acao registraParse(CLI::App& app) {
     app.add_option("--max", o->maximo)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(CLI::NonNegativeNumber);
-    return [o, inicio, arquivo, frases, start](Terminal& t) {
-        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
-        if (frases->count() > 0) o->arquivo = *arquivo;
-        if (start->count() > 0) o->inicio = *inicio;
-        return comFrases(t, o->gramatica, [&](Dialogos& d) {
-            return executaParse(*o, d, t.entrada, t.saida, t.erros);
-        });
-    };
+    auto formato = std::make_shared<std::string>("brackets");
+    auto pasta = std::make_shared<std::string>();
+    auto respostas = std::make_shared<std::string>();
+    app.add_option("--format", *formato)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--out", *pasta)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* comRespostas = app.add_option("--answers", *respostas)
+                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return
+        [o, inicio, arquivo, frases, start, formato, pasta, respostas, comRespostas](Terminal& t) {
+            if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+            if (frases->count() > 0) o->arquivo = *arquivo;
+            if (start->count() > 0) o->inicio = *inicio;
+            const std::optional<FormatoParse> forma = formatoParse(*formato);
+            if (!forma) throw ErroUso("forma desconhecida: " + *formato);
+            // Pictures are drawn with Qt: the lean program hands them over to the Qt one.
+            if (ehFigura(*forma) && t.programaQt) return t.programaQt();
+            if (ehFigura(*forma) && !t.gravaFigura)
+                throw ErroUso("as figuras svg e png precisam do programa com Qt");
+            return comFrases(t, o->gramatica, [&](Dialogos& d) {
+                if (*forma == FormatoParse::brackets)
+                    return executaParse(*o, d, t.entrada, t.saida, t.erros);
+                std::optional<std::deque<std::string>> linhas;
+                if (comRespostas->count() > 0) linhas = leRespostas(*respostas, t.entrada);
+                DialogosTerminal perguntas(std::move(linhas), false, t.entrada, t.saida, t.erros,
+                                           o->gramatica, nullptr);
+                EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura);
+                OpcoesParse comEscrita = *o;
+                comEscrita.escrita = &escrita;
+                return executaParse(comEscrita, d, t.entrada, t.saida, t.erros);
+            });
+        };
 }
 
 Acao registraTest(CLI::App& app) {
@@ -313,7 +371,8 @@ const Subcomando subcomandos[] = {
     {"gpsg", "calvisto gpsg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript ARQUIVO]\n",
      ajudaGpsg.c_str(), registraGpsg},
     {"parse",
-     "calvisto parse GRAMATICA [FRASE ...] [--sentences ARQUIVO] [--start CAT[/N]] [--max K]\n",
+     "calvisto parse GRAMATICA [FRASE ...] [--sentences ARQUIVO] [--start CAT[/N]] [--max K] "
+     "[--format FORMA] [--out PASTA] [--answers ARQUIVO]\n",
      ajudaParse.c_str(), registraParse},
     {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]]\n", ajudaTest.c_str(),
      registraTest},
