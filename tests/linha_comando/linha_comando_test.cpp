@@ -452,7 +452,7 @@ TEST(linhaComando, check) {
          {"check", pasta / "g", "--start", "x"},
          status::uso,
          "",
-         "calvisto: " + pasta / "g" + ": categoria inicial desconhecida: x\n"},
+         "calvisto: a categoria inicial x não está na gramática (CAT ou CAT/N)\n"},
         {"sem gramática", {"check"}, status::uso, "", "calvisto: falta a gramática\nUso: "},
         {"gramática que falta",
          {"check", pasta / "falta"},
