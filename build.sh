@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-pacotes=(cmake make g++ git python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+pacotes=(cmake make g++ git python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev swi-prolog-nox
          qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fonts-liberation libcli11-dev
          clang clang-format libclang-rt-14-dev xvfb xauth)
 
@@ -27,12 +27,6 @@ constroi() {
     cmake --build build -j "$(nproc)"
 }
 
-# Every C++ file git tracks is as the root .clang-format has it, so a file someone adds is checked
-# from its first commit. Fails listing what differs; clang-format -i FILE mends it.
-confere_formato() {
-    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
-}
-
 case "${1:-}" in
     run)
         prepara
@@ -49,7 +43,7 @@ case "${1:-}" in
         ;;
     test)
         prepara
-        confere_formato
+        tools/confere_formato.sh
         constroi
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         # The same suite under AddressSanitizer and UBSan, then a minute of fuzzing.

@@ -80,8 +80,9 @@ QString semAcelerador(QString legenda) {
     return legenda.remove(QLatin1Char('&'));
 }
 
-QPlainTextEdit* painel(QWidget* pai, const char* nome, QRect onde) {
-    auto* p = new QPlainTextEdit(pai);
+template <class Painel = QPlainTextEdit>
+Painel* painel(QWidget* pai, const char* nome, QRect onde) {
+    auto* p = new Painel(pai);
     p->setObjectName(QString::fromLatin1(nome));
     p->setGeometry(onde);
     p->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -157,7 +158,7 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     Label2 = new QLabel(area);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(248, 16);
-    Memo1 = painel(area, "Memo1", QRect(8, 32, 233, 209));
+    Memo1 = painel<EditorGramatica>(area, "Memo1", QRect(8, 32, 233, 209));
     Memo2 = painel(area, "Memo2", QRect(248, 32, 233, 209));
     poeRotulo(Label1, QStringLiteral("DCG"));
     poeRotulo(Label2, QString());
@@ -601,7 +602,8 @@ void TFormulario::mostraFalha(Posicao onde) {
 void TFormulario::aplicaSelecoes() {
     QList<QTextEdit::ExtraSelection> selecoes;
     if (linhaDaFalha) selecoes.append(*linhaDaFalha);
-    Memo1->setExtraSelections(selecoes);
+    // The pane adds the live checks' underlines to these.
+    Memo1->selecoesDeFora(selecoes);
 }
 
 // Clearing or loading the pane resets the document's state without its modificationChanged

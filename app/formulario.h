@@ -14,6 +14,7 @@
 #include <QTextEdit>
 
 #include "app/dialogos_qt.h"
+#include "app/editor_gramatica.h"
 #include "app/formulario_arquivos.h"
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
@@ -70,25 +71,25 @@ public:
 
     TAboutBox* AboutBox = nullptr;  // shown by "&Sobre"; set by whoever creates it
 
-    QLabel* Label1;         // over the left pane: "DCG" or "ESTRUTURAS"
-    QLabel* Label2;         // over the right pane: "LFG", "GPSG" or empty
-    QPlainTextEdit* Memo1;  // left pane: the grammar
-    QPlainTextEdit* Memo2;  // right pane: the output shown by "&Exibir"
-    QPushButton* BitBtn1;   // "Reduzir em &LFG"
-    QPushButton* BitBtn4;   // "Reduzir em &GPSG"
-    QPushButton* BitBtn2;   // "&Exibir"
-    QPushButton* BitBtn3;   // "Sair"
-    QMenuBar* MainMenu1;    // the menu bar
-    QMenu* File1;           // "&Arquivo"
-    QAction* Novo1;         // "&Novo", Ctrl+N
-    QAction* Abrir1;        // "&Abrir ...", Ctrl+A
-    QAction* N1;            // "&Salvar", Ctrl+S
-    QAction* Salvar1;       // "Salvar c&omo ...", Ctrl+O
-    QAction* Sair1;         // "&Fechar" in "&Arquivo", Ctrl+F
-    QAction* Opes1;         // "&Opções" on the menu bar
-    QAction* Sobre1;        // "&Sobre" on the menu bar
-    QAction* Fechar1;       // "&Fechar" on the menu bar
-    RealceDCG* realce;      // colours Memo1
+    QLabel* Label1;          // over the left pane: "DCG" or "ESTRUTURAS"
+    QLabel* Label2;          // over the right pane: "LFG", "GPSG" or empty
+    EditorGramatica* Memo1;  // left pane: the grammar, with line numbers and the live checks
+    QPlainTextEdit* Memo2;   // right pane: the output shown by "&Exibir"
+    QPushButton* BitBtn1;    // "Reduzir em &LFG"
+    QPushButton* BitBtn4;    // "Reduzir em &GPSG"
+    QPushButton* BitBtn2;    // "&Exibir"
+    QPushButton* BitBtn3;    // "Sair"
+    QMenuBar* MainMenu1;     // the menu bar
+    QMenu* File1;            // "&Arquivo"
+    QAction* Novo1;          // "&Novo", Ctrl+N
+    QAction* Abrir1;         // "&Abrir ...", Ctrl+A
+    QAction* N1;             // "&Salvar", Ctrl+S
+    QAction* Salvar1;        // "Salvar c&omo ...", Ctrl+O
+    QAction* Sair1;          // "&Fechar" in "&Arquivo", Ctrl+F
+    QAction* Opes1;          // "&Opções" on the menu bar
+    QAction* Sobre1;         // "&Sobre" on the menu bar
+    QAction* Fechar1;        // "&Fechar" on the menu bar
+    RealceDCG* realce;       // colours Memo1
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -149,7 +149,7 @@ int reduz(const OpcoesReducao& o, Terminal& t) {
 
         Gramatica g;
         if (o.reducao == "lfg") {
-            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Resultado::recusado && o.nomes)
+            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Desfecho::recusado && o.nomes)
                 nomeiaEsquemas(g, o.gramatica, o.pasta, dialogos);
         } else {
             reduzGPSG(g, o.gramatica, o.pasta, dialogos);
@@ -210,6 +210,14 @@ const std::string ajudaParse =
     "  --sentences ARQUIVO  as frases, uma por linha\n"
     "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
     "  --max K              no máximo K árvores por frase (padrão: 10; 0: todas)\n"
+    "  --format FORMA       brackets (padrão), tree, lfg, gpsg, forest, json, svg ou png:\n"
+    "                       as árvores em colchetes, desenhadas em texto, como LFG\n"
+    "                       (c-estrutura anotada, f-estrutura e veredito), como GPSG\n"
+    "                       (árvores locais com H e a verificação LP), em LaTeX (forest),\n"
+    "                       em JSON, ou como figuras PASTA/analise-N.svg (.png)\n"
+    "  --out PASTA          onde as figuras são escritas (padrão: a pasta atual)\n"
+    "  --answers ARQUIVO    as respostas às perguntas da redução em GPSG (núcleos e\n"
+    "                       classes de palavras), como em calvisto gpsg; sem elas, Não\n"
     "\n"
     "Saída: 0 toda frase tem análise; 1 uma não tem, ou a gramática tem falhas; 2 erro de\n"
     "uso; 3 erro de arquivo.\n";
@@ -254,14 +262,37 @@ Acao registraParse(CLI::App& app) {
     app.add_option("--max", o->maximo)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(CLI::NonNegativeNumber);
-    return [o, inicio, arquivo, frases, start](Terminal& t) {
-        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
-        if (frases->count() > 0) o->arquivo = *arquivo;
-        if (start->count() > 0) o->inicio = *inicio;
-        return comFrases(t, o->gramatica, [&](Dialogos& d) {
-            return executaParse(*o, d, t.entrada, t.saida, t.erros);
-        });
-    };
+    auto formato = std::make_shared<std::string>("brackets");
+    auto pasta = std::make_shared<std::string>();
+    auto respostas = std::make_shared<std::string>();
+    app.add_option("--format", *formato)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--out", *pasta)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* comRespostas = app.add_option("--answers", *respostas)
+                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return
+        [o, inicio, arquivo, frases, start, formato, pasta, respostas, comRespostas](Terminal& t) {
+            if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+            if (frases->count() > 0) o->arquivo = *arquivo;
+            if (start->count() > 0) o->inicio = *inicio;
+            const std::optional<FormatoParse> forma = formatoParse(*formato);
+            if (!forma) throw ErroUso("forma desconhecida: " + *formato);
+            // Pictures are drawn with Qt: the lean program hands them over to the Qt one.
+            if (ehFigura(*forma) && t.programaQt) return t.programaQt();
+            if (ehFigura(*forma) && !t.gravaFigura)
+                throw ErroUso("as figuras svg e png precisam do programa com Qt");
+            return comFrases(t, o->gramatica, [&](Dialogos& d) {
+                if (*forma == FormatoParse::brackets)
+                    return executaParse(*o, d, t.entrada, t.saida, t.erros);
+                std::optional<std::deque<std::string>> linhas;
+                if (comRespostas->count() > 0) linhas = leRespostas(*respostas, t.entrada);
+                DialogosTerminal perguntas(std::move(linhas), false, t.entrada, t.saida, t.erros,
+                                           o->gramatica, nullptr);
+                EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura);
+                OpcoesParse comEscrita = *o;
+                comEscrita.escrita = &escrita;
+                return executaParse(comEscrita, d, t.entrada, t.saida, t.erros);
+            });
+        };
 }
 
 Acao registraTest(CLI::App& app) {
@@ -313,7 +344,8 @@ const Subcomando subcomandos[] = {
     {"gpsg", "calvisto gpsg GRAMATICA [--dir PASTA] [--answers ARQUIVO] [--transcript ARQUIVO]\n",
      ajudaGpsg.c_str(), registraGpsg},
     {"parse",
-     "calvisto parse GRAMATICA [FRASE ...] [--sentences ARQUIVO] [--start CAT[/N]] [--max K]\n",
+     "calvisto parse GRAMATICA [FRASE ...] [--sentences ARQUIVO] [--start CAT[/N]] [--max K] "
+     "[--format FORMA] [--out PASTA] [--answers ARQUIVO]\n",
      ajudaParse.c_str(), registraParse},
     {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]]\n", ajudaTest.c_str(),
      registraTest},

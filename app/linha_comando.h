@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "views/comando_parse.h"
+
 namespace CLI {
 class App;
 }
@@ -37,6 +39,8 @@ struct Terminal {
     // Before an action, cap the address space at the memory the machine has free, so that a
     // read past it fails as an error the action reports instead of calling the OOM killer.
     bool limitaMemoria = false;
+    // Draws the pictures of `parse --format svg|png`: the Qt program's; empty elsewhere.
+    GravaFigura gravaFigura;
 };
 
 // A subcommand's action, run once its arguments parsed cleanly; returns the exit status.

@@ -8,6 +8,7 @@
 #include "app/linha_comando.h"
 #include "app/processo.h"
 #ifdef CALVISTO_COM_JANELA
+#include "app/figura_frase.h"
 #include "app/janela.h"
 #endif
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     Terminal terminal{entrada, std::cout, std::cerr, ::isatty(0) == 1, {}, true};
 #ifndef CALVISTO_COM_JANELA
     terminal.programaQt = [argv] { return abreProgramaQt(argv); };
+#else
+    terminal.gravaFigura = gravaFiguraDaAnalise;
 #endif
     const AbreJanela abre = [&](const std::string& gramatica) {
         if (!temTela()) {

@@ -7,6 +7,8 @@ namespace {
 // Beyond this many preterminals the FIRST and FOLLOW sets would cost more memory than they
 // save work.
 constexpr int32_t maxPreterminais = 8192;
+// Beyond this many categories the left corners' bit sets would take too much memory.
+constexpr size_t maxCategoriasCantos = 16384;
 
 bool cruza(const uint64_t* a, const uint64_t* b, int32_t n) {
     for (int32_t k = 0; k < n; ++k)
@@ -33,7 +35,7 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
     const size_t ncat = g.categorias.size();
     p.frasais.resize(ncat);
     p.vazias.resize(ncat);
-    p.porPalavra.resize(g.palavras.size());
+    p.inicioPalavra.assign(g.palavras.size() + 1, 0);
     p.anulavel.assign(ncat, 0);
     p.preterminal.assign(ncat, -1);
     int32_t npre = 0;
@@ -46,9 +48,17 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
             p.vazias[c].push_back(static_cast<int32_t>(r));
             p.anulavel[c] = 1;
         } else {
-            p.porPalavra[regra.palavra].push_back(static_cast<int32_t>(r));
+            ++p.inicioPalavra[regra.palavra + 1];
             if (p.preterminal[c] < 0) p.preterminal[c] = npre++;
         }
+    }
+    for (size_t w = 0; w < g.palavras.size(); ++w) p.inicioPalavra[w + 1] += p.inicioPalavra[w];
+    p.regrasPalavras.resize(p.inicioPalavra.back());
+    {
+        std::vector<int32_t> proxima(p.inicioPalavra.begin(), p.inicioPalavra.end() - 1);
+        for (size_t r = 0; r < g.regras.size(); ++r)
+            if (g.regras[r].lexical && g.regras[r].palavra >= 0)
+                p.regrasPalavras[proxima[g.regras[r].palavra]++] = static_cast<int32_t>(r);
     }
     for (bool mudou = true; mudou;) {
         mudou = false;
@@ -57,6 +67,47 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
             bool todas = true;
             for (const TermoFrases& f : regra.filhos) todas = todas && p.anulavel[f.categoria];
             if (todas) p.anulavel[regra.cabeca.categoria] = mudou = true;
+        }
+    }
+    p.porPrimeira.resize(ncat);
+    p.previstas.resize(ncat);
+    for (size_t r = 0; r < g.regras.size(); ++r) {
+        const RegraFrases& regra = g.regras[r];
+        if (regra.lexical) continue;
+        const int32_t primeira = regra.filhos[0].categoria;
+        if (p.anulavel[primeira])
+            p.previstas[regra.cabeca.categoria].push_back(static_cast<int32_t>(r));
+        else
+            p.porPrimeira[primeira].push_back(static_cast<int32_t>(r));
+    }
+    if (ncat <= maxCategoriasCantos) {
+        // A category's left corners: the closure of "begins", walked from each category with an
+        // explicit stack.
+        std::vector<std::vector<int32_t>> comeca(ncat);
+        for (const RegraFrases& regra : g.regras) {
+            if (regra.lexical) continue;
+            for (const TermoFrases& f : regra.filhos) {
+                comeca[regra.cabeca.categoria].push_back(f.categoria);
+                if (!p.anulavel[f.categoria]) break;
+            }
+        }
+        const auto nb = static_cast<int32_t>((ncat + 63) / 64);
+        p.palavrasPorCanto = nb;
+        p.cantos.assign(ncat * nb, 0);
+        std::vector<int32_t> pilha;
+        for (size_t a = 0; a < ncat; ++a) {
+            uint64_t* linha = &p.cantos[a * nb];
+            linha[a / 64] |= 1ull << (a % 64);
+            pilha.assign(1, static_cast<int32_t>(a));
+            while (!pilha.empty()) {
+                const int32_t x = pilha.back();
+                pilha.pop_back();
+                for (int32_t y : comeca[x]) {
+                    if (linha[y / 64] & (1ull << (y % 64))) continue;
+                    linha[y / 64] |= 1ull << (y % 64);
+                    pilha.push_back(y);
+                }
+            }
         }
     }
     if (npre + 1 > maxPreterminais || inicial < 0) return p;
@@ -111,7 +162,7 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
         lexicaisEm_.assign(n + 1, std::vector<uint64_t>(nb, 0));
         for (int32_t j = 0; j < n; ++j) {
             if (palavras[j] < 0) continue;
-            for (int32_t r : p.porPalavra[palavras[j]]) {
+            for (int32_t r : p.porPalavra(palavras[j])) {
                 const int32_t b = p.preterminal[p.gramatica->regras[r].cabeca.categoria];
                 lexicaisEm_[j][b / 64] |= 1ull << (b % 64);
             }
@@ -122,15 +173,15 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
         lexicaisEm_[n][npre / 64] |= 1ull << (npre % 64);
     }
 
-    preve(p.inicial, 0);
+    deseja(p.inicial, 0);
     fecha(0);
     for (int32_t j = 1; j <= n; ++j) {
         const int32_t w = palavras[j - 1];
         if (w >= 0) {
             // The scan: each lexical rule of the word whose head some item at j - 1 waits for.
-            for (int32_t r : p.porPalavra[w]) {
+            for (int32_t r : p.porPalavra(w)) {
                 const int32_t c = p.gramatica->regras[r].cabeca.categoria;
-                if (!conjuntos_[j - 1].esperam.count(c)) continue;
+                if (!desejada(c, j - 1)) continue;
                 const int32_t s = simbolo(c, j - 1, j);
                 simbolos[s].lexicais.push_back(r);
             }
@@ -161,13 +212,13 @@ bool Chart::podeSeguir(int32_t categoria, int32_t j) const {
     return cruza(&p.seguintes[static_cast<size_t>(categoria) * nb], lexicaisEm_[j].data(), nb);
 }
 
-int32_t Chart::item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim) {
+int32_t Chart::item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim, bool naFila) {
     Conjunto& conj = conjuntos_[fim];
     auto [it, novo] =
         conj.indice.emplace(ChaveItem{regra, ponto, origem}, static_cast<int32_t>(itens.size()));
     if (novo) {
         itens.push_back({regra, ponto, origem, fim, {}});
-        conj.itens.push_back(it->second);
+        if (naFila) conj.itens.push_back(it->second);
     }
     return it->second;
 }
@@ -180,10 +231,41 @@ int32_t Chart::simbolo(int32_t categoria, int32_t inicio, int32_t fim) {
     return it->second;
 }
 
-void Chart::preve(int32_t categoria, int32_t j) {
-    if (!conjuntos_[j].previstas.insert(categoria).second) return;
+bool Chart::desejada(int32_t categoria, int32_t j) const {
+    if (preparada.cantos.empty()) return true;
+    const std::vector<uint64_t>& d = conjuntos_[j].desejadas;
+    return !d.empty() && (d[categoria / 64] & (1ull << (categoria % 64)));
+}
+
+void Chart::deseja(int32_t categoria, int32_t j) {
+    const Preparada& p = preparada;
+    Conjunto& conj = conjuntos_[j];
+    if (p.cantos.empty()) {
+        if (conj.tudoPrevisto) return;
+        conj.tudoPrevisto = true;
+        for (size_t c = 0; c < p.previstas.size(); ++c) comecaPrevistas(static_cast<int32_t>(c), j);
+        return;
+    }
+    const int32_t nb = p.palavrasPorCanto;
+    if (conj.desejadas.empty()) conj.desejadas.assign(nb, 0);
+    if (conj.desejadas[categoria / 64] & (1ull << (categoria % 64))) return;
+    // A wanted category's left corners are wanted too; those new here start their top-down
+    // rules now. The bottom-up ones start when their first daughter is found.
+    const uint64_t* linha = &p.cantos[static_cast<size_t>(categoria) * nb];
+    for (int32_t k = 0; k < nb; ++k) {
+        uint64_t novas = linha[k] & ~conj.desejadas[k];
+        conj.desejadas[k] |= linha[k];
+        while (novas != 0) {
+            const int32_t bit = __builtin_ctzll(novas);
+            novas &= novas - 1;
+            comecaPrevistas(k * 64 + bit, j);
+        }
+    }
+}
+
+void Chart::comecaPrevistas(int32_t categoria, int32_t j) {
     if (!podeComecar(categoria, j)) return;
-    for (int32_t r : preparada.frasais[categoria]) item(r, 0, j, j);
+    for (int32_t r : preparada.previstas[categoria]) item(r, 0, j, j);
     if (!preparada.vazias[categoria].empty()) {
         const int32_t s = simbolo(categoria, j, j);
         for (int32_t r : preparada.vazias[categoria]) simbolos[s].lexicais.push_back(r);
@@ -210,11 +292,18 @@ void Chart::propaga(int32_t s, int32_t j) {
     simbolos[s].propagado = true;
     const NoSimbolo& no = simbolos[s];
     auto achado = conjuntos_[no.inicio].esperam.find(no.categoria);
-    if (achado == conjuntos_[no.inicio].esperam.end()) return;
     // Copied: advancing adds items at j, never at the earlier position read here, but the
     // reference into the map must not outlive a rehash of it.
-    const std::vector<int32_t> esperando = achado->second;
-    for (int32_t x : esperando) avanca(x, s, j);
+    if (achado != conjuntos_[no.inicio].esperam.end()) {
+        const std::vector<int32_t> esperando = achado->second;
+        for (int32_t x : esperando) avanca(x, s, j);
+    }
+    // The rules it begins, where their head is wanted.
+    const GramaticaFrases& g = *preparada.gramatica;
+    const int32_t categoria = no.categoria, inicio = no.inicio;
+    for (int32_t r : preparada.porPrimeira[categoria])
+        if (desejada(g.regras[r].cabeca.categoria, inicio))
+            avanca(item(r, 0, inicio, inicio, false), s, j);
 }
 
 void Chart::avanca(int32_t x, int32_t s, int32_t j) {
@@ -232,7 +321,7 @@ void Chart::fecha(int32_t j) {
         if (ponto < regra.filhos.size()) {
             const int32_t b = regra.filhos[ponto].categoria;
             conjuntos_[j].esperam[b].push_back(x);
-            preve(b, j);
+            deseja(b, j);
             if (preparada.anulavel[b]) avanca(x, simbolo(b, j, j), j);
         } else {
             const int32_t s = simbolo(regra.cabeca.categoria, itens[x].origem, j);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -12,10 +13,21 @@
 struct Preparada {
     const GramaticaFrases* gramatica = nullptr;
     int32_t inicial = -1;
-    std::vector<std::vector<int32_t>> frasais;     // by category: its phrase rules, in file order
-    std::vector<std::vector<int32_t>> vazias;      // by category: its [] rules, in file order
-    std::vector<std::vector<int32_t>> porPalavra;  // by word: its lexical rules, in file order
-    std::vector<char> anulavel;                    // derives the empty string
+    std::vector<std::vector<int32_t>> frasais;  // by category: its phrase rules, in file order
+    // Phrase rules split by their first daughter: the ones whose first daughter cannot derive
+    // the empty string start bottom-up, once that daughter is found; the others start top-down,
+    // where their head is wanted.
+    std::vector<std::vector<int32_t>> porPrimeira;  // by first daughter
+    std::vector<std::vector<int32_t>> previstas;    // by head: first daughter nullable
+    std::vector<std::vector<int32_t>> vazias;       // by category: its [] rules, in file order
+    // By word: its lexical rules, in file order; one flat array, as most grammars have far
+    // more words than categories.
+    std::vector<int32_t> inicioPalavra, regrasPalavras;
+    std::span<const int32_t> porPalavra(int32_t palavra) const {
+        return {regrasPalavras.data() + inicioPalavra[palavra],
+                regrasPalavras.data() + inicioPalavra[palavra + 1]};
+    }
+    std::vector<char> anulavel;  // derives the empty string
 
     // Lookahead: a category that a word's lexical rule heads is a preterminal; FIRST and FOLLOW
     // are bit sets over them (FOLLOW's last bit is the end of the sentence). Left empty when
@@ -24,6 +36,13 @@ struct Preparada {
     int32_t palavrasPorConjunto = 0;   // 64-bit words per bit set
     std::vector<uint64_t> primeiros, seguintes;
     bool filtra() const { return palavrasPorConjunto > 0; }
+
+    // The left corners: per category A, the bit set of every category that can begin an A
+    // (after daughters that derive the empty string), A included. A rule that starts bottom-up
+    // is taken only where its head is a left corner of what is wanted. Left empty for grammars
+    // of too many categories: then every head is taken.
+    int32_t palavrasPorCanto = 0;
+    std::vector<uint64_t> cantos;
 };
 
 Preparada prepara(const GramaticaFrases& g, int32_t inicial);
@@ -83,16 +102,19 @@ private:
     };
     struct Conjunto {
         std::vector<int32_t> itens;
+        std::vector<uint64_t> desejadas;  // left corners of what the items here wait for
         std::unordered_map<ChaveItem, int32_t, HashItem> indice;
         std::unordered_map<int32_t, std::vector<int32_t>> esperam;  // category -> items
         std::unordered_map<uint64_t, int32_t> simbolos;  // (category, start) -> ending here
-        std::unordered_set<int32_t> previstas;
+        bool tudoPrevisto = false;     // without left corners: every top-down rule is in
         std::vector<int32_t> retidos;  // symbol nodes whose completion lookahead held back
     };
 
-    int32_t item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim);
+    int32_t item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim, bool naFila = true);
+    bool desejada(int32_t categoria, int32_t j) const;
+    void deseja(int32_t categoria, int32_t j);
+    void comecaPrevistas(int32_t categoria, int32_t j);
     int32_t simbolo(int32_t categoria, int32_t inicio, int32_t fim);
-    void preve(int32_t categoria, int32_t j);
     void completa(int32_t s, int32_t j);
     void propaga(int32_t s, int32_t j);
     void avanca(int32_t x, int32_t s, int32_t j);

@@ -98,10 +98,16 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
     Carga carga = carrega(o.gramatica, o.inicio, dialogos, erros);
     if (carga.status != 0) return carga.status;
     const Analisador analisador(*carga.gramatica, carga.inicial);
+    if (o.escrita) o.escrita->comeca(*carga.gramatica);
     int status = 0;
     for (const std::string& frase : frases) {
         const std::vector<std::string> palavras = separaPalavras(frase);
         const Analise analise(analisador, palavras);
+        if (!analise.temAnalise()) status = 1;
+        if (o.escrita) {
+            o.escrita->frase(palavras, analise, o.maximo, saida);
+            continue;
+        }
         saida << "frase: " << paraUtf8(juntaPalavras(palavras)) << '\n';
         saida << "an\xC3\xA1lises: " << escreveContagem(analise.contagem()) << '\n';
         CursorArvores cursor = analise.arvores();
@@ -110,7 +116,6 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
             saida << paraUtf8(escreveArvore(arvore)) << '\n';
         for (const std::string& m : analise.motivos()) saida << "motivo: " << paraUtf8(m) << '\n';
         saida << '\n';
-        if (!analise.temAnalise()) status = 1;
     }
     return status;
 }

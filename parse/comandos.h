@@ -13,6 +13,20 @@
 // through dialogos, nothing parsed), 2 usage (a message on erros). A file that cannot be read
 // throws ErroArquivo, for the command's edge to report. Output on saida is UTF-8.
 
+class Analise;
+struct GramaticaFrases;
+
+// Writes each parsed sentence in a form other than the brackets (the views give the others).
+class EscritaFrases {
+public:
+    virtual ~EscritaFrases() = default;
+    // Once, when the grammar has been loaded, before the first sentence.
+    virtual void comeca(const GramaticaFrases& gramatica) = 0;
+    // One sentence: its words, its parse, and at most maximo trees (0: every one).
+    virtual void frase(const std::vector<std::string>& palavras, const Analise& analise,
+                       int64_t maximo, std::ostream& saida) = 0;
+};
+
 //   calvisto parse GRAMMAR [SENTENCE ...] [--sentences FILE] [--start CAT[/N]] [--max K]
 struct OpcoesParse {
     std::string gramatica;
@@ -20,6 +34,7 @@ struct OpcoesParse {
     std::optional<std::string> arquivo;  // --sentences; "-" is entrada
     std::optional<std::string> inicio;   // --start
     int64_t maximo = 10;                 // --max; 0 prints every tree
+    EscritaFrases* escrita = nullptr;    // --format other than brackets; nullptr: the brackets
 };
 int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
                  std::ostream& saida, std::ostream& erros);

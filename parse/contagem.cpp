@@ -154,6 +154,10 @@ Padrao cabecaDe(const RegraFrases& regra, const Padrao& estado) {
 
 bool unifica(const Padrao& estado, const TermoFrases& filho, const Padrao& obtido,
              Padrao& resultado) {
+    if (filho.argumentos.empty()) {
+        resultado = estado;
+        return true;
+    }
     const int32_t k = variaveisEm(estado);
     const int32_t n = k + variaveisEm(obtido);
     // Union-find over the estado's variables, then the obtido's, each bound to a constant or not.
@@ -280,11 +284,21 @@ void Tabelas::avalia(int32_t no) {
     Acumulador acumulador(tabela);
     combinacoes(chart_, tabelas_, no,
                 [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
-                    Contagem c;
-                    c.valor = 1;
-                    if (a >= 0) c = tabelas_[a][ea].contagem;
-                    if (b >= 0) c = produto(c, tabelas_[b][eb].contagem);
-                    soma(tabela[acumulador.entrada(p)].contagem, c);
+                    Contagem& destino = tabela[acumulador.entrada(p)].contagem;
+                    if (a < 0) {
+                        destino.valor += 1;
+                        return;
+                    }
+                    const Contagem& ca = tabelas_[a][ea].contagem;
+                    if (b < 0) {
+                        soma(destino, ca);
+                        return;
+                    }
+                    const Contagem& cb = tabelas_[b][eb].contagem;
+                    if (ca.infinita || cb.infinita)
+                        destino.infinita = true;
+                    else if (!destino.infinita)
+                        destino.valor += ca.valor * cb.valor;
                 });
 }
 

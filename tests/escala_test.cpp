@@ -11,8 +11,7 @@
 
 #include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
-#include "gpsg/gpsg.h"
-#include "lfg/lfg.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -38,14 +37,15 @@ struct Reducao {
     DialogosRoteiro dialogos;
 };
 
-// Reads the grammar through the path of the commands, then writes "LFG" and "GPSG" with the
-// given answers (none: both GPSG questions are No).
+// Runs both reduction commands on the grammar, the GPSG one with the given answers (none: both of
+// its questions are No).
 void reduz(Reducao& r, const std::string& texto, const std::vector<std::string>& respostas = {}) {
     PastaTemporaria pasta;
-    ASSERT_TRUE(leTexto(r.g, r.dialogos, texto, pasta));
-    gravaLFG(r.g, pasta.caminho().string());
+    const std::string arquivo = pasta / "gramatica";
+    escreveArquivo(arquivo, texto);
+    ASSERT_EQ(reduzLFG(r.g, arquivo, pasta.caminho().string(), r.dialogos), Desfecho::completo);
     r.dialogos.respostas.assign(respostas.begin(), respostas.end());
-    gravaGPSG(r.g, pasta.caminho().string(), r.dialogos);
+    ASSERT_EQ(reduzGPSG(r.g, arquivo, pasta.caminho().string(), r.dialogos), Desfecho::completo);
     r.estruturas = leArquivo(pasta / "Estruturas");
     r.lfg = leArquivo(pasta / "LFG");
     r.gpsg = leArquivo(pasta / "GPSG");

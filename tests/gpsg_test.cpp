@@ -12,6 +12,7 @@
 #include "gpsg/nucleos.h"
 #include "gpsg/tabelas.h"
 #include "platform/erro_arquivo.h"
+#include "reduction/reducao.h"
 
 namespace {
 
@@ -33,14 +34,14 @@ struct Reducao {
     DialogosRoteiro dialogos;
 };
 
-// Reads the grammar, then runs the whole GPSG reduction with the given answers.
+// The GPSG command on the grammar, with the given answers.
 Reducao reduz(const std::string& texto, const Textos& respostas = {}) {
     PastaTemporaria pasta;
+    escreveArquivo(pasta / "gramatica", texto);
     Gramatica g;
     Reducao r;
-    leTexto(g, r.dialogos, texto, pasta);
     r.dialogos.respostas.assign(respostas.begin(), respostas.end());
-    gravaGPSG(g, pasta.caminho().string(), r.dialogos);
+    reduzGPSG(g, pasta / "gramatica", pasta.caminho().string(), r.dialogos);
     r.gpsg = leArquivo(pasta / "GPSG");
     return r;
 }

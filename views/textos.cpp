@@ -313,7 +313,8 @@ void escreveForest(std::ostream& saida, const std::vector<VistasDaAnalise>& anal
 }
 
 void escreveJson(std::ostream& saida, const std::string& frase, const std::string& contagem,
-                 const std::vector<VistasDaAnalise>& analises) {
+                 const std::vector<VistasDaAnalise>& analises,
+                 const std::vector<std::string>& motivos) {
     saida << "{\"frase\":" << json(frase) << ",\"analises\":";
     const bool numero =
         !contagem.empty() &&
@@ -366,5 +367,11 @@ void escreveJson(std::ostream& saida, const std::string& frase, const std::strin
         });
         saida << '}';
     }
-    saida << "]}\n";
+    saida << ']';
+    if (!motivos.empty()) {
+        saida << ",\"motivos\":[";
+        for (size_t k = 0; k < motivos.size(); ++k) saida << (k ? "," : "") << json(motivos[k]);
+        saida << ']';
+    }
+    saida << "}\n";
 }

@@ -34,9 +34,10 @@ void escreveLfg(std::ostream& saida, const std::vector<VistasDaAnalise>& analise
 void escreveGpsg(std::ostream& saida, const std::vector<VistasDaAnalise>& analises);
 // forest: LaTeX for the forest package, one environment per parse.
 void escreveForest(std::ostream& saida, const std::vector<VistasDaAnalise>& analises);
-// json: one object for the sentence, on one line.
+// json: one object for the sentence, on one line; motivos are the reasons when there is no parse.
 void escreveJson(std::ostream& saida, const std::string& frase, const std::string& contagem,
-                 const std::vector<VistasDaAnalise>& analises);
+                 const std::vector<VistasDaAnalise>& analises,
+                 const std::vector<std::string>& motivos = {});
 
 // The pieces the drawing shares with the text forms, Windows-1252 like the views.
 // "(↑ esq1) = ↓" or "↑ = ↓" in UTF-8; empty for no annotation.

@@ -278,7 +278,7 @@ void TesteFormulario::layout() {
     QCOMPARE(f.BitBtn1->icon().pixmap(16, 16).toImage(),
              f.BitBtn4->icon().pixmap(16, 16).toImage());
 
-    for (QPlainTextEdit* m : {f.Memo1, f.Memo2}) {
+    for (QPlainTextEdit* m : {static_cast<QPlainTextEdit*>(f.Memo1), f.Memo2}) {
         QCOMPARE(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

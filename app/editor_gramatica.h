@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+class QInputDialog;
+
+// The grammar pane: a plain text editor with a line-number margin, Ctrl+G to go to a line, and
+// the checks' findings marked as the user types (a wavy underline at each, its text as a
+// tooltip). The checks run on the pane's text alone, into a store of their own, a short while
+// after typing stops: they never touch the window's store or dialogs, and never write a file.
+class EditorGramatica : public QPlainTextEdit {
+public:
+    explicit EditorGramatica(QWidget* pai = nullptr);
+
+    // How long typing must pause before the pane is checked again.
+    static constexpr int esperaMs = 400;
+    // A text this long is not checked as one types: checking would stall every pause.
+    static constexpr int limiteVerificacao = 1024 * 1024;
+
+    // The window's own marks (the line of a fault after a reduction); the pane shows them
+    // together with the findings.
+    void selecoesDeFora(const QList<QTextEdit::ExtraSelection>& selecoes);
+    // The findings' underlines as they stand.
+    const QList<QTextEdit::ExtraSelection>& marcas() const { return marcas_; }
+    // The texts of every finding whose underline covers the character at posicao, one a line.
+    QString dicaEm(int posicao) const;
+
+    // Checks the pane's text now, as the pause after typing does.
+    void verificaAgora();
+    // Puts the caret at the start of line (from 1, clamped to the text) and shows it.
+    void vaiParaLinha(int linha);
+    // Ctrl+G: asks for the line in a box that does not block the window.
+    void pedeLinha();
+
+    int larguraMargem() const;
+    void pintaMargem(QPaintEvent* evento);
+
+protected:
+    bool viewportEvent(QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    void aplica();
+    void ajustaMargem();
+
+    QWidget* margem;
+    QTimer* espera;
+    QInputDialog* caixaLinha = nullptr;
+    QList<QTextEdit::ExtraSelection> deFora_;
+    QList<QTextEdit::ExtraSelection> marcas_;
+    QList<QString> dicas_;  // beside marcas_: each one's text
+};

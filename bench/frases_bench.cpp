@@ -1,0 +1,198 @@
+// Timing of sentence parsing: 1,000 sentences of up to 15 words on the grammar of 10,000 phrase
+// rules and 100,000 lexical rules, each parsed and counted; the ambiguous grammar
+// s --> s, s. s --> a. at growing lengths; a list of 10,000 words on a left- and on a
+// right-recursive grammar, parsed and its tree printed. The grammar's reading is outside the
+// timing. pico_MiB is the process's peak resident memory, as in calvisto_bench.cpp.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "parse/analise.h"
+#include "platform/dialogos.h"
+
+namespace {
+
+class DialogosContados : public Dialogos {
+public:
+    void mensagem(const std::string&) override {}
+    void falha(const std::string&, Posicao) override { ++falhas; }
+    bool pergunta(const std::string&) override { return false; }
+    std::string pedeTexto(const std::string&, const std::string&,
+                          const std::string& padrao) override {
+        return padrao;
+    }
+    int falhas = 0;
+};
+
+void contaPico(benchmark::State& state) {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    state.counters["pico_MiB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+}
+
+std::optional<GramaticaFrases> carrega(benchmark::State& state, const std::string& bytes,
+                                       const std::string& nome) {
+    DialogosContados d;
+    std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, nome, d);
+    if (!g || d.falhas != 0) state.SkipWithError("the grammar has faults");
+    return g;
+}
+
+// Sentences from categories whose shortest derivation is short: random derivations under a
+// budget of words and of depth, so that every one ends.
+struct Gerador {
+    const GramaticaFrases& g;
+    std::vector<int32_t> minimo;  // by category: fewest words it can derive (big: none)
+    std::vector<std::vector<int32_t>> regras;
+    std::mt19937 sorteio{20261222};
+
+    explicit Gerador(const GramaticaFrases& gramatica) : g(gramatica) {
+        constexpr int32_t nenhum = 1 << 20;
+        minimo.assign(g.categorias.size(), nenhum);
+        regras.resize(g.categorias.size());
+        for (size_t r = 0; r < g.regras.size(); ++r)
+            regras[g.regras[r].cabeca.categoria].push_back(static_cast<int32_t>(r));
+        for (bool mudou = true; mudou;) {
+            mudou = false;
+            for (const RegraFrases& r : g.regras) {
+                int32_t n = r.lexical ? (r.palavra >= 0 ? 1 : 0) : 0;
+                for (const TermoFrases& f : r.filhos) n = std::min(nenhum, n + minimo[f.categoria]);
+                if (n < minimo[r.cabeca.categoria]) {
+                    minimo[r.cabeca.categoria] = n;
+                    mudou = true;
+                }
+            }
+        }
+    }
+
+    bool expande(int32_t c, int32_t folga, int profundidade, std::vector<std::string>& saida) {
+        if (profundidade > 12) return false;
+        std::vector<int32_t> cabem;
+        for (int32_t r : regras[c]) {
+            int32_t n = g.regras[r].lexical ? 1 : 0;
+            for (const TermoFrases& f : g.regras[r].filhos) n += minimo[f.categoria];
+            if (n <= folga) cabem.push_back(r);
+        }
+        if (cabem.empty()) return false;
+        const RegraFrases& regra = g.regras[cabem[sorteio() % cabem.size()]];
+        if (regra.lexical) {
+            if (regra.palavra >= 0) saida.push_back(g.palavras[regra.palavra]);
+            return true;
+        }
+        int32_t resto = 0;
+        for (const TermoFrases& f : regra.filhos) resto += minimo[f.categoria];
+        for (const TermoFrases& f : regra.filhos) {
+            resto -= minimo[f.categoria];
+            const size_t antes = saida.size();
+            if (!expande(f.categoria, folga - resto, profundidade + 1, saida)) return false;
+            folga -= static_cast<int32_t>(saida.size() - antes);
+        }
+        return true;
+    }
+};
+
+struct Lote {
+    std::optional<GramaticaFrases> gramatica;
+    std::map<int32_t, std::unique_ptr<Analisador>> analisadores;
+    std::vector<std::pair<int32_t, std::vector<std::string>>> frases;  // start, words
+};
+
+const Lote& loteGrande(benchmark::State& state) {
+    static Lote lote;
+    if (lote.gramatica) return lote;
+    std::FILE* f = std::fopen((std::string(CALVISTO_GRAMATICAS) + "/grande.pl").c_str(), "rb");
+    std::string bytes;
+    if (f != nullptr) {
+        char bloco[1 << 16];
+        for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, f)) > 0;) bytes.append(bloco, n);
+        std::fclose(f);
+    }
+    lote.gramatica = carrega(state, bytes, "grande.pl");
+    if (!lote.gramatica) return lote;
+    Gerador gerador(*lote.gramatica);
+    // The phrase categories that can derive a sentence of 2 to 4 words at the least.
+    std::vector<int32_t> curtas;
+    for (size_t c = 0; c < lote.gramatica->categorias.size(); ++c)
+        if (!gerador.regras[c].empty() && !lote.gramatica->regras[gerador.regras[c][0]].lexical &&
+            gerador.minimo[c] >= 2 && gerador.minimo[c] <= 4)
+            curtas.push_back(static_cast<int32_t>(c));
+    while (lote.frases.size() < 1000 && !curtas.empty()) {
+        const int32_t c = curtas[gerador.sorteio() % std::min<size_t>(curtas.size(), 40)];
+        std::vector<std::string> frase;
+        if (!gerador.expande(c, 15, 0, frase) || frase.empty() || frase.size() > 15) continue;
+        lote.frases.emplace_back(c, std::move(frase));
+        if (!lote.analisadores.count(c))
+            lote.analisadores.emplace(c, std::make_unique<Analisador>(*lote.gramatica, c));
+    }
+    return lote;
+}
+
+void frasesGrande(benchmark::State& state) {
+    const Lote& lote = loteGrande(state);
+    if (!lote.gramatica) return;
+    size_t palavras = 0, comAnalise = 0;
+    for (auto _ : state) {
+        palavras = comAnalise = 0;
+        for (const auto& [inicio, frase] : lote.frases) {
+            const Analise analise(*lote.analisadores.at(inicio), frase);
+            benchmark::DoNotOptimize(analise.contagem());
+            palavras += frase.size();
+            comAnalise += analise.temAnalise();
+        }
+    }
+    state.counters["frases"] = static_cast<double>(lote.frases.size());
+    state.counters["palavras"] = static_cast<double>(palavras);
+    state.counters["com_analise"] = static_cast<double>(comAnalise);
+    contaPico(state);
+}
+
+void ambigua(benchmark::State& state) {
+    std::optional<GramaticaFrases> g =
+        carrega(state, "s --> s, s.\ns --> a.\na --> [a].\n", "ambigua.pl");
+    if (!g) return;
+    const Analisador analisador(*g);
+    const std::vector<std::string> frase(static_cast<size_t>(state.range(0)), "a");
+    size_t digitos = 0;
+    for (auto _ : state) {
+        const Analise analise(analisador, frase);
+        CursorArvores cursor = analise.arvores();
+        Arvore primeira;
+        cursor.proxima(primeira);
+        digitos = analise.contagem().valor.str().size();
+        benchmark::DoNotOptimize(primeira);
+    }
+    state.counters["digitos"] = static_cast<double>(digitos);
+    contaPico(state);
+}
+
+void lista(benchmark::State& state, const char* gramatica) {
+    std::optional<GramaticaFrases> g = carrega(state, gramatica, "lista.pl");
+    if (!g) return;
+    const Analisador analisador(*g);
+    const std::vector<std::string> frase(10000, "a");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const Analise analise(analisador, frase);
+        CursorArvores cursor = analise.arvores();
+        Arvore arvore;
+        if (!cursor.proxima(arvore)) state.SkipWithError("no parse");
+        bytes = escreveArvore(arvore).size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    contaPico(state);
+}
+
+}  // namespace
+
+BENCHMARK(frasesGrande)->Unit(benchmark::kMillisecond);
+BENCHMARK(ambigua)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lista, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lista, direita, "l --> x, l.\nl --> x.\nx --> [a].\n")
+    ->Unit(benchmark::kMillisecond);

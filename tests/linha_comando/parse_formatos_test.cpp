@@ -1,0 +1,134 @@
+// `calvisto parse --format`: every text form through the command, the pictures through the built
+// programs (the lean one hands them over to the Qt one, which draws without a display).
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apoio/arquivos.h"
+#include "app/linha_comando.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Execucao {
+    int status;
+    std::string saida, erros;
+};
+
+Execucao executa(const std::vector<std::string>& args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = executaLinhaComando(args, in, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+std::string primeiraLinha(const std::string& texto) {
+    return texto.substr(0, texto.find('\n'));
+}
+
+}  // namespace
+
+// The command writes, per sentence, the two heading lines, the form the views' writers give
+// (the golden files of tests/casos/vistas) and an empty line; json is one line and nothing else.
+TEST(parseFormatos, formasDeTextoPeloComando) {
+    const fs::path casos = fs::path(CALVISTO_CASOS) / "vistas";
+    for (const char* caso : {"menino", "luneta"}) {
+        const fs::path pasta = casos / caso;
+        std::string frase = leArquivo((pasta / "frase").string());
+        frase.pop_back();
+        std::vector<std::string> base = {"parse", (pasta / "gramatica").string(), frase, "--max",
+                                         "0"};
+        if (fs::exists(pasta / "respostas"))
+            base.insert(base.end(), {"--answers", (pasta / "respostas").string()});
+        const std::string contagem = caso == std::string("menino") ? "1" : "2";
+        for (const char* forma : {"tree", "lfg", "gpsg", "forest", "json"}) {
+            SCOPED_TRACE(std::string(caso) + " " + forma);
+            std::vector<std::string> args = base;
+            args.insert(args.end(), {"--format", forma});
+            const Execucao e = executa(args);
+            EXPECT_EQ(e.status, 0);
+            EXPECT_EQ(e.erros, "");
+            const std::string esperado = leArquivo((pasta / "esperado" / forma).string());
+            if (forma == std::string("json")) {
+                EXPECT_EQ(e.saida, esperado);
+                continue;
+            }
+            const std::string comentario = forma == std::string("forest") ? "% " : "";
+            EXPECT_EQ(e.saida, comentario + "frase: " + frase + "\n" + comentario +
+                                   "análises: " + contagem + "\n" + esperado + "\n");
+        }
+    }
+}
+
+TEST(parseFormatos, semAnaliseEUso) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g", "s --> a, b.\na --> [x].\nb --> [y].\n");
+    const std::string g = pasta / "g";
+    // No parse: the reasons follow, and the status says so.
+    const Execucao tree = executa({"parse", g, "y x", "--format", "tree"});
+    EXPECT_EQ(tree.status, 1);
+    EXPECT_EQ(primeiraLinha(tree.saida), "frase: y x");
+    EXPECT_NE(tree.saida.find("\nanálises: 0\nmotivo: "), std::string::npos);
+    const Execucao json = executa({"parse", g, "y x", "--format", "json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.saida.rfind("{\"frase\":\"y x\",\"analises\":0,\"arvores\":[],\"motivos\":[", 0),
+              0u);
+
+    struct Caso {
+        std::vector<std::string> args;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        {{"parse", g, "x y", "--format", "arvore"}, "calvisto: forma desconhecida: arvore"},
+        // Run in-process, this is no Qt program and hands nothing over.
+        {{"parse", g, "x y", "--format", "svg"},
+         "calvisto: as figuras svg e png precisam do programa com Qt"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        const Execucao e = executa(c.args);
+        EXPECT_EQ(e.status, 2);
+        EXPECT_EQ(primeiraLinha(e.erros), c.motivo);
+        EXPECT_EQ(e.saida, "");
+    }
+}
+
+// The lean program hands the pictures to the Qt one, which draws them without a display: one
+// file per parse, numbered across the sentences, each named on the output.
+TEST(parseFormatos, figurasSemTela) {
+    PastaTemporaria pasta;
+    const fs::path luneta = fs::path(CALVISTO_CASOS) / "vistas" / "luneta" / "gramatica";
+    fs::create_directory(pasta.caminho() / "figuras");
+    for (const char* forma : {"svg", "png"}) {
+        SCOPED_TRACE(forma);
+        const std::string comando = "cd '" + pasta.caminho().string() +
+                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                    CALVISTO_PROGRAMA + "' parse '" + luneta.string() +
+                                    "' 'joao viu peixe com a luneta' 'joao viu peixe' --format " +
+                                    forma + " --out figuras > saida 2> erros";
+        const int r = std::system(comando.c_str());
+        ASSERT_TRUE(WIFEXITED(r));
+        EXPECT_EQ(WEXITSTATUS(r), 0) << leArquivo(pasta / "erros");
+        const std::string f = std::string(".") + forma;
+        EXPECT_EQ(leArquivo(pasta / "saida"),
+                  "frase: joao viu peixe com a luneta\nanálises: 2\nfiguras/analise-1" + f +
+                      "\nfiguras/analise-2" + f +
+                      "\n\nfrase: joao viu peixe\nanálises: 1\nfiguras/analise-3" + f + "\n\n");
+        for (int n = 1; n <= 3; ++n) {
+            const std::string bytes = leArquivo(
+                (pasta.caminho() / "figuras" / ("analise-" + std::to_string(n) + f)).string());
+            if (forma == std::string("svg"))
+                EXPECT_NE(bytes.find("<svg"), std::string::npos);
+            else
+                EXPECT_EQ(bytes.substr(1, 3), "PNG");
+        }
+    }
+}

@@ -1,0 +1,166 @@
+// Counts checked against SWI-Prolog's phrase/2, which is what a DCG means: random small grammars
+// with agreement arguments, shared and anonymous variables, duplicate rules and empty words, made
+// so that Prolog's depth-first search terminates (no left recursion, even through a nullable
+// prefix), and each sentence counted by both. Skipped where swipl is not installed.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apoio/arquivos.h"
+#include "apoio/roteiro.h"
+#include "parse/analise.h"
+
+namespace {
+
+bool temSwipl() {
+    return std::system("swipl --version >/dev/null 2>&1") == 0;
+}
+
+struct Gerada {
+    std::string texto;
+    std::vector<std::string> palavras;
+    int aridadeInicial = 0;
+    std::string dinamicas;  // every category declared, so one with no rule fails as ours does
+};
+
+// Phrase categories p0..p3 (p0 the start), lexical l0..l3; a phrase rule's first daughter is a
+// later phrase category or a lexical one, and a nullable lexical daughter is followed by the
+// same kind of daughter, so no category can call itself before consuming a word.
+Gerada gera(std::mt19937& sorteio) {
+    auto ate = [&](int n) { return static_cast<int>(sorteio() % static_cast<unsigned>(n)); };
+    const int nfrase = 4, nlex = 4;
+    std::vector<int> aridade(nfrase + nlex);
+    for (int& a : aridade) a = ate(3);
+    auto nome = [&](int c) {
+        return c < nfrase ? "p" + std::to_string(c) : "l" + std::to_string(c - nfrase);
+    };
+    const std::vector<std::string> constantes = {"a", "b"};
+    const std::vector<std::string> variaveis = {"X", "Y", "_"};
+    auto argumento = [&]() -> std::string {
+        return ate(2) == 0 ? constantes[ate(2)] : variaveis[ate(3)];
+    };
+    auto termo = [&](int c) {
+        std::string t = nome(c);
+        if (aridade[c] == 0) return t;
+        t += "(";
+        for (int k = 0; k < aridade[c]; ++k) t += (k > 0 ? "," : "") + argumento();
+        return t + ")";
+    };
+    // The last lexical category may derive the empty word; known before any rule is written.
+    std::vector<char> vazia(nlex, 0);
+    vazia[nlex - 1] = ate(2) == 0;
+    Gerada g;
+    g.palavras = {"u", "v", "w"};
+    g.aridadeInicial = aridade[0];
+    for (int c = 0; c < nfrase + nlex; ++c)
+        g.dinamicas += ":- dynamic " + nome(c) + "/" + std::to_string(aridade[c] + 2) + ".\n";
+    std::string texto;
+    for (int c = 0; c < nfrase; ++c) {
+        for (int r = 0, regras = 1 + ate(3); r < regras; ++r) {
+            std::string regra = termo(c) + " --> ";
+            const int filhas = 1 + ate(3);
+            bool borda = true;  // still at the left edge: nothing consumed for sure
+            for (int f = 0; f < filhas; ++f) {
+                int d;
+                if (borda) {
+                    const int escolhas = (nfrase - c - 1) + nlex;
+                    d = ate(escolhas);
+                    d = d < nfrase - c - 1 ? c + 1 + d : nfrase + (d - (nfrase - c - 1));
+                } else {
+                    d = ate(nfrase + nlex);
+                }
+                // After a phrase daughter the edge is kept: it may derive the empty word.
+                if (d >= nfrase && !vazia[d - nfrase]) borda = false;
+                regra += (f > 0 ? ", " : "") + termo(d);
+            }
+            texto += regra + ".\n";
+            if (ate(5) == 0) texto += regra + ".\n";  // written twice: two parses
+        }
+    }
+    for (int l = 0; l < nlex; ++l) {
+        for (const std::string& w : g.palavras)
+            if (ate(2) == 0) texto += termo(nfrase + l) + " --> [" + w + "].\n";
+        if (vazia[l]) texto += termo(nfrase + l) + " --> [].\n";
+    }
+    g.texto = texto;
+    return g;
+}
+
+}  // namespace
+
+TEST(prologFrases, contagensComoPhrase) {
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    std::mt19937 sorteio(20261222);
+    PastaTemporaria pasta;
+    int comparadas = 0, comAnalise = 0, ambiguas = 0;
+    for (int n = 0; n < 40; ++n) {
+        const Gerada g = gera(sorteio);
+        std::vector<std::vector<std::string>> frases = {{}};
+        for (int tamanho = 1; tamanho <= 4; ++tamanho)
+            for (int k = 0; k < 4; ++k) {
+                std::vector<std::string> f;
+                for (int w = 0; w < tamanho; ++w) f.push_back(g.palavras[sorteio() % 3]);
+                frases.push_back(f);
+            }
+        std::string programa = ":- style_check(-singleton).\n:- style_check(-discontiguous).\n" +
+                               g.dinamicas + g.texto +
+                               "conta(W, N) :- aggregate_all(count, phrase(p0";
+        if (g.aridadeInicial > 0) {
+            programa += "(";
+            for (int a = 0; a < g.aridadeInicial; ++a) programa += a > 0 ? ",_" : "_";
+            programa += ")";
+        }
+        programa += ", W), N).\nmain :- forall(member(W, [";
+        for (size_t k = 0; k < frases.size(); ++k) {
+            programa += k > 0 ? ",[" : "[";
+            for (size_t w = 0; w < frases[k].size(); ++w)
+                programa += (w > 0 ? "," : "") + frases[k][w];
+            programa += "]";
+        }
+        programa += "]), (conta(W, N), write(N), nl)).\n";
+        escreveArquivo(pasta / "g.pl", programa);
+        const std::string comando = "swipl -q -g main -t halt " + pasta / "g.pl" + " 2>&1";
+        FILE* p = popen(comando.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string saida;
+        char bloco[4096];
+        for (size_t lidos; (lidos = fread(bloco, 1, sizeof bloco, p)) > 0;)
+            saida.append(bloco, lidos);
+        pclose(p);
+
+        SCOPED_TRACE(g.texto);
+        DialogosRoteiro d;
+        std::optional<GramaticaFrases> carregada = carregaGramaticaDeBytes(g.texto, "g.pl", d);
+        ASSERT_TRUE(carregada.has_value());
+        Analisador analisador(*carregada);
+        std::istringstream linhas(saida);
+        for (const std::vector<std::string>& f : frases) {
+            std::string esperado;
+            ASSERT_TRUE(std::getline(linhas, esperado)) << saida;
+            Analise analise(analisador, f);
+            std::string frase;
+            for (const std::string& w : f) frase += w + " ";
+            SCOPED_TRACE(frase);
+            EXPECT_EQ(escreveContagem(analise.contagem()), esperado);
+            // Every tree the cursor gives is one of the parses, and it gives them all.
+            CursorArvores cursor = analise.arvores();
+            Arvore arvore;
+            long long arvores = 0;
+            while (cursor.proxima(arvore)) ++arvores;
+            EXPECT_EQ(std::to_string(arvores), esperado);
+            ++comparadas;
+            if (esperado != "0") ++comAnalise;
+            if (esperado.size() > 1 || esperado > "1") ++ambiguas;
+        }
+    }
+    EXPECT_EQ(comparadas, 40 * 17);
+    // The generator must give sentences with parses, and ambiguous ones, for the test to bite.
+    EXPECT_GT(comAnalise, comparadas / 10);
+    EXPECT_GT(ambiguas, comparadas / 20);
+}

@@ -1,0 +1,106 @@
+#include "views/comando_parse.h"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include <cerrno>
+
+#include "parse/analise.h"
+#include "platform/cp1252.h"
+#include "platform/erro_arquivo.h"
+#include "platform/saida.h"
+
+namespace {
+
+std::string juntaPalavras(const std::vector<std::string>& palavras) {
+    std::string texto;
+    for (size_t k = 0; k < palavras.size(); ++k) texto += (k > 0 ? " " : "") + palavras[k];
+    return texto;
+}
+
+std::string leBytes(const std::string& arquivo) {
+    errno = 0;
+    std::ifstream fluxo(arquivo, std::ios::binary);
+    if (!fluxo) throw ErroArquivo::doSistema(arquivo, errno);
+    std::string bytes((std::istreambuf_iterator<char>(fluxo)), std::istreambuf_iterator<char>());
+    if (fluxo.bad()) throw ErroArquivo::doSistema(arquivo, errno);
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<FormatoParse> formatoParse(std::string_view nome) {
+    const std::pair<std::string_view, FormatoParse> nomes[] = {
+        {"brackets", FormatoParse::brackets}, {"tree", FormatoParse::tree},
+        {"lfg", FormatoParse::lfg},           {"gpsg", FormatoParse::gpsg},
+        {"forest", FormatoParse::forest},     {"json", FormatoParse::json},
+        {"svg", FormatoParse::svg},           {"png", FormatoParse::png},
+    };
+    for (const auto& [n, f] : nomes)
+        if (n == nome) return f;
+    return std::nullopt;
+}
+
+EscritaVistas::EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& respostas,
+                             GravaFigura gravaFigura)
+    : formato_(formato),
+      pasta_(std::move(pasta)),
+      respostas_(respostas),
+      gravaFigura_(std::move(gravaFigura)) {}
+
+void EscritaVistas::comeca(const GramaticaFrases& gramatica) {
+    gramatica_ = &gramatica;
+    // The reductions read the same text the sentence loader read: decoded, comments blanked.
+    reducoes_ =
+        preparaReducoes(leStore(preparaTexto(leBytes(gramatica.arquivo))), gramatica, respostas_);
+}
+
+void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analise& analise,
+                          int64_t maximo, std::ostream& saida) {
+    std::vector<VistasDaAnalise> vistas;
+    CursorArvores cursor = analise.arvores();
+    Arvore arvore;
+    for (int64_t k = 0; (maximo == 0 || k < maximo) && cursor.proxima(arvore); ++k)
+        vistas.push_back(vistasDe(arvore, reducoes_, *gramatica_));
+    const std::string frase = juntaPalavras(palavras);
+    const std::string contagem = escreveContagem(analise.contagem());
+    if (formato_ == FormatoParse::json) {
+        escreveJson(saida, frase, contagem, vistas, analise.motivos());
+        return;
+    }
+    // In LaTeX the lines around the environments are comments, so the output pastes whole.
+    const char* const prefixo = formato_ == FormatoParse::forest ? "% " : "";
+    saida << prefixo << "frase: " << paraUtf8(frase) << '\n';
+    saida << prefixo << "an\xC3\xA1lises: " << contagem << '\n';
+    switch (formato_) {
+        case FormatoParse::tree:
+            escreveTree(saida, vistas);
+            break;
+        case FormatoParse::lfg:
+            escreveLfg(saida, vistas);
+            break;
+        case FormatoParse::gpsg:
+            escreveGpsg(saida, vistas);
+            break;
+        case FormatoParse::forest:
+            escreveForest(saida, vistas);
+            break;
+        case FormatoParse::svg:
+        case FormatoParse::png:
+            for (const VistasDaAnalise& v : vistas) {
+                const std::string arquivo =
+                    naPasta(pasta_, "analise-" + std::to_string(++figuras_) +
+                                        (formato_ == FormatoParse::svg ? ".svg" : ".png"));
+                gravaFigura_(v, arquivo);
+                saida << arquivo << '\n';  // a path, as the system names it
+            }
+            break;
+        case FormatoParse::brackets:
+        case FormatoParse::json:
+            break;
+    }
+    for (const std::string& m : analise.motivos())
+        saida << prefixo << "motivo: " << paraUtf8(m) << '\n';
+    saida << '\n';
+}

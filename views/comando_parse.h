@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parse/comandos.h"
+#include "platform/dialogos.h"
+#include "views/reducoes.h"
+#include "views/textos.h"
+
+// The forms of `calvisto parse --format`.
+enum class FormatoParse { brackets, tree, lfg, gpsg, forest, json, svg, png };
+
+// The form named, or nothing for a name that is none.
+std::optional<FormatoParse> formatoParse(std::string_view nome);
+
+// svg and png are pictures, drawn by the Qt program.
+constexpr bool ehFigura(FormatoParse f) {
+    return f == FormatoParse::svg || f == FormatoParse::png;
+}
+
+// Draws the three views of one parse into arquivo (a picture, by its extension); a failure
+// throws ErroArquivo. Only the Qt program has one.
+using GravaFigura = std::function<void(const VistasDaAnalise&, const std::string& arquivo)>;
+
+// The parse command's output in every form but the brackets. The GPSG reduction's questions are
+// put to respostas once the grammar is loaded, as `calvisto gpsg` puts them.
+//   tree, lfg, gpsg: the "frase:" and "análises:" lines, each parse in that text form, the
+//                    "motivo:" lines, an empty line;
+//   forest:          the same lines as LaTeX comments around one forest environment per parse;
+//   json:            one object a line per sentence;
+//   svg, png:        pasta/analise-N.svg (.png), N counted across the sentences, each file's
+//                    name on a line of its own after the "frase:" and "análises:" lines.
+class EscritaVistas : public EscritaFrases {
+public:
+    EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& respostas,
+                  GravaFigura gravaFigura);
+    void comeca(const GramaticaFrases& gramatica) override;
+    void frase(const std::vector<std::string>& palavras, const Analise& analise, int64_t maximo,
+               std::ostream& saida) override;
+
+private:
+    FormatoParse formato_;
+    std::string pasta_;
+    Dialogos& respostas_;
+    GravaFigura gravaFigura_;
+    const GramaticaFrases* gramatica_ = nullptr;
+    Reducoes reducoes_;
+    int64_t figuras_ = 0;
+};
