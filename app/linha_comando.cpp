@@ -1,6 +1,7 @@
 #include "app/linha_comando.h"
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -127,13 +128,39 @@ void relata(std::ostream& erros, const ErroArquivo& e) {
     erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
 }
 
-// Refuses, before anything is opened, a run whose outputs would write over its own grammar.
+// The same file, whether or not it exists yet: the same device and inode when both exist, else
+// the same path once the folders' links, "." and ".." are resolved.
+bool mesmoArquivo(const std::string& a, const std::string& b) {
+    std::error_code erro;
+    if (std::filesystem::exists(a, erro) && std::filesystem::exists(b, erro))
+        return std::filesystem::equivalent(a, b, erro);
+    const auto caminho = [](const std::string& c) {
+        std::error_code e;
+        const std::filesystem::path absoluto = std::filesystem::absolute(c, e);
+        const std::filesystem::path resolvido = std::filesystem::weakly_canonical(absoluto, e);
+        return e ? absoluto.lexically_normal() : resolvido;
+    };
+    return caminho(a) == caminho(b);
+}
+
+// Refuses, before anything is opened, a run that would write over what it reads (the grammar,
+// the answers) or write two outputs into one file.
 void confereSaidas(const OpcoesReducao& o) {
-    std::optional<std::string> sobre =
-        saidaSobreGramatica(o.gramatica, o.pasta, o.reducao == "lfg" ? saidasLFG() : saidasGPSG());
-    if (sobre) *sobre = naPasta(o.pasta, *sobre);
-    if (!sobre && o.temTranscricao) sobre = saidaSobreGramatica(o.gramatica, "", {o.transcricao});
-    if (sobre) throw ErroUso("a saída " + *sobre + " é a própria gramática " + o.gramatica);
+    std::vector<std::string> naPastaDeSaida;
+    for (const std::string& nome : o.reducao == "lfg" ? saidasLFG() : saidasGPSG())
+        naPastaDeSaida.push_back(naPasta(o.pasta, nome));
+    std::vector<std::string> saidas = naPastaDeSaida;
+    if (o.temTranscricao) saidas.push_back(o.transcricao);
+    for (const std::string& s : saidas) {
+        if (saidaSobreGramatica(o.gramatica, "", {s}))
+            throw ErroUso("a saída " + s + " é a própria gramática " + o.gramatica);
+        if (o.temRespostas && o.respostas != "-" && saidaSobreGramatica(o.respostas, "", {s}))
+            throw ErroUso("a saída " + s + " é o próprio arquivo de respostas " + o.respostas);
+    }
+    if (o.temTranscricao)
+        for (const std::string& s : naPastaDeSaida)
+            if (mesmoArquivo(o.transcricao, s))
+                throw ErroUso("a transcrição " + o.transcricao + " seria também a saída " + s);
 }
 
 int reduz(const OpcoesReducao& o, Terminal& t) {
