@@ -5,8 +5,8 @@ the peak memory and the ratios.
 
     bench/compara_piso.py [--build DIR] [--calvisto PATH] [--vezes N] [--oito] [--memoria]
 
-Every run is a whole process, timed from its start to its exit; each figure is the median of N
-runs (default 5), the runs of the four programs taking turns so that a change in the machine's
+Every run is a whole process, timed from its start to its exit (wall time, and CPU time, user
+and system, which a loaded machine disturbs less); each figure is the median of N runs (default 5), the runs of the four programs taking turns so that a change in the machine's
 load touches them alike. The benchmark grammar (grande.pl: 10,000 phrase and 100,000 lexical
 rules) is always measured.
 
@@ -31,7 +31,8 @@ RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def roda(argumentos, pasta):
-    """Runs one process in pasta with stdin from /dev/null; returns (seconds, peak KiB)."""
+    """Runs one process in pasta with stdin from /dev/null; returns (seconds, peak KiB, CPU
+    seconds)."""
     with open(os.devnull, "rb") as nada, open(os.devnull, "wb") as saida:
         inicio = time.perf_counter()
         processo = subprocess.Popen(argumentos, cwd=pasta, stdin=nada, stdout=saida)
@@ -40,7 +41,7 @@ def roda(argumentos, pasta):
     processo.returncode = os.waitstatus_to_exitcode(status)
     if processo.returncode != 0:
         sys.exit("%s exited with %d" % (" ".join(argumentos), processo.returncode))
-    return segundos, uso.ru_maxrss
+    return segundos, uso.ru_maxrss, uso.ru_utime + uso.ru_stime
 
 
 def tamanhos(pasta, nomes):
@@ -60,22 +61,27 @@ def mede(calvisto, piso, gramatica, vezes):
                 pasta, ["Estruturas", arquivo])
         tempos = {nome: [] for nome in comandos}
         picos = {nome: [] for nome in comandos}
+        cpus = {nome: [] for nome in comandos}
         for _ in range(vezes):
             for nome, argumentos in comandos.items():
-                segundos, pico = roda(argumentos, pasta)
+                segundos, pico, cpu = roda(argumentos, pasta)
                 tempos[nome].append(segundos)
                 picos[nome].append(pico)
+                cpus[nome].append(cpu)
     return ({n: statistics.median(t) for n, t in tempos.items()},
-            {n: max(p) for n, p in picos.items()})
+            {n: max(p) for n, p in picos.items()},
+            {n: statistics.median(c) for n, c in cpus.items()})
 
 
-def relata(titulo, tempos, picos):
+def relata(titulo, tempos, picos, cpus):
     print(titulo)
     for reducao in ("lfg", "gpsg"):
         piso = "piso " + reducao
-        print("  %-5s %9.1f ms %7.1f MiB   floor %8.1f ms %6.1f MiB   ratio %5.2f" % (
-            reducao, 1000 * tempos[reducao], picos[reducao] / 1024, 1000 * tempos[piso],
-            picos[piso] / 1024, tempos[reducao] / tempos[piso]))
+        print("  %-5s %8.1f ms (CPU %6.1f) %6.1f MiB   floor %7.1f ms (CPU %6.1f) %6.1f MiB"
+              "   ratio %5.2f (CPU %5.2f)" % (
+                  reducao, 1000 * tempos[reducao], 1000 * cpus[reducao], picos[reducao] / 1024,
+                  1000 * tempos[piso], 1000 * cpus[piso], picos[piso] / 1024,
+                  tempos[reducao] / tempos[piso], cpus[reducao] / cpus[piso]))
 
 
 def gramaticaExtra(build, nome):
@@ -103,23 +109,23 @@ def main():
     piso = os.path.join(build, "bench", "calvisto_piso")
 
     grande = os.path.join(build, "bench", "gramaticas", "grande.pl")
-    tempos, picos = mede(calvisto, piso, grande, a.vezes)
+    tempos, picos, cpus = mede(calvisto, piso, grande, a.vezes)
     relata("grande.pl (10,000 phrase, 100,000 lexical rules), median of %d:" % a.vezes, tempos,
-           picos)
+           picos, cpus)
 
     if a.oito:
         oito = gramaticaExtra(build, "oito.pl")
-        tempos8, picos8 = mede(calvisto, piso, oito, a.vezes)
+        tempos8, picos8, cpus8 = mede(calvisto, piso, oito, a.vezes)
         relata("oito.pl (80,000 phrase, 800,000 lexical rules), median of %d:" % a.vezes,
-               tempos8, picos8)
-        print("  lfg on oito.pl / (8 x lfg on grande.pl): %.2f" % (
-            tempos8["lfg"] / (8 * tempos["lfg"])))
+               tempos8, picos8, cpus8)
+        print("  lfg on oito.pl / (8 x lfg on grande.pl): %.2f (CPU %.2f)" % (
+            tempos8["lfg"] / (8 * tempos["lfg"]), cpus8["lfg"] / (8 * cpus["lfg"])))
 
     if a.memoria:
         memoria = gramaticaExtra(build, "memoria.pl")
         tamanho = os.path.getsize(memoria)
         with tempfile.TemporaryDirectory(prefix="calvisto_piso.") as pasta:
-            segundos, pico = roda([calvisto, "lfg", memoria, "--answers", os.devnull], pasta)
+            segundos, pico, _ = roda([calvisto, "lfg", memoria, "--answers", os.devnull], pasta)
         print("memoria.pl (%.1f MB): lfg %.1f s, peak %.0f MB, %.2f x the grammar's size" % (
             tamanho / 1e6, segundos, pico * 1024 / 1e6, pico * 1024 / tamanho))
 

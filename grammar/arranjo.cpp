@@ -50,10 +50,19 @@ void compara(Gramatica& g, const std::string& a, const std::string& b) {
 }
 
 void arruma(Gramatica& g) {
-    // Each lexicon row gets its category's merged pattern.
+    // Each lexicon row gets its category's merged pattern. The rows of one category hold one
+    // text number in their first cell, so each category is looked up once.
+    constexpr uint32_t desconhecido = UINT32_MAX;
+    constexpr uint32_t semCategoria = UINT32_MAX - 1;
+    std::vector<uint32_t> padraoDe;  // by the first cell's number: the pattern's number
     for (int32_t i = 1; g.lexico[i][1] != livre; ++i) {
-        int32_t k = procuraCategoria(g, g.lexico[i][1]);
-        if (k != 0) g.lexico.em(i).em(3) = g.vetor[k].args;
+        const uint32_t categoria = g.lexico[i].numero(1);
+        if (categoria >= padraoDe.size()) padraoDe.resize(categoria + 1, desconhecido);
+        if (padraoDe[categoria] == desconhecido) {
+            const int32_t k = procuraCategoria(g, g.lexico[i][1]);
+            padraoDe[categoria] = k != 0 ? g.lexico.numeroDe(g.vetor[k].args) : semCategoria;
+        }
+        if (padraoDe[categoria] != semCategoria) g.lexico.em(i).em(3).poe(padraoDe[categoria]);
     }
 
     // The term order is taken before the sorts: the order in which the categories entered the

@@ -33,16 +33,17 @@ bool ehVariavel(std::string_view argumento) {
     return !argumento.empty() && argumento[0] >= 'A' && argumento[0] <= 'Z';
 }
 
-void registraCabeca(Gramatica& g, Dialogos& dialogos, Posicao onde) {
+int32_t registraCabeca(Gramatica& g, Dialogos& dialogos, Posicao onde) {
     int32_t k = procuraCategoria(g, g.termo);
     if (k != 0) {
         // The count grows before the merge, so it grows even when the merge refuses the text.
         ++g.vetor.em(k).ocorrencias;
         // A head without a list leaves args holding some earlier list; it merges nothing.
         if (g.temlista) combina(g, k, dialogos, onde);
-        return;
+        return k;
     }
     acrescenta(g, g.temlista ? g.args : std::string(), 1);
+    return g.nvetor - 1;
 }
 
 void registraFilho(Gramatica& g, Dialogos& dialogos, Posicao onde) {
@@ -86,6 +87,9 @@ void combina(Gramatica& g, int32_t entrada, Dialogos& dialogos, Posicao onde) {
 }
 
 void marcaLexical(Gramatica& g) {
-    int32_t k = procuraCategoria(g, g.termo);
-    if (k != 0) g.vetor.em(k).lexical = true;
+    marcaLexical(g, procuraCategoria(g, g.termo));
+}
+
+void marcaLexical(Gramatica& g, int32_t entrada) {
+    if (entrada != 0) g.vetor.em(entrada).lexical = true;
 }

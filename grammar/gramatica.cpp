@@ -20,8 +20,7 @@ void inicializa(Gramatica& g) {
 }
 
 int32_t procuraCategoria(const Gramatica& g, const std::string& nome) {
-    auto achado = g.indice.find(nome);
-    return achado == g.indice.end() ? 0 : achado->second;
+    return g.indice.procura(nome);
 }
 
 void reindexa(Gramatica& g) {

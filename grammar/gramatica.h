@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
@@ -87,6 +88,11 @@ public:
                     return livreLexico();
             }
         }
+        // The number of the text in cell c (1, 3 or 4): rows whose cells hold one text hold one
+        // number, which Celula::poe writes.
+        uint32_t numero(int32_t c) const {
+            return c == 1 ? celulas_->categoria : c == 3 ? celulas_->padrao : celulas_->argumentos;
+        }
 
     private:
         friend class Lexico;
@@ -106,6 +112,11 @@ public:
             return *this;
         }
         void clear() { *this = std::string_view(); }
+        // The text of that number (from Vista::numero or Lexico::numeroDe), in cell 1, 3 or 4.
+        void poe(uint32_t numero) {
+            assert(c_ != 2);
+            *this->numero() = numero;
+        }
 
     private:
         friend class Lexico;
@@ -149,9 +160,23 @@ public:
         linhas_.clear();
         textos_.clear();
         numeros_.clear();
+        vazio_ = 0;
     }
     // The last row ever written.
     int32_t tamanho() const { return static_cast<int32_t>(linhas_.size()); }
+    // The number under which the table keeps texto for cells 1, 3 and 4, given it on first use.
+    uint32_t numeroDe(std::string_view texto) {
+        if (texto == livreLexico()) return 0;
+        // Most cells are empty until the arrangement: the empty text's number is kept at hand.
+        if (texto.empty() && vazio_ != 0) return vazio_;
+        auto achado = numeros_.find(texto);
+        if (achado != numeros_.end()) return achado->second;
+        textos_.emplace_back(texto);
+        const auto numero = static_cast<uint32_t>(textos_.size());
+        numeros_.emplace(textos_.back(), numero);
+        if (texto.empty()) vazio_ = numero;
+        return numero;
+    }
 
 private:
     Celulas& linha(int32_t i) {
@@ -164,19 +189,82 @@ private:
     const std::string& texto(uint32_t numero) const {
         return numero == 0 ? livreLexico() : textos_[numero - 1];
     }
-    uint32_t numeroDe(std::string_view texto) {
-        if (texto == livreLexico()) return 0;
-        auto achado = numeros_.find(texto);
-        if (achado != numeros_.end()) return achado->second;
-        textos_.emplace_back(texto);
-        const auto numero = static_cast<uint32_t>(textos_.size());
-        numeros_.emplace(textos_.back(), numero);
-        return numero;
-    }
 
     std::deque<Celulas> linhas_;
     std::deque<std::string> textos_;  // text number k is textos_[k - 1]
     std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
+    uint32_t vazio_ = 0;  // the empty text's number, once it has one
+};
+
+// Names to numbers, for the category index: open addressing over one array of slots, the names
+// in one array beside it. The reader looks a name up for every head and daughter, and a table
+// of nodes scattered over a large store costs a cache miss or two on each.
+class IndiceNomes {
+public:
+    // The number of nome, or 0 when it has none.
+    int32_t procura(std::string_view nome) const {
+        if (chaves_.empty()) return 0;
+        const size_t h = espalha(nome);
+        for (size_t s = h & mascara_;; s = (s + 1) & mascara_) {
+            const int32_t k = slots_[s];
+            if (k == 0) return 0;
+            if (chaves_[k - 1] == nome) return valores_[k - 1];
+        }
+    }
+    // The number of nome for writing; a new name starts at 0.
+    int32_t& operator[](std::string_view nome) {
+        int32_t& k = slot(nome);
+        if (k == 0) {
+            chaves_.emplace_back(nome);
+            valores_.push_back(0);
+            k = static_cast<int32_t>(chaves_.size());
+            if (2 * chaves_.size() > slots_.size()) cresce();
+            return valores_[procuraChave(nome)];
+        }
+        return valores_[k - 1];
+    }
+    // Gives nome the number valor unless it has one.
+    void emplace(std::string_view nome, int32_t valor) {
+        if (procuraChave(nome) == SIZE_MAX) (*this)[nome] = valor;
+    }
+    void clear() {
+        slots_.assign(16, 0);
+        mascara_ = 15;
+        chaves_.clear();
+        valores_.clear();
+    }
+
+private:
+    static size_t espalha(std::string_view nome) { return std::hash<std::string_view>{}(nome); }
+    int32_t& slot(std::string_view nome) {
+        if (slots_.empty()) clear();
+        for (size_t s = espalha(nome) & mascara_;; s = (s + 1) & mascara_) {
+            int32_t& k = slots_[s];
+            if (k == 0 || chaves_[k - 1] == nome) return k;
+        }
+    }
+    size_t procuraChave(std::string_view nome) const {
+        if (chaves_.empty()) return SIZE_MAX;
+        for (size_t s = espalha(nome) & mascara_;; s = (s + 1) & mascara_) {
+            const int32_t k = slots_[s];
+            if (k == 0) return SIZE_MAX;
+            if (chaves_[k - 1] == nome) return static_cast<size_t>(k - 1);
+        }
+    }
+    void cresce() {
+        slots_.assign(2 * slots_.size(), 0);
+        mascara_ = slots_.size() - 1;
+        for (size_t k = 0; k < chaves_.size(); ++k) {
+            size_t s = espalha(chaves_[k]) & mascara_;
+            while (slots_[s] != 0) s = (s + 1) & mascara_;
+            slots_[s] = static_cast<int32_t>(k + 1);
+        }
+    }
+
+    std::vector<int32_t> slots_;  // 1 + the name's place in chaves_, 0 for a free slot
+    size_t mascara_ = 0;
+    std::vector<std::string> chaves_;
+    std::vector<int32_t> valores_;
 };
 
 // One entry of the category table.
@@ -238,7 +326,7 @@ struct Gramatica {
     // Beside vetor: the index of every category in use, by name, so that looking one up costs no
     // scan of the whole table. Names in vetor are unique, so the index gives exactly what a scan
     // of entries 1 to nvetor would. Whatever reorders or fills vetor keeps it up to date.
-    std::unordered_map<std::string, int32_t> indice;
+    IndiceNomes indice;
 };
 
 // Resets the store: every table free, counters at 1, working strings empty. ch and temlista keep

@@ -1,6 +1,7 @@
 #include "grammar/leitor.h"
 
 #include <cassert>
+#include <vector>
 
 #include "grammar/arranjo.h"
 #include "grammar/categorias.h"
@@ -188,6 +189,8 @@ bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     int32_t linha = 1;
     int32_t celula = 1;
+    int32_t cabeca = 0;                  // the entry of vetor of the rule's head
+    std::vector<uint32_t> numeroDoNome;  // by entry: the lexicon's number for its name
     proximo(g, entrada);
     pulaBrancos(g, entrada);
     // The end test looks past ch: a last lone character after the final rule is never read as
@@ -212,7 +215,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             if (g.temlista) lida.cabeca.argumentos = separaArgumentos(g.args);
         } else {
             // Before the arrow: the head of a rule that fails later is registered all the same.
-            registraCabeca(g, dialogos, entrada.posicao());
+            cabeca = registraCabeca(g, dialogos, entrada.posicao());
         }
 
         if (g.ch != '-') {
@@ -223,7 +226,15 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 
         if (g.ch == '[') {
             Lexico::Escrita lexical = g.lexico.em(g.nlex);
-            lexical.em(1) = g.termo;
+            if (cabeca != 0) {
+                // The rows of one head hold one text number for its name, found once.
+                if (numeroDoNome.size() <= static_cast<size_t>(cabeca))
+                    numeroDoNome.resize(cabeca + 1, 0);
+                if (numeroDoNome[cabeca] == 0) numeroDoNome[cabeca] = g.lexico.numeroDe(g.termo);
+                lexical.em(1).poe(numeroDoNome[cabeca]);
+            } else {
+                lexical.em(1) = g.termo;
+            }
             lexical.em(2).clear();
             lexical.em(3).clear();
             // A head without a list contributes no argument text.
@@ -235,7 +246,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
                 g.lidas->back().palavra = g.lexico[g.nlex][2];
             }
             ++g.nlex;
-            if (g.lidas == nullptr) marcaLexical(g);
+            if (g.lidas == nullptr) marcaLexical(g, cabeca);
             // A lexical rule takes no row: the next rule overwrites the head just written.
             --linha;
         } else {

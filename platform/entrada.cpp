@@ -68,7 +68,7 @@ bool Entrada::temByte() {
     return !buffer_.empty();
 }
 
-char Entrada::le() {
+char Entrada::leNaBorda() {
     if (!temByte() || buffer_[cursor_] == fimDeArquivo) {
         ultima_ = proxima_;
         return fimDeArquivo;

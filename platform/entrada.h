@@ -22,7 +22,23 @@ public:
     ~Entrada();
 
     // The next byte, or 26 (see above). A failed read throws ErroArquivo.
-    char le();
+    char le() {
+        // Inline for the usual byte: it and the one after it (which says whether a CR ends a
+        // line) are in the buffer, and it is no code 26.
+        if (cursor_ + 1 < buffer_.size() && buffer_[cursor_] != fimDeArquivo) {
+            const char c = buffer_[cursor_++];
+            ultima_ = proxima_;
+            ++proxima_.deslocamento;
+            if (c == '\n' || (c == '\r' && buffer_[cursor_] != '\n')) {
+                ++proxima_.linha;
+                proxima_.coluna = 1;
+            } else {
+                ++proxima_.coluna;
+            }
+            return c;
+        }
+        return leNaBorda();
+    }
     // True when nothing follows the read position, or the byte that follows is code 26.
     bool fim();
     // Where the byte handed out last stands (at the end: just past the last byte).
@@ -37,6 +53,8 @@ private:
     bool temByte();
     // Fills the buffer with the next block, or what is left of the file.
     void leBloco();
+    // le for the last byte of the buffer, the end of the file and code 26.
+    char leNaBorda();
 
     std::string nome_;
     int descritor_ = -1;

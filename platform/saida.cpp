@@ -1,16 +1,14 @@
 #include "platform/saida.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/erro_arquivo.h"
 
-namespace {
-constexpr size_t tamanhoBloco = 64 * 1024;
-}
-
-Saida::Saida(const std::string& arquivo) : nome_(arquivo) {
+Saida::Saida(const std::string& arquivo)
+    : nome_(arquivo), bloco_(std::make_unique<char[]>(tamanhoBloco)) {
     errno = 0;
     descritor_ = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descritor_ < 0) throw ErroArquivo::doSistema(arquivo, errno);
@@ -20,14 +18,14 @@ Saida::~Saida() {
     if (descritor_ >= 0) ::close(descritor_);
 }
 
-void Saida::escreve(std::string_view texto) {
-    buffer_.append(texto);
-    if (buffer_.size() >= tamanhoBloco) descarrega();
-}
-
-void Saida::escreveCaractere(char c) {
-    buffer_ += c;
-    if (buffer_.size() >= tamanhoBloco) descarrega();
+void Saida::escreveAlemDoBloco(std::string_view texto) {
+    while (!texto.empty()) {
+        const size_t cabe = std::min(texto.size(), tamanhoBloco - usados_);
+        std::memcpy(bloco_.get() + usados_, texto.data(), cabe);
+        usados_ += cabe;
+        texto.remove_prefix(cabe);
+        if (usados_ == tamanhoBloco) descarrega();
+    }
 }
 
 void Saida::escreveInteiro(long long n) {
@@ -40,17 +38,19 @@ void Saida::escreveLogico(bool v) {
 
 void Saida::descarrega() {
     size_t feito = 0;
-    while (feito < buffer_.size()) {
+    while (feito < usados_) {
         errno = 0;
-        ssize_t n = ::write(descritor_, buffer_.data() + feito, buffer_.size() - feito);
+        ssize_t n = ::write(descritor_, bloco_.get() + feito, usados_ - feito);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            buffer_.erase(0, feito);
+            // What the system took is gone from the block; the rest stays for nobody to retry.
+            std::memmove(bloco_.get(), bloco_.get() + feito, usados_ - feito);
+            usados_ -= feito;
             throw ErroArquivo::doSistema(nome_, n < 0 ? errno : EIO);
         }
         feito += static_cast<size_t>(n);
     }
-    buffer_.clear();
+    usados_ = 0;
 }
 
 void Saida::fecha() {

@@ -68,20 +68,20 @@ bool leComEstruturas(Gramatica& g, const std::string& gramatica, const std::stri
     return completa;
 }
 
-Resultado reduzLFG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
-                   Dialogos& dialogos) {
-    if (recusa(gramatica, pasta, saidasLFG(), dialogos)) return Resultado::recusado;
+Desfecho reduzLFG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
+                  Dialogos& dialogos) {
+    if (recusa(gramatica, pasta, saidasLFG(), dialogos)) return Desfecho::recusado;
     bool completa = leComEstruturas(g, gramatica, pasta, dialogos);
     gravaLFG(g, pasta);
-    return completa ? Resultado::completo : Resultado::incompleto;
+    return completa ? Desfecho::completo : Desfecho::incompleto;
 }
 
-Resultado reduzGPSG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
-                    Dialogos& dialogos) {
-    if (recusa(gramatica, pasta, saidasGPSG(), dialogos)) return Resultado::recusado;
+Desfecho reduzGPSG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
+                   Dialogos& dialogos) {
+    if (recusa(gramatica, pasta, saidasGPSG(), dialogos)) return Desfecho::recusado;
     bool completa = leComEstruturas(g, gramatica, pasta, dialogos);
     gravaGPSG(g, pasta, dialogos);
-    return completa ? Resultado::completo : Resultado::incompleto;
+    return completa ? Desfecho::completo : Desfecho::incompleto;
 }
 
 bool nomeiaEsquemas(Gramatica& g, const std::string& gramatica, const std::string& pasta,

@@ -14,7 +14,7 @@
 // the working directory. A failed file operation throws ErroArquivo, as everywhere.
 
 // How a command ended.
-enum class Resultado {
+enum class Desfecho {
     recusado,    // an output would have been the grammar file itself: nothing opened or written
     incompleto,  // the reading stopped at a fault; the reduction was written from what was read
     completo,    // the whole grammar was read
@@ -47,12 +47,12 @@ bool leComEstruturas(Gramatica& g, const std::string& gramatica, const std::stri
                      Dialogos& dialogos);
 
 // "Reduzir em LFG": the reading, "Estruturas" and "LFG".
-Resultado reduzLFG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
-                   Dialogos& dialogos);
+Desfecho reduzLFG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
+                  Dialogos& dialogos);
 
 // "Reduzir em GPSG": the reading, "Estruturas" and "GPSG", with its questions.
-Resultado reduzGPSG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
-                    Dialogos& dialogos);
+Desfecho reduzGPSG(Gramatica& g, const std::string& gramatica, const std::string& pasta,
+                   Dialogos& dialogos);
 
 // "&Opções": asks a name for every schema of the grammar in the store, as the last LFG
 // reduction left it, then writes "Estruturas" and "LFG" again. gramatica is the grammar file the

@@ -43,9 +43,9 @@ void reduz(Reducao& r, const std::string& texto, const std::vector<std::string>&
     PastaTemporaria pasta;
     const std::string arquivo = pasta / "gramatica";
     escreveArquivo(arquivo, texto);
-    ASSERT_EQ(reduzLFG(r.g, arquivo, pasta.caminho().string(), r.dialogos), Resultado::completo);
+    ASSERT_EQ(reduzLFG(r.g, arquivo, pasta.caminho().string(), r.dialogos), Desfecho::completo);
     r.dialogos.respostas.assign(respostas.begin(), respostas.end());
-    ASSERT_EQ(reduzGPSG(r.g, arquivo, pasta.caminho().string(), r.dialogos), Resultado::completo);
+    ASSERT_EQ(reduzGPSG(r.g, arquivo, pasta.caminho().string(), r.dialogos), Desfecho::completo);
     r.estruturas = leArquivo(pasta / "Estruturas");
     r.lfg = leArquivo(pasta / "LFG");
     r.gpsg = leArquivo(pasta / "GPSG");

@@ -91,3 +91,22 @@ TEST(loja, lexicoGuardaCadaCelula) {
     EXPECT_EQ(g.lexico[1][4], "plur");
     EXPECT_EQ(g.lexico[1][1], ".");
 }
+
+TEST(loja, indiceDeNomes) {
+    IndiceNomes indice;
+    EXPECT_EQ(indice.procura("s"), 0);
+    // Enough names to grow the table several times, some beginning others.
+    for (int32_t k = 1; k <= 5000; ++k) indice["n" + std::to_string(k)] = k;
+    indice.emplace("n7", 99);  // a name keeps the number it has
+    indice.emplace("", 42);    // the empty name is a name
+    for (int32_t k = 1; k <= 5000; ++k) ASSERT_EQ(indice.procura("n" + std::to_string(k)), k);
+    EXPECT_EQ(indice.procura(""), 42);
+    EXPECT_EQ(indice.procura("n0"), 0);
+    EXPECT_EQ(indice.procura("n50000"), 0);
+    indice["n7"] = 8;
+    EXPECT_EQ(indice.procura("n7"), 8);
+    indice.clear();
+    EXPECT_EQ(indice.procura("n1"), 0);
+    indice.emplace("n1", 3);
+    EXPECT_EQ(indice.procura("n1"), 3);
+}

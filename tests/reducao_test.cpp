@@ -29,7 +29,7 @@ Textos arquivosEm(const PastaTemporaria& pasta) {
 }
 
 using Comando =
-    std::function<Resultado(Gramatica&, const std::string&, const std::string&, Dialogos&)>;
+    std::function<Desfecho(Gramatica&, const std::string&, const std::string&, Dialogos&)>;
 
 // Whatever the spelling that reaches it, a grammar that is one of the command's outputs is never
 // opened or written: one message, the store and every file as they were.
@@ -74,7 +74,7 @@ TEST(reducao, recusaSaidaQueEhAPropriaGramatica) {
         Gramatica g;
         g.nregras = 7;  // a store left by an earlier command
         DialogosRoteiro d;
-        EXPECT_EQ(c.comando(g, caminho, pasta.caminho().string(), d), Resultado::recusado);
+        EXPECT_EQ(c.comando(g, caminho, pasta.caminho().string(), d), Desfecho::recusado);
         ASSERT_EQ(d.chamadas.size(), 1u);
         EXPECT_EQ(d.chamadas[0].tipo, DialogosRoteiro::Chamada::mensagem);
         EXPECT_EQ(d.chamadas[0].texto, "A redu\xE7\xE3o escreveria \"" + c.saida +
@@ -107,9 +107,9 @@ TEST(reducao, gramaticaQueNaoEhSaidaDoComandoEhReduzida) {
         const std::string pasta = (raiz.caminho() / c.pasta).string();
         Gramatica g;
         DialogosRoteiro d;
-        Resultado r = c.lfg ? reduzLFG(g, raiz / c.arquivo, pasta, d)
-                            : reduzGPSG(g, raiz / c.arquivo, pasta, d);
-        EXPECT_EQ(r, Resultado::completo);
+        Desfecho r = c.lfg ? reduzLFG(g, raiz / c.arquivo, pasta, d)
+                           : reduzGPSG(g, raiz / c.arquivo, pasta, d);
+        EXPECT_EQ(r, Desfecho::completo);
         EXPECT_TRUE(d.chamadas.empty() || !c.lfg);  // the GPSG questions come with No answers
         EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(raiz / c.arquivo), gramatica);
         EXPECT_TRUE(fs::exists(fs::path(pasta) / (c.lfg ? "LFG" : "GPSG")));
@@ -124,7 +124,7 @@ TEST(reducao, nomeiaEsquemasRecusaGramaticaSalvaComoSaida) {
     escreveArquivo(pasta / "g.pl", gramatica);
     Gramatica g;
     DialogosRoteiro d;
-    ASSERT_EQ(reduzLFG(g, pasta / "g.pl", pasta.caminho().string(), d), Resultado::completo);
+    ASSERT_EQ(reduzLFG(g, pasta / "g.pl", pasta.caminho().string(), d), Desfecho::completo);
     const std::string estruturas = leArquivo(pasta / "Estruturas");
     fs::remove(pasta / "LFG");
     fs::rename(pasta / "g.pl", pasta / "LFG");
@@ -144,13 +144,13 @@ TEST(reducao, estruturasSoDepoisDeUmaLeituraCompleta) {
     struct Caso {
         const char* nome;
         std::string texto;
-        Resultado resultado;
+        Desfecho desfecho;
     };
     const Caso casos[] = {
-        {"completa", gramatica, Resultado::completo},
-        {"vazia", "", Resultado::completo},
-        {"falta o ponto", "f --> sn, sv", Resultado::incompleto},
-        {"coment\xE1rio", "% f\nf --> sn.\n", Resultado::incompleto},
+        {"completa", gramatica, Desfecho::completo},
+        {"vazia", "", Desfecho::completo},
+        {"falta o ponto", "f --> sn, sv", Desfecho::incompleto},
+        {"coment\xE1rio", "% f\nf --> sn.\n", Desfecho::incompleto},
     };
     for (const Caso& c : casos) {
         for (bool lfg : {true, false}) {
@@ -161,11 +161,11 @@ TEST(reducao, estruturasSoDepoisDeUmaLeituraCompleta) {
             Gramatica g;
             DialogosRoteiro d;
             const std::string saidas = pasta.caminho().string();
-            Resultado r = lfg ? reduzLFG(g, pasta / "g.pl", saidas, d)
-                              : reduzGPSG(g, pasta / "g.pl", saidas, d);
-            EXPECT_EQ(r, c.resultado);
+            Desfecho r = lfg ? reduzLFG(g, pasta / "g.pl", saidas, d)
+                             : reduzGPSG(g, pasta / "g.pl", saidas, d);
+            EXPECT_EQ(r, c.desfecho);
             EXPECT_EQ(leArquivo(pasta / "Estruturas") != "antiga",
-                      c.resultado == Resultado::completo);
+                      c.desfecho == Desfecho::completo);
             EXPECT_TRUE(fs::exists(pasta / (lfg ? "LFG" : "GPSG")));
         }
     }
