@@ -1,6 +1,7 @@
 #include "app/linha_comando.h"
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/dialogos_terminal.h"
 #include "app/processo.h"
 #include "grammar/gramatica.h"
+#include "parse/geracao.h"
 #include "parse/verificacao.h"
 #include "parse/comandos.h"
 #include "platform/erro_arquivo.h"
@@ -127,13 +129,39 @@ void relata(std::ostream& erros, const ErroArquivo& e) {
     erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
 }
 
-// Refuses, before anything is opened, a run whose outputs would write over its own grammar.
+// The same file, whether or not it exists yet: the same device and inode when both exist, else
+// the same path once the folders' links, "." and ".." are resolved.
+bool mesmoArquivo(const std::string& a, const std::string& b) {
+    std::error_code erro;
+    if (std::filesystem::exists(a, erro) && std::filesystem::exists(b, erro))
+        return std::filesystem::equivalent(a, b, erro);
+    const auto caminho = [](const std::string& c) {
+        std::error_code e;
+        const std::filesystem::path absoluto = std::filesystem::absolute(c, e);
+        const std::filesystem::path resolvido = std::filesystem::weakly_canonical(absoluto, e);
+        return e ? absoluto.lexically_normal() : resolvido;
+    };
+    return caminho(a) == caminho(b);
+}
+
+// Refuses, before anything is opened, a run that would write over what it reads (the grammar,
+// the answers) or write two outputs into one file.
 void confereSaidas(const OpcoesReducao& o) {
-    std::optional<std::string> sobre =
-        saidaSobreGramatica(o.gramatica, o.pasta, o.reducao == "lfg" ? saidasLFG() : saidasGPSG());
-    if (sobre) *sobre = naPasta(o.pasta, *sobre);
-    if (!sobre && o.temTranscricao) sobre = saidaSobreGramatica(o.gramatica, "", {o.transcricao});
-    if (sobre) throw ErroUso("a saída " + *sobre + " é a própria gramática " + o.gramatica);
+    std::vector<std::string> naPastaDeSaida;
+    for (const std::string& nome : o.reducao == "lfg" ? saidasLFG() : saidasGPSG())
+        naPastaDeSaida.push_back(naPasta(o.pasta, nome));
+    std::vector<std::string> saidas = naPastaDeSaida;
+    if (o.temTranscricao) saidas.push_back(o.transcricao);
+    for (const std::string& s : saidas) {
+        if (saidaSobreGramatica(o.gramatica, "", {s}))
+            throw ErroUso("a saída " + s + " é a própria gramática " + o.gramatica);
+        if (o.temRespostas && o.respostas != "-" && saidaSobreGramatica(o.respostas, "", {s}))
+            throw ErroUso("a saída " + s + " é o próprio arquivo de respostas " + o.respostas);
+    }
+    if (o.temTranscricao)
+        for (const std::string& s : naPastaDeSaida)
+            if (mesmoArquivo(o.transcricao, s))
+                throw ErroUso("a transcrição " + o.transcricao + " seria também a saída " + s);
 }
 
 int reduz(const OpcoesReducao& o, Terminal& t) {
@@ -335,6 +363,48 @@ Acao registraCheck(CLI::App& app) {
     };
 }
 
+const std::string ajudaGenerate =
+    "\n"
+    "Lista as frases que a gramática gera, argumentos respeitados, as mais curtas primeiro,\n"
+    "cada uma com o seu número de análises, como parse o conta: \"o menino corre<TAB>(1)\".\n"
+    "\n"
+    "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
+    "  --length N           exatamente as frases de N palavras, todas\n"
+    "  --max-length N       as frases de até N palavras (padrão: 10)\n"
+    "  --limit K            para depois de K frases (padrão: 100; 0: sem limite)\n"
+    "\n"
+    "Saída: 0 alguma frase; 1 nenhuma, ou a gramática tem falhas; 2 erro de uso; 3 erro de\n"
+    "arquivo.\n";
+
+Acao registraGenerate(CLI::App& app) {
+    auto o = std::make_shared<OpcoesGeracao>();
+    auto inicio = std::make_shared<std::string>();
+    auto comprimento = std::make_shared<int64_t>(0);
+    auto maximo = std::make_shared<int64_t>(0);
+    app.add_option("gramatica", o->gramatica);
+    CLI::Option* start =
+        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* length = app.add_option("--length", *comprimento)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                              ->check(CLI::Range(int64_t(0), int64_t(1000000)));
+    CLI::Option* maxLength = app.add_option("--max-length", *maximo)
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                                 ->check(CLI::Range(int64_t(0), int64_t(1000000)));
+    app.add_option("--limit", o->limite)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(CLI::NonNegativeNumber);
+    return [o, inicio, comprimento, maximo, start, length, maxLength](Terminal& t) {
+        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+        if (length->count() > 0 && maxLength->count() > 0)
+            throw ErroUso("--length e --max-length não vão juntos");
+        if (start->count() > 0) o->inicio = *inicio;
+        if (length->count() > 0) o->comprimento = *comprimento;
+        if (maxLength->count() > 0) o->maximo = *maximo;
+        return comFrases(t, o->gramatica,
+                         [&](Dialogos& d) { return executaGeracao(*o, d, t.saida, t.erros); });
+    };
+}
+
 // The subcommands, in the order of the usage text.
 const Subcomando subcomandos[] = {
     {"lfg",
@@ -350,6 +420,9 @@ const Subcomando subcomandos[] = {
     {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]]\n", ajudaTest.c_str(),
      registraTest},
     {"check", "calvisto check GRAMATICA [--start CAT[/N]]\n", ajudaCheck.c_str(), registraCheck},
+    {"generate",
+     "calvisto generate GRAMATICA [--start CAT[/N]] [--length N | --max-length N] [--limit K]\n",
+     ajudaGenerate.c_str(), registraGenerate},
 };
 
 // "Uso: " before the first line of a usage text and as many blanks before each other line.

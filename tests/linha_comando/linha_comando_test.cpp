@@ -175,47 +175,76 @@ TEST(linhaComando, ajudaEVersao) {
     EXPECT_EQ(r.saida, "Calvisto DCG-LFG-GPSG 1.0\n");
 }
 
-// An output that is the grammar file itself, however it is spelled, stops the run before anything
-// is opened; an output that only resembles it does not.
-TEST(linhaComando, saidaSobreAGramatica) {
+// An output that is the grammar or the answers file itself, however it is spelled, or two outputs
+// that are one file, stop the run before anything is opened; an output that only resembles one
+// of them does not.
+TEST(linhaComando, saidaSobreAEntrada) {
+    const std::string gramatica = "a própria gramática";
+    const std::string respostas = "o próprio arquivo de respostas";
+    const std::string dupla = "seria também a saída";
     struct Caso {
         const char* nome;
         const char* reducao;
         const char* arquivo;  // the grammar's name in the folder
         std::vector<std::string> extra;
-        bool recusa;
+        std::string motivo;  // empty: the run goes on
     };
     const Caso casos[] = {
-        {"transcrição", "lfg", "g.pl", {"--transcript", "@/g.pl"}, true},
+        {"transcrição", "lfg", "g.pl", {"--transcript", "@/g.pl"}, gramatica},
         {"transcrição por outro caminho",
          "gpsg",
          "g.pl",
          {"--transcript", "@/./sub/../g.pl"},
-         true},
-        {"transcrição por um link", "lfg", "g.pl", {"--transcript", "@/link"}, true},
-        {"LFG na pasta", "lfg", "LFG", {}, true},
-        {"GPSG na pasta", "gpsg", "GPSG", {}, true},
-        {"Estruturas na pasta", "gpsg", "Estruturas", {}, true},
-        {"GPSG numa redução LFG", "lfg", "GPSG", {}, false},
-        {"transcrição que ainda não existe", "lfg", "g.pl", {"--transcript", "@/novo"}, false},
+         gramatica},
+        {"transcrição por um link", "lfg", "g.pl", {"--transcript", "@/link"}, gramatica},
+        {"LFG na pasta", "lfg", "LFG", {}, gramatica},
+        {"GPSG na pasta", "gpsg", "GPSG", {}, gramatica},
+        {"Estruturas na pasta", "gpsg", "Estruturas", {}, gramatica},
+        {"transcrição sobre as respostas",
+         "gpsg",
+         "g.pl",
+         {"--answers", "@/r", "--transcript", "@/sub/../r"},
+         respostas},
+        {"respostas chamadas LFG", "lfg", "g.pl", {"--answers", "@/LFG"}, respostas},
+        {"transcrição que seria o LFG", "lfg", "g.pl", {"--transcript", "@/sub/../LFG"}, dupla},
+        {"transcrição que seria Estruturas",
+         "gpsg",
+         "g.pl",
+         {"--transcript", "@/Estruturas"},
+         dupla},
+        {"GPSG numa redução LFG", "lfg", "GPSG", {}, ""},
+        {"transcrição que ainda não existe", "lfg", "g.pl", {"--transcript", "@/novo"}, ""},
+        {"transcrição chamada GPSG numa redução LFG",
+         "lfg",
+         "g.pl",
+         {"--transcript", "@/GPSG"},
+         ""},
+        {"respostas lidas e transcrição à parte",
+         "gpsg",
+         "g.pl",
+         {"--answers", "@/r", "--transcript", "@/t"},
+         ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         PastaTemporaria pasta;
         fs::create_directory(pasta / "sub");
         escreveArquivo(pasta / c.arquivo, menino);
+        escreveArquivo(pasta / "r", "n\n");
         fs::create_symlink(pasta / c.arquivo, pasta / "link");
         std::vector<std::string> args = {c.reducao, pasta / c.arquivo, "--dir",
                                          pasta.caminho().string()};
         for (std::string a : c.extra) {
             if (a[0] == '@') a = pasta.caminho().string() + a.substr(1);
+            if (a == pasta / "LFG") escreveArquivo(a, "n\n");
             args.push_back(a);
         }
         const Resultado r = roda(args);
         EXPECT_EQ(leArquivo(pasta / c.arquivo), menino);
-        if (c.recusa) {
+        EXPECT_EQ(leArquivo(pasta / "r"), "n\n");
+        if (!c.motivo.empty()) {
             EXPECT_EQ(r.status, status::uso);
-            EXPECT_NE(r.erros.find("é a própria gramática"), std::string::npos) << r.erros;
+            EXPECT_NE(r.erros.find(c.motivo), std::string::npos) << r.erros;
             EXPECT_EQ(fs::exists(pasta / "Estruturas"), std::string(c.arquivo) == "Estruturas");
         } else {
             EXPECT_EQ(r.status, status::ok) << r.erros;
@@ -452,7 +481,7 @@ TEST(linhaComando, check) {
          {"check", pasta / "g", "--start", "x"},
          status::uso,
          "",
-         "calvisto: " + pasta / "g" + ": categoria inicial desconhecida: x\n"},
+         "calvisto: a categoria inicial x não está na gramática (CAT ou CAT/N)\n"},
         {"sem gramática", {"check"}, status::uso, "", "calvisto: falta a gramática\nUso: "},
         {"gramática que falta",
          {"check", pasta / "falta"},
@@ -464,6 +493,52 @@ TEST(linhaComando, check) {
          status::arquivo,
          "",
          "calvisto: " + pasta.caminho().string() + ": Is a directory\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Resultado r = roda(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.saida, c.saida);
+        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
+        if (c.inicioErros.empty()) {
+            EXPECT_EQ(r.erros, "");
+        }
+    }
+}
+
+TEST(linhaComando, generate) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g", menino);
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> args;
+        int status;
+        std::string saida;
+        std::string inicioErros;  // what stderr begins with
+    };
+    const Caso casos[] = {
+        {"a frase", {"generate", pasta / "g"}, status::ok, "o menino corre\t(1)\n", ""},
+        {"nenhuma de duas palavras",
+         {"generate", pasta / "g", "--length", "2"},
+         status::falhas,
+         "",
+         ""},
+        {"--length e --max-length",
+         {"generate", pasta / "g", "--length", "2", "--max-length", "3"},
+         status::uso,
+         "",
+         "calvisto: --length e --max-length não vão juntos\nUso: calvisto generate"},
+        {"limite negativo",
+         {"generate", pasta / "g", "--limit", "-1"},
+         status::uso,
+         "",
+         "calvisto: "},
+        {"sem gramática", {"generate"}, status::uso, "", "calvisto: falta a gramática\nUso: "},
+        {"gramática que falta",
+         {"generate", pasta / "falta"},
+         status::arquivo,
+         "",
+         "calvisto: " + pasta / "falta" + ": No such file or directory\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
