@@ -18,6 +18,7 @@
 #include "app/dialogos_terminal.h"
 #include "app/processo.h"
 #include "grammar/gramatica.h"
+#include "parse/geracao.h"
 #include "parse/verificacao.h"
 #include "parse/comandos.h"
 #include "platform/erro_arquivo.h"
@@ -374,6 +375,48 @@ Acao registraCheck(CLI::App& app) {
     };
 }
 
+const std::string ajudaGenerate =
+    "\n"
+    "Lista as frases que a gramática gera, argumentos respeitados, as mais curtas primeiro,\n"
+    "cada uma com o seu número de análises, como parse o conta: \"o menino corre<TAB>(1)\".\n"
+    "\n"
+    "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
+    "  --length N           exatamente as frases de N palavras, todas\n"
+    "  --max-length N       as frases de até N palavras (padrão: 10)\n"
+    "  --limit K            para depois de K frases (padrão: 100; 0: sem limite)\n"
+    "\n"
+    "Saída: 0 alguma frase; 1 nenhuma, ou a gramática tem falhas; 2 erro de uso; 3 erro de\n"
+    "arquivo.\n";
+
+Acao registraGenerate(CLI::App& app) {
+    auto o = std::make_shared<OpcoesGeracao>();
+    auto inicio = std::make_shared<std::string>();
+    auto comprimento = std::make_shared<int64_t>(0);
+    auto maximo = std::make_shared<int64_t>(0);
+    app.add_option("gramatica", o->gramatica);
+    CLI::Option* start =
+        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* length = app.add_option("--length", *comprimento)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                              ->check(CLI::Range(int64_t(0), int64_t(1000000)));
+    CLI::Option* maxLength = app.add_option("--max-length", *maximo)
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                                 ->check(CLI::Range(int64_t(0), int64_t(1000000)));
+    app.add_option("--limit", o->limite)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(CLI::NonNegativeNumber);
+    return [o, inicio, comprimento, maximo, start, length, maxLength](Terminal& t) {
+        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+        if (length->count() > 0 && maxLength->count() > 0)
+            throw ErroUso("--length e --max-length não vão juntos");
+        if (start->count() > 0) o->inicio = *inicio;
+        if (length->count() > 0) o->comprimento = *comprimento;
+        if (maxLength->count() > 0) o->maximo = *maximo;
+        return comFrases(t, o->gramatica,
+                         [&](Dialogos& d) { return executaGeracao(*o, d, t.saida, t.erros); });
+    };
+}
+
 // The subcommands, in the order of the usage text.
 const Subcomando subcomandos[] = {
     {"lfg",
@@ -389,6 +432,9 @@ const Subcomando subcomandos[] = {
     {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]]\n", ajudaTest.c_str(),
      registraTest},
     {"check", "calvisto check GRAMATICA [--start CAT[/N]]\n", ajudaCheck.c_str(), registraCheck},
+    {"generate",
+     "calvisto generate GRAMATICA [--start CAT[/N]] [--length N | --max-length N] [--limit K]\n",
+     ajudaGenerate.c_str(), registraGenerate},
 };
 
 // "Uso: " before the first line of a usage text and as many blanks before each other line.

@@ -599,8 +599,9 @@ int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std
     const std::vector<Achado> achados = verificaTexto(std::move(bytes), deFora(opcoes.gramatica),
                                                       deFora(opcoes.inicio), inicioValido);
     if (!inicioValido) {
-        erros << "calvisto: " << opcoes.gramatica
-              << ": categoria inicial desconhecida: " << opcoes.inicio << '\n';
+        // In parse's words.
+        erros << "calvisto: a categoria inicial " << opcoes.inicio
+              << " n\xC3\xA3o est\xC3\xA1 na gram\xC3\xA1tica (CAT ou CAT/N)\n";
         return 2;
     }
     for (const Achado& a : achados)

@@ -171,7 +171,7 @@ TEST(verificacao, comando) {
         {"com achados", pasta / "suja.pl", "", 1,
          pasta / "suja.pl" + ":1:10: aviso: b/0 não tem regra\n", ""},
         {"início desconhecido", pasta / "limpa.pl", "x", 2, "",
-         "calvisto: " + pasta / "limpa.pl" + ": categoria inicial desconhecida: x\n"},
+         "calvisto: a categoria inicial x não está na gramática (CAT ou CAT/N)\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

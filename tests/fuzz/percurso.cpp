@@ -4,6 +4,7 @@
 
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
+#include "parse/analise.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
 
@@ -23,4 +24,22 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     reduzLFG(g, arquivo, pasta, dialogos);
     nomeiaEsquemas(g, arquivo, pasta, dialogos);
     reduzGPSG(g, arquivo, pasta, dialogos);
+
+    // The sentence commands on the same grammar, the answers' bytes as the sentence. A dozen
+    // words and three trees keep every input fast; the grammar has no such bound.
+    DialogosBytes dialogosFrases(respostas, 0, tamanhoGramatica);
+    std::optional<GramaticaFrases> frases =
+        carregaGramaticaDeBytes(std::string(reinterpret_cast<const char*>(dados), tamanhoGramatica),
+                                arquivo, dialogosFrases);
+    if (!frases || frases->inicial < 0) return;
+    std::vector<std::string> palavras =
+        separaPalavras(std::string(reinterpret_cast<const char*>(respostas), tamanhoRespostas));
+    if (palavras.size() > 12) palavras.resize(12);
+    const Analisador analisador(*frases);
+    const Analise analise(analisador, palavras);
+    CursorArvores cursor = analise.arvores();
+    Arvore arvore;
+    for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) escreveArvore(arvore);
+    std::vector<char> usadas(frases->regras.size(), 0);
+    marcaRegrasUsadas(analise, usadas);
 }

@@ -481,7 +481,7 @@ TEST(linhaComando, check) {
          {"check", pasta / "g", "--start", "x"},
          status::uso,
          "",
-         "calvisto: " + pasta / "g" + ": categoria inicial desconhecida: x\n"},
+         "calvisto: a categoria inicial x não está na gramática (CAT ou CAT/N)\n"},
         {"sem gramática", {"check"}, status::uso, "", "calvisto: falta a gramática\nUso: "},
         {"gramática que falta",
          {"check", pasta / "falta"},
@@ -493,6 +493,52 @@ TEST(linhaComando, check) {
          status::arquivo,
          "",
          "calvisto: " + pasta.caminho().string() + ": Is a directory\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Resultado r = roda(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.saida, c.saida);
+        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
+        if (c.inicioErros.empty()) {
+            EXPECT_EQ(r.erros, "");
+        }
+    }
+}
+
+TEST(linhaComando, generate) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g", menino);
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> args;
+        int status;
+        std::string saida;
+        std::string inicioErros;  // what stderr begins with
+    };
+    const Caso casos[] = {
+        {"a frase", {"generate", pasta / "g"}, status::ok, "o menino corre\t(1)\n", ""},
+        {"nenhuma de duas palavras",
+         {"generate", pasta / "g", "--length", "2"},
+         status::falhas,
+         "",
+         ""},
+        {"--length e --max-length",
+         {"generate", pasta / "g", "--length", "2", "--max-length", "3"},
+         status::uso,
+         "",
+         "calvisto: --length e --max-length não vão juntos\nUso: calvisto generate"},
+        {"limite negativo",
+         {"generate", pasta / "g", "--limit", "-1"},
+         status::uso,
+         "",
+         "calvisto: "},
+        {"sem gramática", {"generate"}, status::uso, "", "calvisto: falta a gramática\nUso: "},
+        {"gramática que falta",
+         {"generate", pasta / "falta"},
+         status::arquivo,
+         "",
+         "calvisto: " + pasta / "falta" + ": No such file or directory\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "parse/gramatica_frases.h"
+#include "platform/dialogos.h"
+
+// The sentences a grammar generates, arguments respected, length by length. Built bottom-up:
+// for every category and number of words, each word sequence it derives together with the
+// argument pattern the derivation leaves, so the tables are finite for every grammar (left
+// recursion, empty rules and cycles included) and each length is computed once.
+class Gerador {
+public:
+    explicit Gerador(const GramaticaFrases& gramatica);
+    ~Gerador();
+    Gerador(const Gerador&) = delete;
+    Gerador& operator=(const Gerador&) = delete;
+
+    // The distinct sentences of exactly n words that categoria derives, as word ids, sorted by
+    // their words' bytes (a stable order).
+    std::vector<std::vector<int32_t>> frases(int32_t categoria, int32_t n);
+
+private:
+    struct Tabelas;
+    void calculaAte(int32_t n);
+    const GramaticaFrases& g;
+    std::unique_ptr<Tabelas> t;
+};
+
+//   calvisto generate GRAMMAR [--start CAT[/N]] [--length N | --max-length N] [--limit K]
+struct OpcoesGeracao {
+    std::string gramatica;
+    std::optional<std::string> inicio;   // --start
+    std::optional<int64_t> comprimento;  // --length: exactly these sentences, all of them
+    std::optional<int64_t> maximo;       // --max-length; without either, up to padraoMaximo
+    int64_t limite = 100;                // --limit; 0: no limit
+};
+
+// Without --length or --max-length, sentences of up to this many words.
+constexpr int64_t padraoMaximo = 10;
+
+// One sentence a line on saida, UTF-8, shortest first: its words, a TAB, and its number of
+// parses in parentheses as parse counts them ("o menino corre\t(1)", "(infinitas)"). Returns 0
+// when it printed a sentence, 1 when there was none or the grammar had faults (reported through
+// dialogos), 2 for usage (a message on erros). A file that cannot be read throws ErroArquivo.
+int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& saida,
+                   std::ostream& erros);
