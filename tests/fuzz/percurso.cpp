@@ -4,6 +4,8 @@
 
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
+#include "parse/geracao.h"
+#include "parse/verificacao.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
 
@@ -23,4 +25,16 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     reduzLFG(g, arquivo, pasta, dialogos);
     nomeiaEsquemas(g, arquivo, pasta, dialogos);
     reduzGPSG(g, arquivo, pasta, dialogos);
+
+    // The checks the grammar pane runs as one types, and the shortest sentences, on the same
+    // bytes. Two words keep every input within the fuzzer's time per run.
+    const std::string texto(reinterpret_cast<const char*>(dados), tamanhoGramatica);
+    bool inicioValido = true;
+    verificaTexto(texto, arquivo, "", inicioValido);
+    DialogosBytes calados(respostas, tamanhoRespostas, tamanhoGramatica);
+    if (std::optional<GramaticaFrases> frases = carregaGramaticaDeBytes(texto, arquivo, calados))
+        if (frases->inicial >= 0) {
+            Gerador gerador(*frases);
+            for (int32_t n = 0; n <= 2; ++n) gerador.frases(frases->inicial, n);
+        }
 }
