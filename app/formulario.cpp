@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "app/formulario_realce.h"
+#include "app/frase_janela.h"
 #include "app/janela_figuras.h"
 #include "app/sobre.h"
 #include "platform/cp1252.h"
@@ -206,6 +207,7 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     Opes1 = item(MainMenu1, "Opes1", QStringLiteral("&Opções"), QKeySequence());
     Sobre1 = item(MainMenu1, "Sobre1", QStringLiteral("&Sobre"), QKeySequence());
     Fechar1 = item(MainMenu1, "Fechar1", QStringLiteral("&Fechar"), QKeySequence());
+    TestarFrase1 = item(MainMenu1, "TestarFrase1", QStringLiteral("&Testar frase"), QKeySequence());
     // A menu's shortcuts must work while its menu is closed: the window carries them too.
     addActions(File1->actions());
 
@@ -217,6 +219,7 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     connect(Opes1, &QAction::triggered, this, [this] { Opes1Click(); });
     connect(Sobre1, &QAction::triggered, this, [this] { Sobre1Click(); });
     connect(Fechar1, &QAction::triggered, this, [this] { Fechar1Click(); });
+    connect(TestarFrase1, &QAction::triggered, this, [this] { TestarFrase1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -260,6 +263,7 @@ void TFormulario::FormCreate() {
     BitBtn1->setEnabled(false);
     BitBtn2->setEnabled(false);
     BitBtn4->setEnabled(false);
+    TestarFrase1->setEnabled(false);
     arquivo = novo;
     Opes1->setEnabled(false);
     inicializa(gramatica);
@@ -536,7 +540,12 @@ void TFormulario::BitBtn4Click() {
     if (!resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("GPSG");
     BitBtn2->setEnabled(true);
-    executa([&] { reduzGPSG(gramatica, nomeNativo(arquivo), std::string(), *dialogosDaJanela); });
+    executa([&] {
+        DialogosGravados gravados(*dialogosDaJanela);
+        respostasGPSG.clear();
+        reduzGPSG(gramatica, nomeNativo(arquivo), std::string(), gravados);
+        respostasGPSG = std::move(gravados.respostas);
+    });
 }
 
 void TFormulario::BitBtn2Click() {
@@ -553,6 +562,13 @@ void TFormulario::BitBtn2Click() {
 void TFormulario::Memo1Change() {
     N1->setEnabled(true);
     Salvar1->setEnabled(true);
+}
+
+void TFormulario::TestarFrase1Click() {
+    if (Frase1 == nullptr) Frase1 = new TFrase(Memo1, &gramatica, &respostasGPSG, this);
+    Frase1->show();
+    Frase1->raise();
+    Frase1->activateWindow();
 }
 
 void TFormulario::Opes1Click() {
@@ -626,6 +642,8 @@ void TFormulario::habilitaReducoes(bool sim) {
     BitBtn1->setEnabled(sim);
     BitBtn2->setEnabled(sim);
     BitBtn4->setEnabled(sim);
+    // A loaded grammar is one the reductions can read: sentences are tried on it.
+    TestarFrase1->setEnabled(sim);
 }
 
 void TFormulario::poeRotulo(QLabel* rotulo, const QString& texto) {

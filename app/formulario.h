@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QAction>
 #include <QLabel>
@@ -32,6 +34,7 @@ struct MarcaArquivo {
     bool operator==(const MarcaArquivo&) const = default;
 };
 class TAboutBox;
+class TFrase;
 
 // The main window: the grammar in the left pane, the last reduction's result in the right one,
 // and every command in the menu and the four buttons. It owns the one grammar store of the
@@ -55,6 +58,7 @@ public:
     void BitBtn2Click();
     void Memo1Change();
     void Opes1Click();
+    void TestarFrase1Click();
 
     // nomearq = what follows the last "\" or "/" of arquivo.
     void extrainome();
@@ -70,6 +74,9 @@ public:
     Gramatica gramatica;  // the one store, reset at start and by every reduction
 
     TAboutBox* AboutBox = nullptr;  // shown by "&Sobre"; set by whoever creates it
+    TFrase* Frase1 = nullptr;       // the "Testar frase" window, made when first opened
+    // The answers given in the last "Reduzir em GPSG", which "Testar frase" gives again.
+    std::vector<std::string> respostasGPSG;
 
     QLabel* Label1;          // over the left pane: "DCG" or "ESTRUTURAS"
     QLabel* Label2;          // over the right pane: "LFG", "GPSG" or empty
@@ -89,6 +96,7 @@ public:
     QAction* Opes1;          // "&Opções" on the menu bar
     QAction* Sobre1;         // "&Sobre" on the menu bar
     QAction* Fechar1;        // "&Fechar" on the menu bar
+    QAction* TestarFrase1;   // "&Testar frase" on the menu bar, after the others
     RealceDCG* realce;       // colours Memo1
 
 protected:

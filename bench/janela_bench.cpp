@@ -1,5 +1,6 @@
 // Timing of the grammar pane on files with one very long line: opening one (reading, loading
-// the pane, and the passes the event loop runs after it) and typing a character at its end.
+// the pane, and the passes the event loop runs after it), typing a character at its end, and
+// showing a fault at its end.
 // The window runs on the offscreen platform, so no display is needed:
 //   QT_QPA_PLATFORM=offscreen build/bench/calvisto_bench_janela
 #include <benchmark/benchmark.h>
@@ -96,6 +97,26 @@ void tecla(benchmark::State& estado, const QByteArray& unidade) {
     }
 }
 
+// The caret and the mark put on a fault at the end of the line, as after "Gramática mal
+// especificada.".
+void falha(benchmark::State& estado, const QByteArray& unidade) {
+    QTemporaryDir pasta;
+    const int mib = static_cast<int>(estado.range(0));
+    const QString caminho = gramatica(pasta, unidade, mib);
+    DialogosMudos dialogos;
+    JanelaMuda janela;
+    TFormulario f(dialogos, janela);
+    f.show();
+    f.abreArquivo(caminho);
+    espera();
+    Posicao onde;
+    onde.coluna = mib * 1024 * 1024;
+    for (auto _ : estado) {
+        f.mostraFalha(onde);
+        espera();
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(abre, comBrancos, comBrancos)
@@ -119,6 +140,12 @@ BENCHMARK_CAPTURE(tecla, semQuebra, semQuebra)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
+    ->UseRealTime();
+
+BENCHMARK_CAPTURE(falha, comBrancos, comBrancos)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->UseRealTime();
 
 int main(int argc, char** argv) {

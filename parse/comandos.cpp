@@ -166,6 +166,7 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
         ++falharam;
         const std::string pedido = esperado == alguma    ? "ao menos uma an\xE1lise"
                                    : esperado == nenhuma ? "nenhuma an\xE1lise"
+                                   : quantas == "1"      ? "1 an\xE1lise"
                                                          : quantas + " an\xE1lises";
         saida << o.suite << ':' << n + 1 << ": \"" << paraUtf8(juntaPalavras(palavras))
               << "\": esperava-se " << paraUtf8(pedido) << ", houve " << obtido << '\n';

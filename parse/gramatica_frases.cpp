@@ -1,42 +1,16 @@
 #include "parse/gramatica_frases.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
-#include <cerrno>
-
 #include "grammar/gramatica.h"
-#include "grammar/leitor.h"
 #include "platform/cp1252.h"
-#include "platform/entrada.h"
-#include "platform/erro_arquivo.h"
+#include "reduction/reducao.h"
 
 namespace {
 
 constexpr bool ehQuebra(char c) {
     return c == '\n' || c == '\r';
 }
-
-// Passes every dialog on and remembers whether a fault was reported.
-class DialogosContados : public Dialogos {
-public:
-    explicit DialogosContados(Dialogos& destino) : destino_(destino) {}
-    void mensagem(const std::string& texto) override { destino_.mensagem(texto); }
-    void falha(const std::string& texto, Posicao onde) override {
-        houveFalha = true;
-        destino_.falha(texto, onde);
-    }
-    bool pergunta(const std::string& texto) override { return destino_.pergunta(texto); }
-    std::string pedeTexto(const std::string& titulo, const std::string& pedido,
-                          const std::string& padrao) override {
-        return destino_.pedeTexto(titulo, pedido, padrao);
-    }
-    bool houveFalha = false;
-
-private:
-    Dialogos& destino_;
-};
 
 int32_t interna(std::vector<std::string>& tabela, std::unordered_map<std::string, int32_t>& indice,
                 const std::string& texto) {
@@ -162,15 +136,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        Dialogos& dialogos) {
     const std::string texto = preparaTexto(std::move(bytes));
     std::vector<RegraLida> lidas;
-    DialogosContados contados(dialogos);
-    {
-        Gramatica store;
-        store.lidas = &lidas;
-        Entrada entrada = Entrada::deBytes(texto, arquivo);
-        inicializa(store);
-        analisa(store, entrada, contados);
-    }
-    if (contados.houveFalha) return std::nullopt;
+    if (!leRegrasParaFrases(texto, arquivo, lidas, dialogos)) return std::nullopt;
 
     GramaticaFrases g;
     g.arquivo = arquivo;
@@ -198,12 +164,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
 }
 
 std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Dialogos& dialogos) {
-    errno = 0;
-    std::ifstream fluxo(arquivo, std::ios::binary);
-    if (!fluxo) throw ErroArquivo::doSistema(arquivo, errno);
-    std::string bytes((std::istreambuf_iterator<char>(fluxo)), std::istreambuf_iterator<char>());
-    if (fluxo.bad()) throw ErroArquivo::doSistema(arquivo, errno);
-    return carregaGramaticaDeBytes(std::move(bytes), arquivo, dialogos);
+    return carregaGramaticaDeBytes(leBytesGramatica(arquivo), arquivo, dialogos);
 }
 
 int32_t categoriaPedida(const GramaticaFrases& g, std::string_view pedido) {

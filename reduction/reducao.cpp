@@ -1,7 +1,12 @@
 #include "reduction/reducao.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "gpsg/gpsg.h"
 #include "grammar/leitor.h"
@@ -9,6 +14,7 @@
 #include "lfg/estruturas.h"
 #include "lfg/lfg.h"
 #include "platform/entrada.h"
+#include "platform/erro_arquivo.h"
 #include "platform/saida.h"
 
 namespace {
@@ -91,4 +97,46 @@ bool nomeiaEsquemas(Gramatica& g, const std::string& gramatica, const std::strin
     gravaEstruturas(g, pasta);
     gravaLFG(g, pasta);
     return true;
+}
+
+std::string leBytesGramatica(const std::string& gramatica) {
+    // A folder opens as a stream and fails only at its first read: report it as the system does.
+    struct stat info {};
+    if (::stat(gramatica.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw ErroArquivo::doSistema(gramatica, EISDIR);
+    errno = 0;
+    std::ifstream fluxo(gramatica, std::ios::binary);
+    if (!fluxo) throw ErroArquivo::doSistema(gramatica, errno);
+    std::string bytes((std::istreambuf_iterator<char>(fluxo)), std::istreambuf_iterator<char>());
+    if (fluxo.bad()) throw ErroArquivo::doSistema(gramatica, errno);
+    return bytes;
+}
+
+bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
+                        std::vector<RegraLida>& lidas, Dialogos& dialogos) {
+    // Faults counted here, whatever dialogos does with them.
+    class Contados : public Dialogos {
+    public:
+        explicit Contados(Dialogos& d) : d_(d) {}
+        void mensagem(const std::string& t) override { d_.mensagem(t); }
+        void falha(const std::string& t, Posicao onde) override {
+            houve = true;
+            d_.falha(t, onde);
+        }
+        bool pergunta(const std::string& t) override { return d_.pergunta(t); }
+        std::string pedeTexto(const std::string& a, const std::string& b,
+                              const std::string& c) override {
+            return d_.pedeTexto(a, b, c);
+        }
+        bool houve = false;
+
+    private:
+        Dialogos& d_;
+    } contados(dialogos);
+    Gramatica g;
+    g.lidas = &lidas;
+    Entrada entrada = Entrada::deBytes(texto, nome);
+    inicializa(g);
+    analisa(g, entrada, contados);
+    return !contados.houve;
 }

@@ -136,6 +136,8 @@ TEST(comandosFrases, arquivoQueFalta) {
     EXPECT_THROW(parse(pasta, {pasta / "nao.pl", {"o"}, std::nullopt, std::nullopt, 10}),
                  ErroArquivo);
     EXPECT_THROW(parse(pasta, {"", {"o"}, pasta / "nao", std::nullopt, 10}), ErroArquivo);
+    EXPECT_THROW(parse(pasta, {pasta.caminho().string(), {"o"}, std::nullopt, std::nullopt, 10}),
+                 ErroArquivo);
     EXPECT_THROW(parse(pasta, {"", {"o"}, pasta.caminho().string(), std::nullopt, 10}),
                  ErroArquivo);
 }

@@ -312,15 +312,18 @@ void TesteFormulario::menuEAtalhos() {
     Ambiente a;
     TFormulario& f = *a.f;
     QList<QAction*> barra = f.MainMenu1->actions();
-    QCOMPARE(barra.size(), 4);
+    // "&Testar frase" comes after today's items, each of which keeps its place.
+    QCOMPARE(barra.size(), 5);
     QCOMPARE(barra[0]->text(), QStringLiteral("&Arquivo"));
     QCOMPARE(barra[0]->menu(), f.File1);
     QCOMPARE(barra[1], f.Opes1);
     QCOMPARE(barra[2], f.Sobre1);
     QCOMPARE(barra[3], f.Fechar1);
+    QCOMPARE(barra[4], f.TestarFrase1);
     QCOMPARE(f.Opes1->text(), QStringLiteral("&Opções"));
     QCOMPARE(f.Sobre1->text(), QStringLiteral("&Sobre"));
     QCOMPARE(f.Fechar1->text(), QStringLiteral("&Fechar"));
+    QCOMPARE(f.TestarFrase1->text(), QStringLiteral("&Testar frase"));
     struct Item {
         QAction* a;
         const char* nome;

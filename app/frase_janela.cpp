@@ -1,0 +1,455 @@
+#include "app/frase_janela.h"
+
+#include <deque>
+#include <utility>
+
+#include <QFileDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "grammar/gramatica.h"
+#include "parse/gramatica_frases.h"
+#include "platform/cp1252.h"
+#include "platform/erro_arquivo.h"
+#include "views/textos.h"
+
+namespace {
+
+QString tela(const std::string& cp1252) {
+    return QString::fromUtf8(paraUtf8(cp1252));
+}
+
+// The pane's text with its lines joined by "\n", one character per position of the document.
+QString textoDoPainel(const QPlainTextEdit* p) {
+    QString texto = p->document()->toRawText();
+    for (QChar& c : texto)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return texto;
+}
+
+// Faults of the pane's grammar are listed in the window, not put up as boxes one by one.
+class DialogosDaFrase : public Dialogos {
+public:
+    void mensagem(const std::string& texto) override { falhas.push_back(texto); }
+    void falha(const std::string& texto, Posicao onde) override {
+        falhas.push_back(std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " +
+                         texto);
+    }
+    bool pergunta(const std::string&) override { return false; }
+    std::string pedeTexto(const std::string&, const std::string&,
+                          const std::string& padrao) override {
+        return padrao;
+    }
+    std::vector<std::string> falhas;
+};
+
+// The GPSG questions answered again from the answers kept: a question is Yes for s, sim, y or
+// yes; once they run out, No and the defaults, as an answers file does.
+class DialogosRespostas : public Dialogos {
+public:
+    explicit DialogosRespostas(const std::vector<std::string>& respostas)
+        : respostas_(respostas.begin(), respostas.end()) {}
+    void mensagem(const std::string&) override {}
+    void falha(const std::string&, Posicao) override {}
+    bool pergunta(const std::string&) override {
+        if (respostas_.empty()) return false;
+        const bool sim = ehSim(respostas_.front());
+        respostas_.pop_front();
+        return sim;
+    }
+    std::string pedeTexto(const std::string&, const std::string&,
+                          const std::string& padrao) override {
+        if (respostas_.empty()) return padrao;
+        std::string r = std::move(respostas_.front());
+        respostas_.pop_front();
+        return r;
+    }
+
+private:
+    std::deque<std::string> respostas_;
+};
+
+// The window's store carries the names "&Opções" gave; they belong to the pane's grammar only
+// while its rules are the same rows.
+bool mesmasRegras(const Gramatica& a, const Gramatica& b) {
+    if (a.nregras != b.nregras || a.esquemas.tamanho() != b.esquemas.tamanho()) return false;
+    for (int32_t r = 1; r <= a.nregras; ++r)
+        for (int32_t c = 1; a.regras[r][c] != livre || b.regras[r][c] != livre; ++c)
+            if (a.regras[r][c] != b.regras[r][c]) return false;
+    for (int32_t n = 1; n <= a.esquemas.tamanho(); ++n)
+        if (a.esquemas[n][1] != b.esquemas[n][1]) return false;
+    return true;
+}
+
+// Paints a drawing as one item of the scene.
+class ItemDesenho : public QGraphicsItem {
+public:
+    explicit ItemDesenho(const Desenho& desenho) : desenho_(desenho) {}
+    QRectF boundingRect() const override { return desenho_.limites; }
+    void paint(QPainter* pintor, const QStyleOptionGraphicsItem*, QWidget*) override {
+        pintor->fillRect(desenho_.limites, Qt::white);
+        pinta(*pintor, desenho_);
+    }
+
+private:
+    const Desenho& desenho_;
+};
+
+}  // namespace
+
+void DialogosGravados::mensagem(const std::string& texto) {
+    destino_.mensagem(texto);
+}
+void DialogosGravados::falha(const std::string& texto, Posicao onde) {
+    destino_.falha(texto, onde);
+}
+bool DialogosGravados::pergunta(const std::string& texto) {
+    const bool sim = destino_.pergunta(texto);
+    respostas.push_back(sim ? "s" : "n");
+    return sim;
+}
+std::string DialogosGravados::pedeTexto(const std::string& titulo, const std::string& pedido,
+                                        const std::string& padrao) {
+    std::string r = destino_.pedeTexto(titulo, pedido, padrao);
+    respostas.push_back(r);
+    return r;
+}
+
+VistaDesenho::VistaDesenho(QWidget* pai) : QGraphicsView(pai) {
+    setScene(new QGraphicsScene(this));
+    setBackgroundBrush(Qt::white);
+    setRenderHint(QPainter::Antialiasing);
+    setDragMode(QGraphicsView::ScrollHandDrag);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+}
+
+void VistaDesenho::mostra(Desenho desenho) {
+    scene()->clear();
+    desenho_ = std::move(desenho);
+    scene()->addItem(new ItemDesenho(desenho_));
+    scene()->setSceneRect(desenho_.limites);
+    // Fitted whole, but a small tree is not blown up past its natural size.
+    resetTransform();
+    fitInView(desenho_.limites, Qt::KeepAspectRatio);
+    if (transform().m11() > 1) resetTransform();
+}
+
+void VistaDesenho::amplia(double fator) {
+    scale(fator, fator);
+}
+
+void VistaDesenho::wheelEvent(QWheelEvent* evento) {
+    if (evento->modifiers() & Qt::ControlModifier) {
+        amplia(evento->angleDelta().y() > 0 ? 1.25 : 0.8);
+        evento->accept();
+        return;
+    }
+    QGraphicsView::wheelEvent(evento);
+}
+
+void VistaDesenho::mousePressEvent(QMouseEvent* evento) {
+    const int32_t regra = desenho_.regraEm(mapToScene(evento->position().toPoint()));
+    if (regra != 0 && clicouRegra) clicouRegra(regra);
+    QGraphicsView::mousePressEvent(evento);
+}
+
+// What the pane's grammar gives once loaded: kept while the pane's text stays the same.
+struct TFrase::Carregada {
+    QString texto;
+    std::string bytes;  // as the sentence loader read them: decoded, comments blanked
+    GramaticaFrases gramatica;
+    Reducoes reducoes;
+    std::unique_ptr<Analisador> analisador;
+    int32_t inicial = -1;
+    std::vector<std::string> falhas;
+};
+
+TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
+               const std::vector<std::string>* respostasGPSG, QWidget* pai)
+    : QWidget(pai, Qt::Window), memo_(memo), loja_(loja), respostasGPSG_(respostasGPSG) {
+    setObjectName(QStringLiteral("Frase1"));
+    setWindowTitle(QStringLiteral("Testar frase"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::InsertAtTop);
+    ComboBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("frase"));
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setToolTip(QStringLiteral("categoria inicial"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Button1 = new QPushButton(QStringLiteral("‹ anterior"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("próxima ›"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("Exportar ..."), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    GraphicsView1 = new VistaDesenho(PageControl1);
+    GraphicsView2 = new VistaDesenho(PageControl1);
+    GraphicsView3 = new VistaDesenho(PageControl1);
+    GraphicsView1->setObjectName(QStringLiteral("GraphicsView1"));
+    GraphicsView2->setObjectName(QStringLiteral("GraphicsView2"));
+    GraphicsView3->setObjectName(QStringLiteral("GraphicsView3"));
+    PageControl1->addTab(GraphicsView1, QStringLiteral("DCG"));
+    PageControl1->addTab(GraphicsView2, QStringLiteral("LFG"));
+    PageControl1->addTab(GraphicsView3, QStringLiteral("GPSG"));
+
+    auto* linha1 = new QHBoxLayout;
+    linha1->addWidget(ComboBox1, 1);
+    linha1->addWidget(ComboBox2);
+    auto* linha2 = new QHBoxLayout;
+    linha2->addWidget(Label1);
+    linha2->addStretch(1);
+    linha2->addWidget(Label3);
+    linha2->addWidget(Button1);
+    linha2->addWidget(Button2);
+    linha2->addWidget(Button3);
+    auto* coluna = new QVBoxLayout(this);
+    coluna->addLayout(linha1);
+    coluna->addLayout(linha2);
+    coluna->addWidget(Label2);
+    coluna->addWidget(PageControl1, 1);
+    resize(900, 620);
+
+    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { analisa(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { anterior(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { proxima(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { exporta(); });
+    for (VistaDesenho* v : {GraphicsView1, GraphicsView2, GraphicsView3})
+        v->clicouRegra = [this](int32_t regra) { selecionaRegra(regra); };
+    auto atual = [this] { return static_cast<VistaDesenho*>(PageControl1->currentWidget()); };
+    for (const QKeySequence& s :
+         {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        connect(new QShortcut(s, this), &QShortcut::activated, this,
+                [atual] { atual()->amplia(1.25); });
+    connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), this), &QShortcut::activated, this,
+            [atual] { atual()->amplia(0.8); });
+
+    escolheExportacao = [this]() -> std::optional<QString> {
+        const QString arquivo =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
+                                         QStringLiteral("SVG (*.svg);;PNG (*.png)"));
+        if (arquivo.isEmpty()) return std::nullopt;
+        return arquivo;
+    };
+    erroExportacao = [this](const QString& arquivo, const QString& motivo) {
+        QMessageBox::critical(this, QStringLiteral("Calvisto"),
+                              arquivo + QStringLiteral(": ") + motivo);
+    };
+    Label1->setText(QString());
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+}
+
+TFrase::~TFrase() = default;
+
+void TFrase::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    carrega();
+}
+
+bool TFrase::carrega() {
+    const QString texto = textoDoPainel(memo_);
+    if (!carregada_ || carregada_->texto != texto) {
+        // The cursor and the parse lean on the grammar they came from.
+        cursor_.reset();
+        analise_.reset();
+        auto c = std::make_unique<Carregada>();
+        c->texto = texto;
+        const std::string bytes = texto.toStdString();
+        DialogosDaFrase faltas;
+        std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, "", faltas);
+        c->falhas = std::move(faltas.falhas);
+        if (!g && c->falhas.empty()) c->falhas.push_back("Gram\xE1tica mal especificada.");
+        if (g) {
+            c->gramatica = std::move(*g);
+            c->bytes = preparaTexto(bytes);
+            Gramatica loja = leStore(c->bytes);
+            if (loja_ != nullptr && mesmasRegras(loja, *loja_))
+                for (int32_t n = 1; n <= loja.esquemas.tamanho(); ++n)
+                    loja.esquemas.em(n).em(2) = (*loja_).esquemas[n][2];
+            DialogosRespostas respostas(respostasGPSG_ ? *respostasGPSG_
+                                                       : std::vector<std::string>());
+            c->reducoes = preparaReducoes(std::move(loja), c->gramatica, respostas);
+        }
+        // The start categories: every head, in the order the file first names them; the one
+        // chosen stays when it is still there.
+        const QString escolhida = ComboBox2->currentText();
+        ComboBox2->clear();
+        if (g) {
+            std::vector<char> visto(c->gramatica.categorias.size(), 0);
+            for (const RegraFrases& r : c->gramatica.regras) {
+                const int32_t k = r.cabeca.categoria;
+                if (visto[k]) continue;
+                visto[k] = 1;
+                const CategoriaFrases& cat = c->gramatica.categorias[k];
+                ComboBox2->addItem(
+                    tela(cat.nome) +
+                        (cat.aridade > 0 ? QStringLiteral("/%1").arg(cat.aridade) : QString()),
+                    k);
+            }
+            int i = ComboBox2->findText(escolhida);
+            if (i < 0) i = ComboBox2->findData(c->gramatica.inicial);
+            ComboBox2->setCurrentIndex(i);
+        }
+        carregada_ = std::move(c);
+    }
+    if (!carregada_->falhas.empty()) return false;
+    const int32_t inicial = ComboBox2->currentData().isValid() ? ComboBox2->currentData().toInt()
+                                                               : carregada_->gramatica.inicial;
+    if (inicial < 0) {
+        carregada_->inicial = -1;
+        return true;
+    }
+    if (!carregada_->analisador || carregada_->inicial != inicial) {
+        cursor_.reset();
+        analise_.reset();
+        carregada_->analisador = std::make_unique<Analisador>(carregada_->gramatica, inicial);
+        carregada_->inicial = inicial;
+    }
+    return true;
+}
+
+void TFrase::analisa() {
+    arvores_.clear();
+    mostrada_ = 0;
+    acabaram_ = false;
+    cursor_.reset();
+    analise_.reset();
+    Label2->clear();
+    if (!carrega()) {
+        Label1->setText(QStringLiteral("gramática com falhas"));
+        QStringList linhas;
+        for (const std::string& f : carregada_->falhas) linhas << tela(f);
+        Label2->setText(linhas.join(QLatin1Char('\n')));
+        mostraArvore();
+        return;
+    }
+    if (carregada_->inicial < 0) {
+        // A grammar without rules has no start: nothing parses.
+        Label1->setText(QStringLiteral("nenhuma análise"));
+        mostraArvore();
+        return;
+    }
+    const std::string frase = deUtf8(ComboBox1->currentText().toStdString());
+    analise_ = std::make_unique<Analise>(*carregada_->analisador, separaPalavras(frase));
+    // The count comes from the forest; only the trees shown are ever built.
+    const Contagem& c = analise_->contagem();
+    if (c.infinita)
+        Label1->setText(QStringLiteral("infinitas análises"));
+    else if (c.valor == 0)
+        Label1->setText(QStringLiteral("nenhuma análise"));
+    else if (c.valor == 1)
+        Label1->setText(QStringLiteral("1 análise"));
+    else
+        Label1->setText(QString::fromStdString(c.valor.str()) + QStringLiteral(" análises"));
+    QStringList motivos;
+    for (const std::string& m : analise_->motivos())
+        motivos << QStringLiteral("motivo: ") + tela(m);
+    Label2->setText(motivos.join(QLatin1Char('\n')));
+    cursor_.emplace(analise_->arvores());
+    Arvore a;
+    if (cursor_->proxima(a))
+        arvores_.push_back(std::move(a));
+    else
+        acabaram_ = true;
+    mostraArvore();
+}
+
+void TFrase::proxima() {
+    if (mostrada_ + 1 < arvores_.size()) {
+        ++mostrada_;
+    } else if (!acabaram_ && cursor_) {
+        Arvore a;
+        if (cursor_->proxima(a)) {
+            arvores_.push_back(std::move(a));
+            ++mostrada_;
+        } else {
+            acabaram_ = true;
+        }
+    }
+    mostraArvore();
+}
+
+void TFrase::anterior() {
+    if (mostrada_ > 0) --mostrada_;
+    mostraArvore();
+}
+
+void TFrase::mostraArvore() {
+    const bool tem = mostrada_ < arvores_.size();
+    if (tem) {
+        const VistasDaAnalise v =
+            vistasDe(arvores_[mostrada_], carregada_->reducoes, carregada_->gramatica);
+        GraphicsView1->mostra(desenhaDCG(v.dcg));
+        GraphicsView2->mostra(desenhaLFG(v.lfg));
+        GraphicsView3->mostra(desenhaGPSG(v.gpsg));
+    } else {
+        for (VistaDesenho* g : {GraphicsView1, GraphicsView2, GraphicsView3}) g->mostra(Desenho());
+    }
+    Label3->setText(
+        tem ? QStringLiteral("%1 de %2")
+                  .arg(mostrada_ + 1)
+                  .arg(analise_ ? QString::fromStdString(escreveContagem(analise_->contagem()))
+                                : QString())
+            : QString());
+    Button1->setEnabled(tem && mostrada_ > 0);
+    // Whether another tree follows is known only once it is asked for; past the count there is
+    // none.
+    const Contagem* c = analise_ ? &analise_->contagem() : nullptr;
+    const bool mais =
+        tem && !acabaram_ &&
+        (mostrada_ + 1 < arvores_.size() || (c && (c->infinita || c->valor > mostrada_ + 1)));
+    Button2->setEnabled(mais);
+    Button3->setEnabled(tem);
+}
+
+void TFrase::exporta() {
+    if (mostrada_ >= arvores_.size()) return;
+    const std::optional<QString> arquivo = escolheExportacao();
+    if (!arquivo) return;
+    const auto* vista = static_cast<const VistaDesenho*>(PageControl1->currentWidget());
+    try {
+        gravaDesenho(vista->desenho(), *arquivo);
+    } catch (const ErroArquivo& e) {
+        erroExportacao(*arquivo, tela(e.motivo()));
+    }
+}
+
+void TFrase::selecionaRegra(int32_t regra) {
+    if (!carregada_ || regra < 1 ||
+        static_cast<size_t>(regra) > carregada_->gramatica.regras.size())
+        return;
+    // The prepared text keeps every character where the pane has it, so its offsets are the
+    // document's positions; the rule runs from its head to its final ".".
+    const std::string& bytes = carregada_->bytes;
+    const auto inicio =
+        static_cast<size_t>(carregada_->gramatica.regras[regra - 1].onde.deslocamento);
+    size_t fim = bytes.find('.', inicio);
+    if (fim == std::string::npos) fim = bytes.size() - 1;
+    QTextCursor cursor(memo_->document());
+    cursor.setPosition(static_cast<int>(inicio));
+    cursor.setPosition(static_cast<int>(fim + 1), QTextCursor::KeepAnchor);
+    memo_->setTextCursor(cursor);
+    memo_->ensureCursorVisible();
+}

@@ -1,0 +1,254 @@
+// "Testar frase": a sentence typed, Enter, the count read and the parses walked; the grammar as
+// the pane holds it; a node's rule selected in the pane; the GPSG answers of the last reduction;
+// export and zoom.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "apoio/roteiro.h"
+#include "apoio_janela.h"
+#include "app/formulario.h"
+#include "app/frase_janela.h"
+#include "app/janela.h"
+
+namespace {
+
+const QByteArray luneta =
+    "s --> sn(N), sv(N).\n"
+    "sn(N) --> n(N).\n"
+    "sn(N) --> det(N), n(N).\n"
+    "sn(N) --> sn(N), sp.\n"
+    "sv(N) --> v(N), sn(_).\n"
+    "sv(N) --> sv(N), sp.\n"
+    "sp --> p, sn(_).\n"
+    "n(sing) --> [joao].\n"
+    "n(N) --> [peixe].\n"
+    "n(sing) --> [luneta].\n"
+    "det(sing) --> [a].\n"
+    "v(sing) --> [viu].\n"
+    "p --> [com].\n";
+
+struct Ambiente {
+    QTemporaryDir pasta;
+    QString anterior = QDir::currentPath();
+    DialogosRoteiro dialogos;
+    DialogosJanelaRoteiro janela;
+    std::unique_ptr<TFormulario> f;
+
+    Ambiente() {
+        QDir::setCurrent(pasta.path());
+        QFile g(caminho("luneta.pl"));
+        g.open(QIODevice::WriteOnly);
+        g.write(luneta);
+        g.close();
+        f = std::make_unique<TFormulario>(dialogos, janela);
+        f->show();
+        janela.aberturas.push_back(caminho("luneta.pl"));
+        f->Abrir1Click();
+    }
+    ~Ambiente() { QDir::setCurrent(anterior); }
+    QString caminho(const QString& nome) const { return pasta.filePath(nome); }
+
+    TFrase& abre() {
+        f->TestarFrase1->trigger();
+        return *f->Frase1;
+    }
+};
+
+// Types the sentence into the line and presses Enter, as the user does.
+void digita(TFrase& t, const QString& frase) {
+    QLineEdit* linha = t.ComboBox1->lineEdit();
+    linha->selectAll();
+    QTest::keyClicks(linha, frase);
+    QTest::keyClick(linha, Qt::Key_Return);
+}
+
+int contaTextos(const Desenho& d, const QString& texto) {
+    int n = 0;
+    for (const Desenho::Texto& t : d.textos) n += t.texto == texto ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+class TesteFrase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { preparaAplicacao(*qApp); }
+    void habilitacao();
+    void percorreAsAnalises();
+    void semAnaliseEFalhas();
+    void leOPainelSemGravar();
+    void cliqueSelecionaARegra();
+    void respostasDaUltimaGpsg();
+    void exportaEAmplia();
+};
+
+void TesteFrase::habilitacao() {
+    DialogosRoteiro dialogos;
+    DialogosJanelaRoteiro janela;
+    TFormulario f(dialogos, janela);
+    // Nothing loaded at the start, nor after "&Novo".
+    QVERIFY(!f.TestarFrase1->isEnabled());
+    Ambiente a;
+    QVERIFY(a.f->TestarFrase1->isEnabled());
+    a.f->Novo1Click();
+    QVERIFY(!a.f->TestarFrase1->isEnabled());
+}
+
+void TesteFrase::percorreAsAnalises() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    QVERIFY(t.isVisible());
+    QVERIFY(!t.isModal());
+    QCOMPARE(t.PageControl1->count(), 3);
+    QCOMPARE(t.PageControl1->tabText(0), QStringLiteral("DCG"));
+    QCOMPARE(t.PageControl1->tabText(1), QStringLiteral("LFG"));
+    QCOMPARE(t.PageControl1->tabText(2), QStringLiteral("GPSG"));
+    // The start categories are the heads, the first phrase rule's chosen.
+    QCOMPARE(t.ComboBox2->count(), 8);
+    QCOMPARE(t.ComboBox2->currentText(), QStringLiteral("s"));
+    QCOMPARE(t.ComboBox2->itemText(1), QStringLiteral("sn/1"));
+
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("2 análises"));
+    QCOMPARE(t.Label3->text(), QStringLiteral("1 de 2"));
+    QVERIFY(!t.Button1->isEnabled());
+    QVERIFY(t.Button2->isEnabled());
+    // The first parse attaches the PP to the object: sn(_1) over sn(_1) and sp.
+    QCOMPARE(contaTextos(t.GraphicsView1->desenho(), QStringLiteral("sn(_1)")), 2);
+    QCOMPARE(contaTextos(t.GraphicsView1->desenho(), QStringLiteral("sv(sing)")), 1);
+    QVERIFY(contaTextos(t.GraphicsView2->desenho(),
+                        QStringLiteral("f-estrutura inconsistente: (↑ esq2 esq8 esq4 esq5 PRED) = "
+                                       "'a' e 'luneta'")) == 1);
+
+    QTest::mouseClick(t.Button2, Qt::LeftButton);
+    QCOMPARE(t.Label3->text(), QStringLiteral("2 de 2"));
+    QVERIFY(t.Button1->isEnabled());
+    QVERIFY(!t.Button2->isEnabled());
+    // The second attaches it to the verb phrase.
+    QCOMPARE(contaTextos(t.GraphicsView1->desenho(), QStringLiteral("sv(sing)")), 2);
+    QTest::mouseClick(t.Button1, Qt::LeftButton);
+    QCOMPARE(t.Label3->text(), QStringLiteral("1 de 2"));
+    QCOMPARE(contaTextos(t.GraphicsView1->desenho(), QStringLiteral("sv(sing)")), 1);
+
+    digita(t, QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
+    QVERIFY(!t.Button2->isEnabled());
+    // The sentences tried, the last one first.
+    QCOMPARE(t.ComboBox1->count(), 2);
+    QCOMPARE(t.ComboBox1->itemText(0), QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.ComboBox1->itemText(1), QStringLiteral("joao viu peixe com a luneta"));
+    // Opened again, it is the same window with its history.
+    QCOMPARE(&a.abre(), &t);
+}
+
+void TesteFrase::semAnaliseEFalhas() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("viu joao"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("nenhuma análise"));
+    QVERIFY(t.Label2->text().startsWith(QStringLiteral("motivo: ")));
+    QCOMPARE(t.Label3->text(), QString());
+    QVERIFY(!t.Button3->isEnabled());
+    QVERIFY(t.GraphicsView1->desenho().textos.empty());
+
+    // A fault in the pane: the reading's message, with its place, in the window itself.
+    a.f->Memo1->setPlainText(QStringLiteral("s --> a b.\n"));
+    digita(t, QStringLiteral("x"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("gramática com falhas"));
+    QVERIFY(t.Label2->text().startsWith(QStringLiteral("1:")));
+    QVERIFY(a.dialogos.chamadas.empty());
+}
+
+void TesteFrase::leOPainelSemGravar() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    a.f->Memo1->appendPlainText(QStringLiteral("n(sing) --> [maria]."));
+    digita(t, QStringLiteral("maria viu joao"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
+    // The file keeps what it had, and no reduction's file appeared beside it.
+    QFile g(a.caminho("luneta.pl"));
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QCOMPARE(g.readAll(), luneta);
+    QCOMPARE(QDir(a.pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("luneta.pl")});
+}
+
+void TesteFrase::cliqueSelecionaARegra() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    const struct {
+        QString no;
+        QString regra;
+    } casos[] = {
+        {QStringLiteral("sv(sing)"), QStringLiteral("sv(N) --> v(N), sn(_).")},
+        {QStringLiteral("sp"), QStringLiteral("sp --> p, sn(_).")},
+        {QStringLiteral("luneta"), QStringLiteral("n(sing) --> [luneta].")},
+    };
+    VistaDesenho* v = t.GraphicsView1;
+    for (const auto& c : casos) {
+        const Desenho::Texto* alvo = nullptr;
+        for (const Desenho::Texto& x : v->desenho().textos)
+            if (x.texto == c.no) alvo = &x;
+        QVERIFY2(alvo, qPrintable(c.no));
+        v->centerOn(alvo->caixa.center());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->mapFromScene(alvo->caixa.center()));
+        QCOMPARE(a.f->Memo1->textCursor().selectedText(), c.regra);
+    }
+}
+
+void TesteFrase::respostasDaUltimaGpsg() {
+    Ambiente a;
+    // Heads: sv, n, H1, n, sn, p, sv, v; classes: n noun, v verb, p preposition.
+    for (const char* r : {"s", "sv", "n", "H1", "n", "sn", "p", "sv", "v", "s", "n", "v", "", "p"})
+        a.dialogos.respostas.push_back(r);
+    a.f->BitBtn4Click();
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    const Desenho& gpsg = t.GraphicsView3->desenho();
+    // s's sv, sn's n twice, sv's v, sn's sn, sp's p, the lower sn's n: seven heads.
+    QCOMPARE(contaTextos(gpsg, QStringLiteral("H")), 7);
+    QCOMPARE(contaTextos(gpsg, QStringLiteral("[[+V],[-N],[BAR 0],[SUBCAT 3]]")), 1);
+    QCOMPARE(contaTextos(gpsg, QStringLiteral("LP: SUBCAT < ~SUBCAT violada")), 1);
+}
+
+void TesteFrase::exportaEAmplia() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("joao viu peixe"));
+    t.PageControl1->setCurrentIndex(1);
+    for (const QString nome : {QStringLiteral("lfg.svg"), QStringLiteral("lfg.png")}) {
+        t.escolheExportacao = [&] { return std::optional<QString>(a.caminho(nome)); };
+        QTest::mouseClick(t.Button3, Qt::LeftButton);
+        QVERIFY(QFile::exists(a.caminho(nome)));
+    }
+    QCOMPARE(QImage(a.caminho("lfg.png")).size(),
+             t.GraphicsView2->desenho().limites.size().toSize());
+    QFile svg(a.caminho("lfg.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("f-estrutura"));
+    // A failed export says so and leaves nothing.
+    QString erro;
+    t.escolheExportacao = [&] { return std::optional<QString>(a.caminho("falta/x.svg")); };
+    t.erroExportacao = [&](const QString& arquivo, const QString&) { erro = arquivo; };
+    QTest::mouseClick(t.Button3, Qt::LeftButton);
+    QCOMPARE(erro, a.caminho("falta/x.svg"));
+
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    const double antes = t.GraphicsView2->transform().m11();
+    QTest::keyClick(&t, Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(t.GraphicsView2->transform().m11() > antes);
+    QTest::keyClick(&t, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(&t, Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(t.GraphicsView2->transform().m11() < antes);
+}
+
+QTEST_MAIN(TesteFrase)
+#include "frase_test.moc"
