@@ -42,7 +42,8 @@ constexpr const char* opcoesReducao =
 constexpr const char* fimReducao =
     "\n"
     "Sem --answers, num terminal, pergunta no terminal (linha vazia: o botão padrão).\n"
-    "Nenhuma saída pode ser a própria gramática. \"--\" encerra as opções.\n"
+    "Nenhuma saída pode ser a gramática, as respostas ou outra saída. \"--\" encerra as\n"
+    "opções.\n"
     "Saída: 0 sem falhas; 1 a gramática tem falhas; 2 erro de uso; 3 erro de arquivo.\n";
 
 const std::string ajudaLfg =
@@ -74,8 +75,9 @@ constexpr const char* usoGeral =
 
 constexpr const char* ajudaGeral =
     "\n"
-    "Reduz uma gramática DCG em LFG ou em GPSG, como os botões da janela; sem comando, abre\n"
-    "a janela (que precisa de uma tela).\n"
+    "Reduz uma gramática DCG em LFG ou em GPSG, como os botões da janela, analisa frases\n"
+    "com ela, confere-a e gera as suas frases; sem comando, abre a janela (que precisa de\n"
+    "uma tela).\n"
     "Saída: 0 sem falhas; 1 a gramática tem falhas; 2 erro de uso; 3 erro de arquivo.\n";
 
 struct OpcoesReducao {
