@@ -79,7 +79,7 @@ void gravaNoLugar(const std::string& nome, const std::string& bytes) {
 // the temporary file and reports errno under the name the user chose.
 void gravaPorTroca(const std::string& nome, const std::string& alvo, const std::string& bytes) {
     std::string temporario = alvo + ".XXXXXX";
-    int fd = ::mkstemp(temporario.data());
+    int fd = ::mkostemp(temporario.data(), O_CLOEXEC);
     if (fd < 0) throw ErroArquivo::doSistema(nome, errno);
     auto falhou = [&](int erro) {
         if (fd >= 0) ::close(fd);

@@ -15,6 +15,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include "grammar/gramatica.h"
@@ -131,6 +132,9 @@ VistaDesenho::VistaDesenho(QWidget* pai) : QGraphicsView(pai) {
     setRenderHint(QPainter::Antialiasing);
     setDragMode(QGraphicsView::ScrollHandDrag);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    // A large drawing must not make the window as large: the view scrolls and zooms.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    setMinimumSize(160, 120);
 }
 
 void VistaDesenho::mostra(Desenho desenho) {
@@ -138,13 +142,25 @@ void VistaDesenho::mostra(Desenho desenho) {
     desenho_ = std::move(desenho);
     scene()->addItem(new ItemDesenho(desenho_));
     scene()->setSceneRect(desenho_.limites);
+    ajustar_ = true;
+    ajusta();
+}
+
+void VistaDesenho::ajusta() {
     // Fitted whole, but a small tree is not blown up past its natural size.
     resetTransform();
+    if (desenho_.limites.isEmpty()) return;
     fitInView(desenho_.limites, Qt::KeepAspectRatio);
     if (transform().m11() > 1) resetTransform();
 }
 
+void VistaDesenho::resizeEvent(QResizeEvent* evento) {
+    QGraphicsView::resizeEvent(evento);
+    if (ajustar_) ajusta();
+}
+
 void VistaDesenho::amplia(double fator) {
+    ajustar_ = false;
     scale(fator, fator);
 }
 
@@ -193,8 +209,12 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
+    Label2->setWordWrap(true);
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    // An empty label of the window's bitmap face measures far wider than the window: the
+    // labels take the width the layout gives them.
+    for (QLabel* l : {Label1, Label2, Label3}) l->setMinimumWidth(1);
     Button1 = new QPushButton(QStringLiteral("‹ anterior"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("próxima ›"), this);

@@ -50,9 +50,13 @@ public:
 protected:
     void wheelEvent(QWheelEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
+    // A tab laid out after its drawing came (a hidden tab has no size yet) fits it then.
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
+    void ajusta();
     Desenho desenho_;
+    bool ajustar_ = false;  // the drawing fits the view until the user zooms
 };
 
 // "Testar frase": one sentence parsed with the grammar as the left pane holds it now (unsaved

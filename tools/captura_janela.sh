@@ -3,6 +3,7 @@
 # taken from a virtual X server (Xvfb), so no display is needed.
 #   tools/captura_janela.sh [PNG]     (default: tools/janela.png)
 #   ESCALA=2 tools/captura_janela.sh tools/janela-escala2.png   (a screen scaled by QT_SCALE_FACTOR)
+#   FRASE="o menino corre" tools/captura_janela.sh tools/frase.png   ("Testar frase", its three tabs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 destino="$(realpath -m "${1:-tools/janela.png}")"
@@ -15,7 +16,13 @@ pasta="$(mktemp -d)"
 trap 'rm -rf "$pasta"' EXIT
 cp examples/menino.pl "$pasta/"
 escala="${ESCALA:-1}"
+frase=()
+largura=800
+if [ -n "${FRASE:-}" ]; then
+    frase=("$FRASE")
+    largura=1280
+fi
 QT_SCALE_FACTOR="$escala" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 $((800 * escala))x$((600 * escala))x24" \
-    build/app/calvisto_captura "$pasta/menino.pl" "$destino"
+    xvfb-run -a -s "-screen 0 $((largura * escala))x$((600 * escala))x24" \
+    build/app/calvisto_captura "$pasta/menino.pl" "$destino" "${frase[@]}"
 echo "$destino"

@@ -73,6 +73,15 @@ QString bruto(const QPlainTextEdit* p) {
 }
 
 // "&Salvar", "Salvar c&omo ...", both reductions, "&Exibir", "&Opções": 1 on, 0 off.
+// The marks of whole lines on the grammar pane: the fault's line, apart from the checks'
+// underlines the pane shows as one types.
+QList<QTextEdit::ExtraSelection> linhasMarcadas(const QPlainTextEdit* p) {
+    QList<QTextEdit::ExtraSelection> r;
+    for (const QTextEdit::ExtraSelection& s : p->extraSelections())
+        if (s.format.property(QTextFormat::FullWidthSelection).toBool()) r.append(s);
+    return r;
+}
+
 QString itens(const TFormulario& f) {
     QString r;
     for (bool b : {f.N1->isEnabled(), f.Salvar1->isEnabled(), f.BitBtn1->isEnabled(),
@@ -995,7 +1004,7 @@ void TesteFormulario::cursorNaFalha() {
     QVERIFY(!a.dialogos.textosFalhas().empty());
     if (editado) {
         QCOMPARE(f.Memo1->textCursor().position(), antes);
-        QVERIFY(f.Memo1->extraSelections().isEmpty());
+        QVERIFY(linhasMarcadas(f.Memo1).isEmpty());
         return;
     }
     // Where the byte offset falls in the text as the pane holds it.
@@ -1009,9 +1018,8 @@ void TesteFormulario::cursorNaFalha() {
     // The fault's line is marked, whole, and stays so through the highlighter's passes until
     // the text is edited.
     QTest::qWait(20);
-    QCOMPARE(f.Memo1->extraSelections().size(), 1);
-    const QTextEdit::ExtraSelection marca = f.Memo1->extraSelections().first();
-    QVERIFY(marca.format.property(QTextFormat::FullWidthSelection).toBool());
+    QCOMPARE(linhasMarcadas(f.Memo1).size(), 1);
+    const QTextEdit::ExtraSelection marca = linhasMarcadas(f.Memo1).first();
     QVERIFY(marca.format.hasProperty(QTextFormat::BackgroundBrush));
     const QString linhas = f.Memo1->toPlainText();
     const qsizetype inicio = linhas.lastIndexOf('\n', decodificado.size() - 1) + 1;
@@ -1019,7 +1027,7 @@ void TesteFormulario::cursorNaFalha() {
     QCOMPARE(marca.cursor.selectionStart(), int(inicio));
     QCOMPARE(marca.cursor.selectionEnd(), int(fim < 0 ? linhas.size() : fim));
     QTest::keyClicks(f.Memo1, QStringLiteral(" "));
-    QVERIFY(f.Memo1->extraSelections().isEmpty());
+    QVERIFY(linhasMarcadas(f.Memo1).isEmpty());
 }
 
 // Shift+Enter starts a line inside the pane's paragraph; the saved file ends a line there too,
