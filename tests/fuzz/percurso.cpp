@@ -1,12 +1,15 @@
 #include "percurso.h"
 
 #include <cstring>
+#include <sstream>
 
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
 #include "parse/analise.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
+#include "views/reducoes.h"
+#include "views/textos.h"
 
 void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     const auto* nulo = static_cast<const uint8_t*>(std::memchr(dados, 0, tamanho));
@@ -38,8 +41,24 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     const Analisador analisador(*frases);
     const Analise analise(analisador, palavras);
     CursorArvores cursor = analise.arvores();
+    // The views of each tree, from what the reductions make of the same text, in every text
+    // form: the rule map must hold whatever the reductions' reading made of it.
+    DialogosBytes dialogosVistas(respostas, tamanhoRespostas, tamanhoGramatica);
+    const Reducoes reducoes = preparaReducoes(
+        leStore(preparaTexto(std::string(reinterpret_cast<const char*>(dados), tamanhoGramatica))),
+        *frases, dialogosVistas);
+    std::vector<VistasDaAnalise> vistas;
     Arvore arvore;
-    for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) escreveArvore(arvore);
+    for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) {
+        escreveArvore(arvore);
+        vistas.push_back(vistasDe(arvore, reducoes, *frases));
+    }
+    std::ostringstream texto;
+    escreveTree(texto, vistas);
+    escreveLfg(texto, vistas);
+    escreveGpsg(texto, vistas);
+    escreveForest(texto, vistas);
+    escreveJson(texto, "", "0", vistas);
     std::vector<char> usadas(frases->regras.size(), 0);
     marcaRegrasUsadas(analise, usadas);
 }
