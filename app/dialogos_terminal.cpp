@@ -31,7 +31,8 @@ std::deque<std::string> linhasDeRespostas(const std::string& bytes) {
 
 DialogosTerminal::DialogosTerminal(std::optional<std::deque<std::string>> respostas,
                                    bool interativo, std::istream& entrada, std::ostream& saida,
-                                   std::ostream& erros, std::string gramatica, Saida* transcricao)
+                                   std::ostream& erros, std::string gramatica, Saida* transcricao,
+                                   const std::string& releitura)
     : respostas_(std::move(respostas)),
       interativo_(interativo),
       entrada_(entrada),
@@ -39,7 +40,7 @@ DialogosTerminal::DialogosTerminal(std::optional<std::deque<std::string>> respos
       erros_(erros),
       gramatica_(std::move(gramatica)),
       transcricao_(transcricao),
-      trechos_(gramatica_) {}
+      trechos_(releitura.empty() ? gramatica_ : releitura) {}
 
 void DialogosTerminal::registra(const std::string& linha) {
     if (transcricao_ == nullptr) return;

@@ -17,10 +17,12 @@
 class DialogosTerminal : public Dialogos {
 public:
     // respostas: the answers' lines, already in Windows-1252; nullopt asks the terminal when
-    // interativo, else behaves as if the answers had run out.
+    // interativo, else behaves as if the answers had run out. gramatica names the grammar in the
+    // fault lines; releitura, when not empty, is where its bytes are read again to describe a
+    // fault (a copy of a grammar that could be read only once).
     DialogosTerminal(std::optional<std::deque<std::string>> respostas, bool interativo,
                      std::istream& entrada, std::ostream& saida, std::ostream& erros,
-                     std::string gramatica, Saida* transcricao);
+                     std::string gramatica, Saida* transcricao, const std::string& releitura = {});
 
     void mensagem(const std::string& texto) override;
     void falha(const std::string& texto, Posicao onde) override;

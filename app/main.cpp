@@ -15,7 +15,7 @@
 // Built twice: as calvisto, which links no Qt and hands a window over to the Qt program, and as
 // that Qt program, calvisto-janela, which opens the window itself. Both run the same command line.
 int main(int argc, char** argv) {
-    reabreFluxosFechados();
+    preparaProcesso();
     std::vector<std::string> args(argv + 1, argv + argc);
     FluxoEntradaPadrao bufferEntrada;
     std::istream entrada(&bufferEntrada);

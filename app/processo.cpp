@@ -1,13 +1,15 @@
 #include "app/processo.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +29,13 @@ bool temVariavel(const char* nome) {
 }
 
 }  // namespace
+
+void preparaProcesso() {
+    // Past the file-size limit (ulimit -f) a write then fails with its reason, which the command
+    // reports as a file error, instead of the signal ending the process without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
+    reabreFluxosFechados();
+}
 
 void reabreFluxosFechados() {
     for (int d = 0; d <= 2; ++d) {
@@ -66,20 +75,24 @@ int abreProgramaQt(char** argv) {
     return 3;
 }
 
-void limitaMemoriaAoDisponivel() {
-#if !defined(__SANITIZE_ADDRESS__)
+unsigned long long memoriaLivre() {
     std::ifstream info("/proc/meminfo");
     std::string chave;
     unsigned long long kib = 0;
     while (info >> chave >> kib) {
-        if (chave == "MemAvailable:") break;
+        if (chave == "MemAvailable:") return kib << 10;
         info.ignore(256, '\n');
-        kib = 0;
     }
-    if (kib == 0) return;
+    return 0;
+}
+
+void limitaMemoriaAoDisponivel() {
+#if !defined(__SANITIZE_ADDRESS__)
+    const unsigned long long livre = memoriaLivre();
+    if (livre == 0) return;
     // Below a floor the limit would fail ordinary runs before the machine does.
     const rlim_t piso = rlim_t{256} << 20;
-    rlim_t limite = static_cast<rlim_t>(kib) << 10;
+    rlim_t limite = static_cast<rlim_t>(livre);
     if (limite < piso) limite = piso;
     rlimit atual{};
     if (::getrlimit(RLIMIT_AS, &atual) != 0) return;
@@ -87,6 +100,57 @@ void limitaMemoriaAoDisponivel() {
     atual.rlim_cur = limite;
     ::setrlimit(RLIMIT_AS, &atual);
 #endif
+}
+
+bool ehCano(const std::string& arquivo) {
+    struct stat info {};
+    if (::stat(arquivo.c_str(), &info) != 0) return false;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
+CopiaEmMemoria::CopiaEmMemoria(const std::string& arquivo, unsigned long long limite) {
+    const int origem = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (origem < 0) throw ErroArquivo::doSistema(arquivo, errno);
+    descritor_ = ::memfd_create("calvisto-gramatica", MFD_CLOEXEC);
+    if (descritor_ < 0) {
+        ::close(origem);
+        return;
+    }
+    char bloco[64 * 1024];
+    unsigned long long total = 0;
+    for (;;) {
+        ssize_t n = ::read(origem, bloco, sizeof bloco);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int erro = errno;
+            ::close(origem);
+            throw ErroArquivo::doSistema(arquivo, erro);
+        }
+        if (n == 0) break;
+        total += static_cast<unsigned long long>(n);
+        if (total > limite) {
+            ::close(origem);
+            throw std::bad_alloc();
+        }
+        for (ssize_t feito = 0; feito < n;) {
+            const ssize_t m = ::write(descritor_, bloco + feito, static_cast<size_t>(n - feito));
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) {
+                const int erro = m < 0 ? errno : EIO;
+                ::close(origem);
+                // Memory the copy cannot take is memory the reading would not have had either.
+                if (erro == ENOMEM || erro == ENOSPC) throw std::bad_alloc();
+                throw ErroArquivo::doSistema(arquivo, erro);
+            }
+            feito += m;
+        }
+    }
+    ::close(origem);
+    caminho_ = "/proc/self/fd/" + std::to_string(descritor_);
+}
+
+CopiaEmMemoria::~CopiaEmMemoria() {
+    if (descritor_ >= 0) ::close(descritor_);
 }
 
 FluxoEntradaPadrao::int_type FluxoEntradaPadrao::underflow() {

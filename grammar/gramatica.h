@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -149,21 +150,22 @@ public:
 
     Vista operator[](int32_t i) const {
         static const Celulas livres;
-        const bool escrita = i >= 1 && static_cast<size_t>(i) <= linhas_.size();
-        return Vista(this, escrita ? &linhas_[i - 1] : &livres);
+        const bool escrita = i >= 1 && static_cast<size_t>(i) <= nlinhas_;
+        return Vista(this, escrita ? &celulas(static_cast<size_t>(i) - 1) : &livres);
     }
     Escrita em(int32_t i) { return Escrita(this, &linha(i)); }
     // The word of row i, to be read into in place.
     std::string& palavra(int32_t i) { return linha(i).palavra; }
     // Every row free again.
     void limpa() {
-        linhas_.clear();
+        blocos_.clear();
+        nlinhas_ = 0;
         textos_.clear();
         numeros_.clear();
         vazio_ = 0;
     }
     // The last row ever written.
-    int32_t tamanho() const { return static_cast<int32_t>(linhas_.size()); }
+    int32_t tamanho() const { return static_cast<int32_t>(nlinhas_); }
     // The number under which the table keeps texto for cells 1, 3 and 4, given it on first use.
     uint32_t numeroDe(std::string_view texto) {
         if (texto == livreLexico()) return 0;
@@ -181,16 +183,23 @@ public:
 private:
     Celulas& linha(int32_t i) {
         assert(i >= 1);
-        // A deque grows without moving its rows, so a large lexicon never needs room for two
-        // copies of itself.
-        while (linhas_.size() < static_cast<size_t>(i)) linhas_.emplace_back();
-        return linhas_[i - 1];
+        while (nlinhas_ < static_cast<size_t>(i)) {
+            if (nlinhas_ % linhasPorBloco == 0)
+                blocos_.push_back(std::make_unique<Celulas[]>(linhasPorBloco));
+            ++nlinhas_;
+        }
+        return celulas(static_cast<size_t>(i) - 1);
     }
+    Celulas& celulas(size_t k) const { return blocos_[k / linhasPorBloco][k % linhasPorBloco]; }
     const std::string& texto(uint32_t numero) const {
         return numero == 0 ? livreLexico() : textos_[numero - 1];
     }
 
-    std::deque<Celulas> linhas_;
+    // Rows in blocks that never move, so a large lexicon never needs room for two copies of
+    // itself, as a growing array would.
+    static constexpr size_t linhasPorBloco = 4096;
+    std::vector<std::unique_ptr<Celulas[]>> blocos_;
+    size_t nlinhas_ = 0;
     std::deque<std::string> textos_;  // text number k is textos_[k - 1]
     std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
     uint32_t vazio_ = 0;  // the empty text's number, once it has one

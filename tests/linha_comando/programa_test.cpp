@@ -98,6 +98,12 @@ TEST(programa, fluxosPadrao) {
          "calvisto: saída padrão: No space left on device\n", "-"},
         {"respostas de uma pasta", "$P lfg g.pl --answers - < .", 3,
          "calvisto: entrada padrão: Is a directory\n", "-"},
+        {"saídas além do limite de tamanho", "(ulimit -f 1; $P lfg grande.pl)", 3,
+         "calvisto: Estruturas: File too large\n", "-"},
+        {"gramática de um cano além do limite", "cat grande.pl | (ulimit -f 1; $P lfg /dev/stdin)",
+         3, "calvisto: /dev/stdin: File too large\n", "-"},
+        {"gramática de um dispositivo sem fim", "timeout 20 $P lfg /dev/zero", 1,
+         "/dev/zero:1:1: Gramática mal especificada.\n", "-"},
         {"respostas sem fim", "$P gpsg g.pl --answers /dev/zero --transcript t", 3,
          "calvisto: /dev/zero: linha de respostas com mais de 64 KiB\n", "-"},
     };
@@ -105,6 +111,9 @@ TEST(programa, fluxosPadrao) {
         SCOPED_TRACE(c.nome);
         PastaTemporaria pasta;
         escreveArquivo(pasta / "g.pl", falha);
+        std::string grande;
+        for (int i = 0; i < 20000; ++i) grande += "n --> [palavra" + std::to_string(i) + "].\n";
+        escreveArquivo(pasta / "grande.pl", grande);
         const Processo p = executa(pasta, calvisto, c.comando);
         EXPECT_EQ(p.status, c.status);
         if (c.erros != "?") EXPECT_EQ(p.erros, c.erros);
@@ -116,13 +125,17 @@ TEST(programa, fluxosPadrao) {
     }
 }
 
-// A grammar read from a pipe cannot be read again to say what the reader met: the fault line
-// keeps its message alone, and nothing waits for the pipe.
+// A grammar from a pipe is read into memory first: its fault lines say what the reader met, and
+// an error names the grammar as the user gave it.
 TEST(programa, gramaticaDeUmCano) {
     PastaTemporaria pasta;
-    const Processo p = executa(pasta, calvisto, "printf 's --> a b.' | $P lfg /dev/stdin");
+    Processo p = executa(pasta, calvisto, "printf 's --> a b.' | $P lfg /dev/stdin");
     EXPECT_EQ(p.status, 1);
-    EXPECT_EQ(p.erros, "/dev/stdin:1:9: Gramática mal especificada.\n");
+    EXPECT_EQ(p.erros,
+              "/dev/stdin:1:9: Gramática mal especificada. (falta \",\" entre os filhos)\n");
+    p = executa(pasta, calvisto, "printf 'n --> [a].' | $P gpsg /dev/stdin");
+    EXPECT_EQ(p.status, 0);
+    EXPECT_NE(leArquivo(pasta / "GPSG").find("<a,"), std::string::npos);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -133,7 +146,7 @@ TEST(programa, gramaticaMaiorQueAMemoria) {
     PastaTemporaria pasta;
     const Processo p =
         executa(pasta, calvisto,
-                "ulimit -v 200000; yes 'n --> [a].' | head -c 300000000 | $P lfg /dev/stdin");
+                "ulimit -v 200000; yes 'n --> [a].' | head -c 100000000 | $P lfg /dev/stdin");
     EXPECT_EQ(p.status, 3);
     EXPECT_EQ(p.erros,
               "calvisto: /dev/stdin: memória insuficiente para esta gramática e suas respostas\n");
