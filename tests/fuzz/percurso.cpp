@@ -51,21 +51,20 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     // The views of each tree, from what the reductions make of the same text, in every text
     // form: the rule map must hold whatever the reductions' reading made of it.
     DialogosBytes dialogosVistas(respostas, tamanhoRespostas, tamanhoGramatica);
-    const Reducoes reducoes = preparaReducoes(
-        leStore(preparaTexto(std::string(reinterpret_cast<const char*>(dados), tamanhoGramatica))),
-        *frases, dialogosVistas);
+    const Reducoes reducoes =
+        preparaReducoes(leStore(preparaTexto(texto)), *frases, dialogosVistas);
     std::vector<VistasDaAnalise> vistas;
     Arvore arvore;
     for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) {
         escreveArvore(arvore);
         vistas.push_back(vistasDe(arvore, reducoes, *frases));
     }
-    std::ostringstream texto;
-    escreveTree(texto, vistas);
-    escreveLfg(texto, vistas);
-    escreveGpsg(texto, vistas);
-    escreveForest(texto, vistas);
-    escreveJson(texto, "", "0", vistas);
+    std::ostringstream formas;
+    escreveTree(formas, vistas);
+    escreveLfg(formas, vistas);
+    escreveGpsg(formas, vistas);
+    escreveForest(formas, vistas);
+    escreveJson(formas, "", "0", vistas);
     std::vector<char> usadas(frases->regras.size(), 0);
     marcaRegrasUsadas(analise, usadas);
     // The shortest sentences, as generate lists them by default; two words keep every input
