@@ -1,8 +1,11 @@
 #include "parse/geracao.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
-#include <unordered_set>
+#include <iterator>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "parse/analise.h"
@@ -11,41 +14,88 @@
 
 namespace {
 
-// One thing a category derives: its words and the arguments its derivation leaves.
-struct Derivado {
-    std::vector<int32_t> palavras;
-    Padrao padrao;
+using Palavras = std::vector<int32_t>;
+
+// Word sequences of one length in byte order of their words: each word id compared by its rank
+// among the words sorted by their bytes.
+struct PorPosto {
+    const std::vector<int32_t>* posto;
+    bool operator()(const Palavras& a, const Palavras& b) const {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [this](int32_t x, int32_t y) { return (*posto)[x] < (*posto)[y]; });
+    }
 };
 
-std::string chaveDe(const std::vector<int32_t>& palavras, const Padrao& padrao) {
-    std::string chave;
-    chave.reserve(4 * (palavras.size() + padrao.size()) + 1);
-    auto poe = [&chave](int32_t v) { chave.append(reinterpret_cast<const char*>(&v), sizeof v); };
-    for (int32_t p : palavras) poe(p);
-    chave += '|';
-    for (int32_t p : padrao) poe(p);
-    return chave;
-}
+// The sequences of one group, sorted, at most limite of them (0: all).
+struct Lista {
+    std::set<Palavras, PorPosto> frases;
 
-// What one category derives with one number of words, each pair once.
-struct Conjunto {
-    std::vector<Derivado> itens;
-    std::unordered_set<std::string> vistos;
-
-    bool junta(Derivado d) {
-        if (!vistos.insert(chaveDe(d.palavras, d.padrao)).second) return false;
-        itens.push_back(std::move(d));
+    // True when frase is now in the list.
+    bool junta(Palavras frase, int64_t limite) {
+        if (limite > 0 && static_cast<int64_t>(frases.size()) == limite &&
+            !frases.key_comp()(frase, *frases.rbegin()))
+            return false;
+        if (!frases.insert(std::move(frase)).second) return false;
+        if (limite > 0 && static_cast<int64_t>(frases.size()) > limite)
+            frases.erase(std::prev(frases.end()));
         return true;
     }
 };
 
+// What one category derives with one number of words: by the arguments the derivation leaves.
+using PorPadrao = std::map<Padrao, Lista>;
+
 }  // namespace
 
 struct Gerador::Tabelas {
-    std::vector<std::vector<Conjunto>> porComprimento;  // [words][category]
+    std::vector<int32_t> posto;                          // beside g.palavras
+    std::vector<std::vector<PorPadrao>> porComprimento;  // [words][category]
+    // The fewest words each category derives, arguments aside (nenhum: none at all). A split of
+    // a rule's words that leaves a daughter fewer than these is never tried.
+    std::vector<int64_t> minimo;
+    static constexpr int64_t nenhum = INT64_MAX / 4;
+
+    Lista novaLista() const { return Lista{std::set<Palavras, PorPosto>(PorPosto{&posto})}; }
+    Lista& lista(PorPadrao& tabela, const Padrao& padrao) const {
+        auto it = tabela.find(padrao);
+        if (it == tabela.end()) it = tabela.emplace(padrao, novaLista()).first;
+        return it->second;
+    }
 };
 
-Gerador::Gerador(const GramaticaFrases& gramatica) : g(gramatica), t(std::make_unique<Tabelas>()) {}
+Gerador::Gerador(const GramaticaFrases& gramatica, int64_t limite)
+    : g(gramatica), limite(limite), t(std::make_unique<Tabelas>()) {
+    std::vector<int32_t> ordem(g.palavras.size());
+    for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int32_t>(i);
+    std::sort(ordem.begin(), ordem.end(), [this](int32_t x, int32_t y) {
+        // Bytes as unsigned codes, as names compare everywhere.
+        return std::lexicographical_compare(
+            g.palavras[x].begin(), g.palavras[x].end(), g.palavras[y].begin(), g.palavras[y].end(),
+            [](char p, char q) {
+                return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+            });
+    });
+    t->posto.resize(ordem.size());
+    for (size_t i = 0; i < ordem.size(); ++i) t->posto[ordem[i]] = static_cast<int32_t>(i);
+
+    t->minimo.assign(g.categorias.size(), Tabelas::nenhum);
+    // Bellman-Ford style: a pass that lowers nothing ends it; each pass fixes at least one more
+    // category, so there are at most as many passes as categories.
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (const RegraFrases& r : g.regras) {
+            int64_t soma = r.lexical ? (r.palavra < 0 ? 0 : 1) : 0;
+            for (const TermoFrases& f : r.filhos)
+                soma = std::min(soma + t->minimo[f.categoria], Tabelas::nenhum);
+            int64_t& atual = t->minimo[r.cabeca.categoria];
+            if (soma < atual) {
+                atual = soma;
+                mudou = true;
+            }
+        }
+    }
+}
 
 Gerador::~Gerador() = default;
 
@@ -54,54 +104,80 @@ void Gerador::calculaAte(int32_t n) {
     while (static_cast<int32_t>(t->porComprimento.size()) <= n) {
         const auto l = static_cast<int32_t>(t->porComprimento.size());
         t->porComprimento.emplace_back(ncat);
-        std::vector<Conjunto>& nivel = t->porComprimento.back();
+        std::vector<PorPadrao>& nivel = t->porComprimento.back();
         for (const RegraFrases& r : g.regras) {
-            if (!r.lexical) continue;
-            const int32_t palavras = r.palavra < 0 ? 0 : 1;
-            if (palavras != l) continue;
-            Derivado d;
-            if (r.palavra >= 0) d.palavras.push_back(r.palavra);
-            d.padrao = cabecaDe(r, estadoInicial(r));
-            nivel[r.cabeca.categoria].junta(std::move(d));
+            if (!r.lexical || (r.palavra < 0 ? 0 : 1) != l) continue;
+            Palavras frase;
+            if (r.palavra >= 0) frase.push_back(r.palavra);
+            t->lista(nivel[r.cabeca.categoria], cabecaDe(r, estadoInicial(r)))
+                .junta(std::move(frase), limite);
         }
-        // Shorter lengths are complete, so a pass that meets nothing new ends the level: what a
-        // rule takes from this very level (a daughter with all l words, the others empty) can
-        // only grow through what the previous pass added, and the tables are finite.
+        // Shorter lengths are complete, so only what takes this very level can still grow: a
+        // rule one of whose daughters covers all l words while the others derive nothing. A
+        // pass that adds nothing ends the level; the lists are finite, and under a limit they
+        // only ever change towards earlier sequences.
         for (bool primeira = true, mudou = true; mudou; primeira = false) {
             mudou = false;
             for (const RegraFrases& r : g.regras) {
                 if (r.lexical) continue;
-                std::vector<Derivado> novos;
-                std::vector<int32_t> palavras;
-                // Daughter i from estado on, with resta words still to cover; cheia: some
-                // daughter took all l words (only those can change after the first pass).
-                auto combina = [&](auto&& self, size_t i, int32_t resta, const Padrao& estado,
-                                   bool cheia) -> void {
-                    if (i == r.filhos.size()) {
-                        if (resta == 0 && (primeira || cheia))
-                            novos.push_back({palavras, cabecaDe(r, estado)});
-                        return;
-                    }
+                // The fewest words daughters i onwards need.
+                std::vector<int64_t> restoMinimo(r.filhos.size() + 1, 0);
+                for (size_t i = r.filhos.size(); i-- > 0;)
+                    restoMinimo[i] = std::min(restoMinimo[i + 1] + t->minimo[r.filhos[i].categoria],
+                                              Tabelas::nenhum);
+                if (restoMinimo[0] > l) continue;
+                if (!primeira) {
+                    int32_t comPalavras = 0;
+                    for (const TermoFrases& f : r.filhos)
+                        comPalavras += t->minimo[f.categoria] > 0 ? 1 : 0;
+                    if (comPalavras > 1 || (l == 0 && comPalavras > 0)) continue;
+                }
+                // The daughters from left to right, each step keeping, per number of words so
+                // far and the slots' values, the first sequences of what they derive.
+                using Chave = std::pair<int32_t, Padrao>;
+                std::map<Chave, Lista> prefixos;
+                prefixos.emplace(Chave(0, estadoInicial(r)), t->novaLista())
+                    .first->second.frases.insert(Palavras());
+                for (size_t i = 0; i < r.filhos.size() && !prefixos.empty(); ++i) {
                     const TermoFrases& filho = r.filhos[i];
                     const bool ultimo = i + 1 == r.filhos.size();
-                    for (int32_t k = ultimo ? resta : 0; k <= resta; ++k) {
-                        const Conjunto& c = t->porComprimento[k][filho.categoria];
-                        // Indices, not iterators: the level being built may grow meanwhile.
-                        for (size_t e = 0; e < c.itens.size(); ++e) {
-                            Padrao depois;
-                            if (!unifica(estado, filho, c.itens[e].padrao, depois)) continue;
-                            const size_t antes = palavras.size();
-                            palavras.insert(palavras.end(), c.itens[e].palavras.begin(),
-                                            c.itens[e].palavras.end());
-                            self(self, i + 1, resta - k, depois,
-                                 cheia || (k == l && l > 0) || (l == 0));
-                            palavras.resize(antes);
+                    std::map<Chave, Lista> seguintes;
+                    for (const auto& [chave, antes] : prefixos) {
+                        const int32_t feitas = chave.first;
+                        const int64_t ate = l - feitas - restoMinimo[i + 1];
+                        for (int64_t k = ultimo ? l - feitas : 0; k <= ate; ++k) {
+                            for (const auto& [padrao, depois] :
+                                 t->porComprimento[k][filho.categoria]) {
+                                Padrao estado;
+                                if (!unifica(chave.second, filho, padrao, estado)) continue;
+                                const Chave nova(feitas + static_cast<int32_t>(k), estado);
+                                auto it = seguintes.find(nova);
+                                if (it == seguintes.end())
+                                    it = seguintes.emplace(nova, t->novaLista()).first;
+                                // Both lists are sorted and each holds sequences of one length,
+                                // so their products come in order: the first K are enough.
+                                int64_t feitos = 0;
+                                for (const Palavras& x : antes.frases) {
+                                    if (limite > 0 && feitos >= limite) break;
+                                    for (const Palavras& y : depois.frases) {
+                                        if (limite > 0 && feitos >= limite) break;
+                                        Palavras z = x;
+                                        z.insert(z.end(), y.begin(), y.end());
+                                        it->second.junta(std::move(z), limite);
+                                        ++feitos;
+                                    }
+                                }
+                            }
                         }
                     }
-                };
-                combina(combina, 0, l, estadoInicial(r), false);
-                for (Derivado& d : novos)
-                    if (nivel[r.cabeca.categoria].junta(std::move(d))) mudou = true;
+                    prefixos = std::move(seguintes);
+                }
+                for (auto& [chave, lista] : prefixos) {
+                    if (chave.first != l) continue;
+                    Lista& destino = t->lista(nivel[r.cabeca.categoria], cabecaDe(r, chave.second));
+                    for (const Palavras& frase : lista.frases)
+                        if (destino.junta(frase, limite)) mudou = true;
+                }
             }
         }
     }
@@ -109,25 +185,10 @@ void Gerador::calculaAte(int32_t n) {
 
 std::vector<std::vector<int32_t>> Gerador::frases(int32_t categoria, int32_t n) {
     calculaAte(n);
-    std::vector<std::vector<int32_t>> resultado;
-    std::unordered_set<std::string> vistas;
-    for (const Derivado& d : t->porComprimento[n][categoria].itens)
-        if (vistas.insert(chaveDe(d.palavras, {})).second) resultado.push_back(d.palavras);
-    std::sort(resultado.begin(), resultado.end(),
-              [this](const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
-                  return std::lexicographical_compare(
-                      a.begin(), a.end(), b.begin(), b.end(), [this](int32_t x, int32_t y) {
-                          // Bytes as unsigned codes, as names compare everywhere.
-                          const std::string& px = g.palavras[x];
-                          const std::string& py = g.palavras[y];
-                          return std::lexicographical_compare(
-                              px.begin(), px.end(), py.begin(), py.end(), [](char p, char q) {
-                                  return static_cast<unsigned char>(p) <
-                                         static_cast<unsigned char>(q);
-                              });
-                      });
-              });
-    return resultado;
+    Lista todas = t->novaLista();
+    for (const auto& [padrao, lista] : t->porComprimento[n][categoria])
+        for (const Palavras& frase : lista.frases) todas.junta(frase, limite);
+    return {todas.frases.begin(), todas.frases.end()};
 }
 
 int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& saida,
@@ -152,7 +213,7 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
     const int64_t menor = o.comprimento ? *o.comprimento : 0;
     const int64_t maior = o.comprimento ? *o.comprimento : o.maximo ? *o.maximo : padraoMaximo;
     const Analisador analisador(*g, inicial);
-    Gerador gerador(*g);
+    Gerador gerador(*g, o.limite);
     int64_t escritas = 0;
     for (int64_t n = menor; n <= maior; ++n) {
         for (const std::vector<int32_t>& ids : gerador.frases(inicial, static_cast<int32_t>(n))) {

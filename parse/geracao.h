@@ -11,24 +11,29 @@
 #include "platform/dialogos.h"
 
 // The sentences a grammar generates, arguments respected, length by length. Built bottom-up:
-// for every category and number of words, each word sequence it derives together with the
-// argument pattern the derivation leaves, so the tables are finite for every grammar (left
-// recursion, empty rules and cycles included) and each length is computed once.
+// for every category, number of words and argument pattern a derivation leaves, the word
+// sequences derived, so the tables are finite for every grammar (left recursion, empty rules and
+// cycles included) and each length is computed once. With a limit K, each such list keeps only
+// its K first sequences in byte order: the first K of a concatenation come from the first K of
+// each part, and the first K of a union from the first K of each list, so the K first sentences
+// are still exact, and a large lexicon costs K entries per pattern instead of all its products.
 class Gerador {
 public:
-    explicit Gerador(const GramaticaFrases& gramatica);
+    // limite: 0 keeps every sequence.
+    explicit Gerador(const GramaticaFrases& gramatica, int64_t limite = 0);
     ~Gerador();
     Gerador(const Gerador&) = delete;
     Gerador& operator=(const Gerador&) = delete;
 
     // The distinct sentences of exactly n words that categoria derives, as word ids, sorted by
-    // their words' bytes (a stable order).
+    // their words' bytes (a stable order); with a limit, the first K of them.
     std::vector<std::vector<int32_t>> frases(int32_t categoria, int32_t n);
 
 private:
     struct Tabelas;
     void calculaAte(int32_t n);
     const GramaticaFrases& g;
+    int64_t limite;
     std::unique_ptr<Tabelas> t;
 };
 

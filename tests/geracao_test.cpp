@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,6 +113,16 @@ TEST(geracao, comprimentoIgualAForcaBruta) {
             const std::set<std::string> geradas(linhas.begin(), linhas.end());
             EXPECT_EQ(geradas.size(), linhas.size()) << "uma frase repetida";
             EXPECT_EQ(geradas, porForcaBruta(c.texto, n));
+            // A limit keeps only the first sentences of every table; the first ones overall
+            // must come out all the same.
+            for (int64_t k : {1, 2, 5}) {
+                SCOPED_TRACE("--limit " + std::to_string(k));
+                o.limite = k;
+                const std::vector<std::string> primeiras = linhasDe(gera(c.texto, o).saida);
+                const std::vector<std::string> esperadas(
+                    linhas.begin(), linhas.begin() + std::min<size_t>(k, linhas.size()));
+                EXPECT_EQ(primeiras, esperadas);
+            }
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
 #include "parse/analise.h"
+#include "parse/geracao.h"
+#include "parse/verificacao.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
 
@@ -25,6 +27,11 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     nomeiaEsquemas(g, arquivo, pasta, dialogos);
     reduzGPSG(g, arquivo, pasta, dialogos);
 
+    // The checks the grammar pane runs as one types, on the same bytes.
+    const std::string texto(reinterpret_cast<const char*>(dados), tamanhoGramatica);
+    bool inicioValido = true;
+    verificaTexto(texto, arquivo, "", inicioValido);
+
     // The sentence commands on the same grammar, the answers' bytes as the sentence. A dozen
     // words and three trees keep every input fast; the grammar has no such bound.
     DialogosBytes dialogosFrases(respostas, 0, tamanhoGramatica);
@@ -42,4 +49,8 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) escreveArvore(arvore);
     std::vector<char> usadas(frases->regras.size(), 0);
     marcaRegrasUsadas(analise, usadas);
+    // The shortest sentences, as generate lists them by default; two words keep every input
+    // within the fuzzer's time per run.
+    Gerador gerador(*frases, 100);
+    for (int32_t n = 0; n <= 2; ++n) gerador.frases(frases->inicial, n);
 }
