@@ -173,11 +173,11 @@ int reduz(const OpcoesReducao& o, Terminal& t) {
         std::optional<std::deque<std::string>> respostas;
         if (o.temRespostas) respostas = leRespostas(o.respostas, t.entrada);
         if (o.temTranscricao) transcricao = std::make_unique<Saida>(o.transcricao);
-        // A grammar that can be read only once is read into memory first, so that its faults
-        // can be described from it. The cap leaves room for the store, about three times the
-        // grammar, so a runaway input ends here with a message.
+        // A grammar from a pipe is read into memory first, so that its faults can be described
+        // from it. The cap leaves room for the store, about three times the grammar, so a
+        // runaway input ends here with a message.
         std::string lida = o.gramatica;
-        if (!podeSerRelido(o.gramatica)) {
+        if (ehCano(o.gramatica)) {
             const unsigned long long livre = memoriaLivre();
             copia = std::make_unique<CopiaEmMemoria>(o.gramatica, livre ? livre / 4 : ~0ULL);
             if (!copia->caminho().empty()) lida = copia->caminho();

@@ -15,6 +15,8 @@
 
 #include "parse/analise.h"
 #include "platform/dialogos.h"
+#include "views/reducoes.h"
+#include "views/textos.h"
 
 namespace {
 
@@ -188,6 +190,24 @@ void lista(benchmark::State& state, const char* gramatica) {
     contaPico(state);
 }
 
+// The three views of that 10,000-level tree, as parse --format json builds them: nothing kept per
+// node may grow with the depth.
+void listaVistas(benchmark::State& state, const char* gramatica) {
+    std::optional<GramaticaFrases> g = carrega(state, gramatica, "lista.pl");
+    if (!g) return;
+    DialogosContados d;
+    const Reducoes reducoes = preparaReducoes(leStore(gramatica), *g, d);
+    const Analisador analisador(*g);
+    const Analise analise(analisador, std::vector<std::string>(10000, "a"));
+    CursorArvores cursor = analise.arvores();
+    Arvore arvore;
+    if (!cursor.proxima(arvore)) state.SkipWithError("no parse");
+    size_t estruturas = 0;
+    for (auto _ : state) estruturas = vistasDe(arvore, reducoes, *g).lfg.f.nos.size();
+    state.counters["estruturas"] = static_cast<double>(estruturas);
+    contaPico(state);
+}
+
 }  // namespace
 
 BENCHMARK(frasesGrande)->Unit(benchmark::kMillisecond);
@@ -195,4 +215,8 @@ BENCHMARK(ambigua)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(lista, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lista, direita, "l --> x, l.\nl --> x.\nx --> [a].\n")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(listaVistas, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(listaVistas, direita, "l --> x, l.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);

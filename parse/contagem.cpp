@@ -242,6 +242,14 @@ void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela
     for (const Alternativa& alt : item.alternativas) {
         const std::vector<EntradaTabela>& ta = tabelas[nsimb + alt.anterior];
         const std::vector<EntradaTabela>& tb = tabelas[alt.simbolo];
+        // A daughter without arguments binds nothing: each pair leaves the slots as they were.
+        if (filho.argumentos.empty()) {
+            for (size_t a = 0; a < ta.size(); ++a)
+                for (size_t b = 0; b < tb.size(); ++b)
+                    f(ta[a].padrao, nsimb + alt.anterior, static_cast<int32_t>(a), alt.simbolo,
+                      static_cast<int32_t>(b));
+            continue;
+        }
         for (size_t a = 0; a < ta.size(); ++a)
             for (size_t b = 0; b < tb.size(); ++b)
                 if (unifica(ta[a].padrao, filho, tb[b].padrao, resultado))

@@ -40,6 +40,12 @@ std::string semPonto(const std::string& texto) {
     return !texto.empty() && texto.back() == '.' ? texto.substr(0, texto.size() - 1) : texto;
 }
 
+// The words an item covers, counted from 1: "palavra 3", "palavras 1–2" (an en dash).
+std::string palavras(const NoItem& item) {
+    if (item.fim - item.origem == 1) return "palavra " + std::to_string(item.fim);
+    return "palavras " + std::to_string(item.origem + 1) + "\x96" + std::to_string(item.fim);
+}
+
 // The clash inside an item whose earlier daughters and whose last daughter each have
 // derivations, though no pair of them unifies.
 std::string conflito(const GramaticaFrases& g, const NoItem& item, const Padrao& estado,
@@ -71,7 +77,8 @@ std::string conflito(const GramaticaFrases& g, const NoItem& item, const Padrao&
     }
     return g.arquivo + ":" + std::to_string(regra.onde.linha) + ": em " + semPonto(regra.texto) +
            ": " + esquerda + " e " + escreve(g, filho.categoria, obtido) +
-           " n\xE3o unificam (argumento " + std::to_string(p + 1) + ")";  // "não"
+           " n\xE3o unificam (argumento " + std::to_string(p + 1) + ", " + palavras(item) +
+           ")";  // "não"
 }
 
 }  // namespace

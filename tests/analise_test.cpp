@@ -191,11 +191,14 @@ TEST(analise, motivos) {
          concordancia,
          "a menino viu",
          {"g.pl:2: em sn(N) --> det(G, N), n(G, N): det(f,sing) e n(m,sing) n\xE3o unificam "
-          "(argumento 1)"}},
+          "(argumento 1, palavras 1\x96"
+          "2)"}},
         {"conflito de numero entre filhas",
          concordancia,
          "os meninos viu",
-         {"g.pl:1: em s --> sn(N), sv(N): sn(pl) e sv(sing) n\xE3o unificam (argumento 1)"}},
+         {"g.pl:1: em s --> sn(N), sv(N): sn(pl) e sv(sing) n\xE3o unificam (argumento 1, palavras "
+          "1\x96"
+          "3)"}},
         {"onde o chart para",
          "f --> sn, sv(N).\nsn --> sn, sp.\nsn --> det, n.\nsn --> n.\ndet --> [o].\n"
          "n --> [menino].\n"

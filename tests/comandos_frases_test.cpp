@@ -74,7 +74,8 @@ TEST(comandosFrases, parse) {
          "motivo: " +
              pasta / "g.pl" +
              ":3: em sn(N) --> det(G, N), n(G, N): det(f,sing) e n(m,sing) n\xC3\xA3o unificam "
-             "(argumento 1)\n"
+             "(argumento 1, palavras 1\xE2\x80\x93"
+             "2)\n"
              "\n"},
         {"entrada padrao e inicio pedido",
          {"", {}, "-", "sn/1", 10},

@@ -1,5 +1,6 @@
 #include "views/vista_lfg.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -71,19 +72,22 @@ public:
     FEstrutura estrutura(int32_t raiz, Conflito& conflito) {
         FEstrutura f;
         std::unordered_map<int32_t, int32_t> numero;
-        std::vector<std::vector<std::string>> caminhos;
+        // Each structure keeps only the one it was reached from and by which attribute: a
+        // whole path per structure grows with the square of the depth, and only the clash's
+        // path is ever read.
+        std::vector<std::pair<int32_t, std::string>> chegada;
         std::deque<int32_t> fila;
-        auto visita = [&](int32_t c, std::vector<std::string> caminho) {
+        auto visita = [&](int32_t c, int32_t de, const std::string& atributo) {
             c = acha(c);
             auto [it, novoNo] = numero.emplace(c, static_cast<int32_t>(f.nos.size()));
             if (novoNo) {
                 f.nos.emplace_back();
-                caminhos.push_back(std::move(caminho));
+                chegada.emplace_back(de, atributo);
                 fila.push_back(c);
             }
             return it->second;
         };
-        visita(raiz, {});
+        visita(raiz, -1, "");
         while (!fila.empty()) {
             const int32_t c = fila.front();
             fila.pop_front();
@@ -94,15 +98,18 @@ public:
                 continue;
             }
             for (const auto& [nome, valor] : nos_[c].atributos) {
-                std::vector<std::string> caminho = caminhos[n];
-                caminho.push_back(nome);
-                const int32_t m = visita(valor, std::move(caminho));
+                const int32_t m = visita(valor, n, nome);
                 f.nos[n].atributos.emplace_back(nome, m);
             }
         }
         if (conflito.inconsistente) {
             auto it = numero.find(acha(onde_));
-            if (it != numero.end()) conflito.caminho = caminhos[it->second];
+            if (it != numero.end()) {
+                conflito.caminho.clear();
+                for (int32_t n = it->second; chegada[n].first >= 0; n = chegada[n].first)
+                    conflito.caminho.push_back(chegada[n].second);
+                std::reverse(conflito.caminho.begin(), conflito.caminho.end());
+            }
         }
         return f;
     }
