@@ -93,13 +93,11 @@ const std::vector<int32_t>& CursorArvores::ordemItem(int32_t x) {
 // The first option at or after o, in the order a, then b, then c.
 bool CursorArvores::procura(const Meta& m, Opcao& o) {
     const GramaticaFrases& g = *chart_.preparada.gramatica;
-    if (m.tipo == Tipo::raiz) {
-        o.a += o.c;  // the root's options are its entries, counted in a
-        o.c = 0;
-        return o.a < static_cast<int32_t>(tabelas_.doSimbolo(m.no).size());
-    }
-    if (m.tipo == Tipo::simbolo) {
-        const Padrao& alvo = tabelas_.doSimbolo(m.no)[m.entrada].padrao;
+    if (m.tipo != Tipo::item) {
+        // The root takes any result, as the start is asked with fresh variables; so its trees
+        // too come in rule order rather than by result.
+        const Padrao* alvo =
+            m.tipo == Tipo::raiz ? nullptr : &tabelas_.doSimbolo(m.no)[m.entrada].padrao;
         const std::vector<int32_t>& ordem = ordemSimbolo(m.no);
         o.b += o.c;
         o.c = 0;
@@ -107,13 +105,14 @@ bool CursorArvores::procura(const Meta& m, Opcao& o) {
             const int32_t alt = ordem[o.a];
             if (alt < 0) {
                 const RegraFrases& regra = g.regras[-1 - alt];
-                if (o.b == 0 && cabecaDe(regra, estadoInicial(regra)) == alvo) return true;
+                if (o.b == 0 && (!alvo || cabecaDe(regra, estadoInicial(regra)) == *alvo))
+                    return true;
                 continue;
             }
             const RegraFrases& regra = g.regras[chart_.itens[alt].regra];
             const std::vector<EntradaTabela>& t = tabelas_.doItem(alt);
             for (; o.b < static_cast<int32_t>(t.size()); ++o.b)
-                if (cabecaDe(regra, t[o.b].padrao) == alvo) return true;
+                if (!alvo || cabecaDe(regra, t[o.b].padrao) == *alvo) return true;
         }
         return false;
     }
@@ -135,14 +134,20 @@ bool CursorArvores::procura(const Meta& m, Opcao& o) {
 }
 
 void CursorArvores::aplica(const Meta& m, const Opcao& o) {
-    if (m.tipo == Tipo::raiz) {
-        empilha({Tipo::simbolo, m.no, o.a, -1});
-        return;
-    }
-    if (m.tipo == Tipo::simbolo) {
+    if (m.tipo != Tipo::item) {
         const int32_t alt = ordemSimbolo(m.no)[o.a];
         const int32_t regra = alt < 0 ? -1 - alt : chart_.itens[alt].regra;
-        nos_.push_back({m.no, m.entrada, m.pai, regra});
+        int32_t entrada = m.entrada;
+        if (m.tipo == Tipo::raiz) {
+            // The root's own entry, for the cycle check of the nodes below it.
+            const RegraFrases& r = chart_.preparada.gramatica->regras[regra];
+            const Padrao p =
+                cabecaDe(r, alt < 0 ? estadoInicial(r) : tabelas_.doItem(alt)[o.b].padrao);
+            const std::vector<EntradaTabela>& t = tabelas_.doSimbolo(m.no);
+            entrada = 0;
+            while (t[entrada].padrao != p) ++entrada;
+        }
+        nos_.push_back({m.no, entrada, m.pai, regra});
         if (alt >= 0) empilha({Tipo::item, alt, o.b, static_cast<int32_t>(nos_.size() - 1)});
         return;
     }

@@ -1,5 +1,6 @@
 #include "parse/chart.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -191,6 +192,10 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
         alcance = j;
         fecha(j);
     }
+    // Each symbol node's rules in file order, which the counts and the trees follow.
+    for (NoSimbolo& s : simbolos)
+        std::sort(s.itens.begin(), s.itens.end(),
+                  [&](int32_t x, int32_t y) { return itens[x].regra < itens[y].regra; });
     if (alcance == n) {
         auto achado = conjuntos_[n].simbolos.find((static_cast<uint64_t>(p.inicial) << 32) | 0u);
         if (achado != conjuntos_[n].simbolos.end()) raiz = achado->second;

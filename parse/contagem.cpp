@@ -221,14 +221,22 @@ void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela
     const auto nsimb = static_cast<int32_t>(chart.simbolos.size());
     if (no < nsimb) {
         const NoSimbolo& s = chart.simbolos[no];
-        for (int32_t x : s.itens) {
-            const RegraFrases& regra = g.regras[chart.itens[x].regra];
-            const std::vector<EntradaTabela>& t = tabelas[nsimb + x];
-            for (size_t e = 0; e < t.size(); ++e)
-                f(cabecaDe(regra, t[e].padrao), nsimb + x, static_cast<int32_t>(e), -1, -1);
+        // In rule order, phrase and lexical merged, so a node's results are listed in the order
+        // of the first rule that gives each, as Prolog meets them.
+        size_t k = 0, l = 0;
+        while (k < s.itens.size() || l < s.lexicais.size()) {
+            if (l == s.lexicais.size() ||
+                (k < s.itens.size() && chart.itens[s.itens[k]].regra < s.lexicais[l])) {
+                const int32_t x = s.itens[k++];
+                const RegraFrases& regra = g.regras[chart.itens[x].regra];
+                const std::vector<EntradaTabela>& t = tabelas[nsimb + x];
+                for (size_t e = 0; e < t.size(); ++e)
+                    f(cabecaDe(regra, t[e].padrao), nsimb + x, static_cast<int32_t>(e), -1, -1);
+            } else {
+                const RegraFrases& regra = g.regras[s.lexicais[l++]];
+                f(cabecaDe(regra, estadoInicial(regra)), -1, -1, -1, -1);
+            }
         }
-        for (int32_t r : s.lexicais)
-            f(cabecaDe(g.regras[r], estadoInicial(g.regras[r])), -1, -1, -1, -1);
         return;
     }
     const NoItem& item = chart.itens[no - nsimb];
