@@ -383,9 +383,10 @@ const std::string ajudaGenerate =
     "cada uma com o seu número de análises, como parse o conta: \"o menino corre<TAB>(1)\".\n"
     "\n"
     "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
-    "  --length N           exatamente as frases de N palavras, todas\n"
+    "  --length N           exatamente as frases de N palavras, todas (sem --limit)\n"
     "  --max-length N       as frases de até N palavras (padrão: 10)\n"
-    "  --limit K            para depois de K frases (padrão: 100; 0: sem limite)\n"
+    "  --limit K            para depois de K frases (padrão: 100, ou nenhum com --length;\n"
+    "                       0: sem limite)\n"
     "\n"
     "Saída: 0 alguma frase; 1 nenhuma, ou a gramática tem falhas; 2 erro de uso; 3 erro de\n"
     "arquivo.\n";
@@ -404,16 +405,18 @@ Acao registraGenerate(CLI::App& app) {
     CLI::Option* maxLength = app.add_option("--max-length", *maximo)
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                                  ->check(CLI::Range(int64_t(0), int64_t(1000000)));
-    app.add_option("--limit", o->limite)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->check(CLI::NonNegativeNumber);
-    return [o, inicio, comprimento, maximo, start, length, maxLength](Terminal& t) {
+    auto limite = std::make_shared<int64_t>(0);
+    CLI::Option* limit = app.add_option("--limit", *limite)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                             ->check(CLI::NonNegativeNumber);
+    return [o, inicio, comprimento, maximo, limite, start, length, maxLength, limit](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (length->count() > 0 && maxLength->count() > 0)
             throw ErroUso("--length e --max-length não vão juntos");
         if (start->count() > 0) o->inicio = *inicio;
         if (length->count() > 0) o->comprimento = *comprimento;
         if (maxLength->count() > 0) o->maximo = *maximo;
+        if (limit->count() > 0) o->limite = *limite;
         return comFrases(t, o->gramatica,
                          [&](Dialogos& d) { return executaGeracao(*o, d, t.saida, t.erros); });
     };
