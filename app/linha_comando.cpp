@@ -318,6 +318,9 @@ Acao registraParse(CLI::App& app) {
             if (start->count() > 0) o->inicio = *inicio;
             const std::optional<FormatoParse> forma = formatoParse(*formato);
             if (!forma) throw ErroUso("forma desconhecida: " + *formato);
+            // Standard input can give the answers or the sentences, not both.
+            if (comRespostas->count() > 0 && *respostas == "-" && o->arquivo && *o->arquivo == "-")
+                throw ErroUso("--answers - e --sentences - leriam ambos a entrada padrão");
             // Pictures are drawn with Qt: the lean program hands them over to the Qt one.
             if (ehFigura(*forma) && t.programaQt) return t.programaQt();
             if (ehFigura(*forma) && !t.gravaFigura)
