@@ -175,11 +175,11 @@ int reduz(const OpcoesReducao& o, Terminal& t) {
         std::optional<std::deque<std::string>> respostas;
         if (o.temRespostas) respostas = leRespostas(o.respostas, t.entrada);
         if (o.temTranscricao) transcricao = std::make_unique<Saida>(o.transcricao);
-        // A grammar that can be read only once is read into memory first, so that its faults
-        // can be described from it. The cap leaves room for the store, about three times the
-        // grammar, so a runaway input ends here with a message.
+        // A grammar from a pipe is read into memory first, so that its faults can be described
+        // from it. The cap leaves room for the store, about three times the grammar, so a
+        // runaway input ends here with a message.
         std::string lida = o.gramatica;
-        if (!podeSerRelido(o.gramatica)) {
+        if (ehCano(o.gramatica)) {
             const unsigned long long livre = memoriaLivre();
             copia = std::make_unique<CopiaEmMemoria>(o.gramatica, livre ? livre / 4 : ~0ULL);
             if (!copia->caminho().empty()) lida = copia->caminho();
@@ -320,6 +320,9 @@ Acao registraParse(CLI::App& app) {
             if (start->count() > 0) o->inicio = *inicio;
             const std::optional<FormatoParse> forma = formatoParse(*formato);
             if (!forma) throw ErroUso("forma desconhecida: " + *formato);
+            // Standard input can give the answers or the sentences, not both.
+            if (comRespostas->count() > 0 && *respostas == "-" && o->arquivo && *o->arquivo == "-")
+                throw ErroUso("--answers - e --sentences - leriam ambos a entrada padrão");
             // Pictures are drawn with Qt: the lean program hands them over to the Qt one.
             if (ehFigura(*forma) && t.programaQt) return t.programaQt();
             if (ehFigura(*forma) && !t.gravaFigura)
@@ -385,9 +388,10 @@ const std::string ajudaGenerate =
     "cada uma com o seu número de análises, como parse o conta: \"o menino corre<TAB>(1)\".\n"
     "\n"
     "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
-    "  --length N           exatamente as frases de N palavras, todas\n"
+    "  --length N           exatamente as frases de N palavras, todas (sem --limit)\n"
     "  --max-length N       as frases de até N palavras (padrão: 10)\n"
-    "  --limit K            para depois de K frases (padrão: 100; 0: sem limite)\n"
+    "  --limit K            para depois de K frases (padrão: 100, ou nenhum com --length;\n"
+    "                       0: sem limite)\n"
     "\n"
     "Saída: 0 alguma frase; 1 nenhuma, ou a gramática tem falhas; 2 erro de uso; 3 erro de\n"
     "arquivo.\n";
@@ -406,16 +410,18 @@ Acao registraGenerate(CLI::App& app) {
     CLI::Option* maxLength = app.add_option("--max-length", *maximo)
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                                  ->check(CLI::Range(int64_t(0), int64_t(1000000)));
-    app.add_option("--limit", o->limite)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->check(CLI::NonNegativeNumber);
-    return [o, inicio, comprimento, maximo, start, length, maxLength](Terminal& t) {
+    auto limite = std::make_shared<int64_t>(0);
+    CLI::Option* limit = app.add_option("--limit", *limite)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                             ->check(CLI::NonNegativeNumber);
+    return [o, inicio, comprimento, maximo, limite, start, length, maxLength, limit](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (length->count() > 0 && maxLength->count() > 0)
             throw ErroUso("--length e --max-length não vão juntos");
         if (start->count() > 0) o->inicio = *inicio;
         if (length->count() > 0) o->comprimento = *comprimento;
         if (maxLength->count() > 0) o->maximo = *maximo;
+        if (limit->count() > 0) o->limite = *limite;
         return comFrases(t, o->gramatica,
                          [&](Dialogos& d) { return executaGeracao(*o, d, t.saida, t.erros); });
     };

@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -104,10 +102,10 @@ void limitaMemoriaAoDisponivel() {
 #endif
 }
 
-bool podeSerRelido(const std::string& arquivo) {
+bool ehCano(const std::string& arquivo) {
     struct stat info {};
-    if (::stat(arquivo.c_str(), &info) != 0) return true;
-    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+    if (::stat(arquivo.c_str(), &info) != 0) return false;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
 CopiaEmMemoria::CopiaEmMemoria(const std::string& arquivo, unsigned long long limite) {

@@ -38,9 +38,9 @@ void limitaMemoriaAoDisponivel();
 // The memory the machine has free (MemAvailable), in bytes; 0 when it cannot be told.
 unsigned long long memoriaLivre();
 
-// False for what can be read only once (a pipe, a terminal, a socket); true for a regular file,
-// a folder and what cannot be looked at, whose reading meets its own error.
-bool podeSerRelido(const std::string& arquivo);
+// True for a pipe or a socket: what holds a file another program writes, and can be read only
+// once. A device (a terminal, /dev/zero) is not one: it may never end, and is read as it comes.
+bool ehCano(const std::string& arquivo);
 
 // A copy in memory of a file that can be read only once, to be read by path like any file (and
 // again, to describe a fault) while the object lives. A failed read throws ErroArquivo naming

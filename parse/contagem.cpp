@@ -239,7 +239,19 @@ void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela
     }
     const TermoFrases& filho = regra.filhos[item.ponto - 1];
     Padrao resultado;
-    for (const Alternativa& alt : item.alternativas) {
+    const std::vector<Alternativa>& alts = item.alternativas;
+    for (size_t k = 0; k < alts.size(); ++k) {
+        const Alternativa& alt = alts[k];
+        // The tables of a node's alternatives lie all over memory; asking for those a few
+        // alternatives ahead keeps the loop from waiting on each in turn.
+        if (k + 8 < alts.size()) {
+            __builtin_prefetch(&tabelas[nsimb + alts[k + 8].anterior]);
+            __builtin_prefetch(&tabelas[alts[k + 8].simbolo]);
+        }
+        if (k + 4 < alts.size()) {
+            __builtin_prefetch(tabelas[nsimb + alts[k + 4].anterior].data());
+            __builtin_prefetch(tabelas[alts[k + 4].simbolo].data());
+        }
         const std::vector<EntradaTabela>& ta = tabelas[nsimb + alt.anterior];
         const std::vector<EntradaTabela>& tb = tabelas[alt.simbolo];
         // A daughter without arguments binds nothing: each pair leaves the slots as they were.

@@ -506,9 +506,11 @@ struct Verificador {
         {
             Entrada entrada = Entrada::deBytes(texto, g.arquivo);
             inicializa(store);
-            // The reductions' reading is stricter than the sentence commands' (ASCII names, one
-            // argument pattern per name): a grammar it refuses gets no GPSG verdict to explain.
-            if (!analisa(store, entrada, calado) || !calado.falhas.empty()) return;
+            // The reductions' reading is stricter than the sentence commands' (ASCII names): a
+            // grammar it cannot read to the end gets no GPSG verdict to explain. A name used
+            // with two numbers of arguments is a fault there too, but the reduction goes on and
+            // judges the order all the same.
+            if (!analisa(store, entrada, calado)) return;
         }
         std::vector<int32_t> frasais;  // the phrase rules in file order, from 1
         frasais.push_back(-1);

@@ -226,3 +226,19 @@ TEST(analise, motivos) {
         EXPECT_EQ(r.motivos, c.motivos);
     }
 }
+
+// Past the size where left corners are kept as bit sets, every rule is tried at every position:
+// the same parses, on the same grammar with thousands of unrelated categories.
+TEST(analise, gramaticaDeMuitasCategorias) {
+    std::string texto = "s --> e, a, s.\ns --> a.\ne --> [].\nsn --> sn, a.\na --> [x].\n";
+    std::string muitas = texto;
+    for (int k = 0; k < 17000; ++k) muitas += "c" + std::to_string(k) + " --> [x].\n";
+    for (const std::string& g : {texto, muitas}) {
+        SCOPED_TRACE(g.size());
+        EXPECT_EQ(analisa(g, "x x x").contagem, "1");
+        EXPECT_EQ(analisa(g, "x x x").arvores,
+                  std::vector<std::string>{"[s [e] [a x] [s [e] [a x] [s [a x]]]]"});
+        EXPECT_EQ(analisa(g, "x x y").motivos,
+                  std::vector<std::string>{"palavra 3, \"y\", n\xE3o est\xE1 no l\xE9xico"});
+    }
+}

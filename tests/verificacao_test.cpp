@@ -130,6 +130,13 @@ TEST(verificacao, ecpoExplicada) {
          "a --> e.\nb --> e.\nc --> e.\nd --> e.\ne --> [x].\n",
          {"3:1: aviso: ECPO: t --> b, a põe b antes de a; g.pl:2:1: s --> a, b põe a antes de b",
           "5:1: aviso: ECPO: v --> d, c põe d antes de c; g.pl:4:1: u --> c, d põe c antes de d"}},
+        {"aridades que a redução não combina: o veredito vale",
+         "s --> a(k), b.\na(k) --> c.\nb --> c.\nc --> [x].\nt --> b, a(k, j).\n"
+         "a(k, j) --> c.\n",
+         {"5:1: aviso: t/0 não é alcançável a partir de s/0",
+          "5:1: aviso: ECPO: t --> b, a(k, j) põe b antes de a; g.pl:1:1: s --> a(k), b põe a "
+          "antes de b",
+          "6:1: aviso: a/2 não é alcançável a partir de s/0"}},
         {"mesma cabeça: retirada, sem falha",
          "s --> a, b.\ns --> b, a.\na --> c.\nb --> c.\nc --> [x].\n",
          {}},

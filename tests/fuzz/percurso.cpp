@@ -1,6 +1,7 @@
 #include "percurso.h"
 
 #include <cstring>
+#include <sstream>
 
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
@@ -9,6 +10,8 @@
 #include "parse/verificacao.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
+#include "views/reducoes.h"
+#include "views/textos.h"
 
 void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     const auto* nulo = static_cast<const uint8_t*>(std::memchr(dados, 0, tamanho));
@@ -45,8 +48,23 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     const Analisador analisador(*frases);
     const Analise analise(analisador, palavras);
     CursorArvores cursor = analise.arvores();
+    // The views of each tree, from what the reductions make of the same text, in every text
+    // form: the rule map must hold whatever the reductions' reading made of it.
+    DialogosBytes dialogosVistas(respostas, tamanhoRespostas, tamanhoGramatica);
+    const Reducoes reducoes =
+        preparaReducoes(leStore(preparaTexto(texto)), *frases, dialogosVistas);
+    std::vector<VistasDaAnalise> vistas;
     Arvore arvore;
-    for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) escreveArvore(arvore);
+    for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) {
+        escreveArvore(arvore);
+        vistas.push_back(vistasDe(arvore, reducoes, *frases));
+    }
+    std::ostringstream formas;
+    escreveTree(formas, vistas);
+    escreveLfg(formas, vistas);
+    escreveGpsg(formas, vistas);
+    escreveForest(formas, vistas);
+    escreveJson(formas, "", "0", vistas);
     std::vector<char> usadas(frases->regras.size(), 0);
     marcaRegrasUsadas(analise, usadas);
     // The shortest sentences, as generate lists them by default; two words keep every input

@@ -88,6 +88,8 @@ TEST(parseFormatos, semAnaliseEUso) {
     };
     const Caso casos[] = {
         {{"parse", g, "x y", "--format", "arvore"}, "calvisto: forma desconhecida: arvore"},
+        {{"parse", g, "--format", "gpsg", "--answers", "-", "--sentences", "-"},
+         "calvisto: --answers - e --sentences - leriam ambos a entrada padrão"},
         // Run in-process, this is no Qt program and hands nothing over.
         {{"parse", g, "x y", "--format", "svg"},
          "calvisto: as figuras svg e png precisam do programa com Qt"},

@@ -102,6 +102,8 @@ TEST(programa, fluxosPadrao) {
          "calvisto: Estruturas: File too large\n", "-"},
         {"gramática de um cano além do limite", "cat grande.pl | (ulimit -f 1; $P lfg /dev/stdin)",
          3, "calvisto: /dev/stdin: File too large\n", "-"},
+        {"gramática de um dispositivo sem fim", "timeout 20 $P lfg /dev/zero", 1,
+         "/dev/zero:1:1: Gramática mal especificada.\n", "-"},
         {"respostas sem fim", "$P gpsg g.pl --answers /dev/zero --transcript t", 3,
          "calvisto: /dev/zero: linha de respostas com mais de 64 KiB\n", "-"},
     };
