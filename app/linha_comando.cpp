@@ -21,6 +21,7 @@
 #include "parse/geracao.h"
 #include "parse/verificacao.h"
 #include "parse/comandos.h"
+#include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
@@ -128,7 +129,8 @@ std::deque<std::string> leRespostas(const std::string& arquivo, std::istream& en
 }
 
 void relata(std::ostream& erros, const ErroArquivo& e) {
-    erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
+    // The reason is core text, Windows-1252; the name is as the system spells it.
+    erros << "calvisto: " << e.arquivo() << ": " << paraUtf8(e.motivo()) << '\n';
 }
 
 // The same file, whether or not it exists yet: the same device and inode when both exist, else
