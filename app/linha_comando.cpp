@@ -282,7 +282,7 @@ template <class Comando>
 int comFrases(Terminal& t, const std::string& gramatica, Comando comando) {
     try {
         DialogosTerminal dialogos(std::nullopt, false, t.entrada, t.saida, t.erros, gramatica,
-                                  nullptr);
+                                  nullptr, {}, true);
         return comando(dialogos);
     } catch (const ErroArquivo& e) {
         relata(t.erros, e);
