@@ -8,21 +8,39 @@
 #include <unistd.h>
 
 #include "grammar/categorias.h"
+#include "parse/gramatica_frases.h"
 #include "platform/cp1252.h"
 
 namespace {
 
 // The notation's classes, as the reader has them: blanks are space, LF and CR, and a name is
-// made of ASCII letters, digits and "_".
+// made of ASCII letters, digits and "_" — and, in the sentence commands' reading, of the
+// Windows-1252 letters beyond ASCII too.
 constexpr bool ehBranco(char c) {
     return c == ' ' || c == '\n' || c == '\r';
 }
-constexpr bool ehMinuscula(char c) {
-    return c >= 'a' && c <= 'z';
+constexpr bool ehMinusculaAlem(unsigned char c) {
+    return (c >= 0xDF && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E || c == 0xAA ||
+           c == 0xB5 || c == 0xBA;
 }
-constexpr bool ehCaractereNome(char c) {
-    return ehMinuscula(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+constexpr bool ehMaiusculaAlem(unsigned char c) {
+    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x8A || c == 0x8C || c == 0x8E ||
+           c == 0x9F;
 }
+
+// Which reading the fault comes from.
+struct Notacao {
+    bool frases = false;
+
+    bool ehMinuscula(char c) const {
+        return (c >= 'a' && c <= 'z') || (frases && ehMinusculaAlem(static_cast<unsigned char>(c)));
+    }
+    bool ehCaractereNome(char c) const {
+        const auto b = static_cast<unsigned char>(c);
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || (frases && (ehMinusculaAlem(b) || ehMaiusculaAlem(b)));
+    }
+};
 constexpr char fimDeArquivo = 26;
 
 // Where in a rule the reader stands, after the bytes it has read of it.
@@ -49,45 +67,47 @@ enum class Lugar {
 // One byte read in lugar. Where the reader reports a fault and goes on (an unclosed list, a
 // broken arrow, a missing "]"), it goes on as if the missing token had been there, and so does
 // this.
-Lugar passo(Lugar lugar, char c) {
+Lugar passo(const Notacao& n, Lugar lugar, char c) {
     const bool branco = ehBranco(c);
+    const auto ehMinuscula = [&n](char x) { return n.ehMinuscula(x); };
+    const auto ehCaractereNome = [&n](char x) { return n.ehCaractereNome(x); };
     switch (lugar) {
         case Lugar::inicio:
             return ehMinuscula(c) ? Lugar::cabeca : lugar;
         case Lugar::cabeca:
             if (ehCaractereNome(c)) return lugar;
             if (branco) return Lugar::depoisCabeca;
-            return passo(Lugar::depoisCabeca, c);
+            return passo(n, Lugar::depoisCabeca, c);
         case Lugar::depoisCabeca:
             if (c == '(') return Lugar::argsCabeca;
             return c == '-' ? Lugar::seta1 : lugar;
         case Lugar::argsCabeca:
             if (ehCaractereNome(c) || branco || c == ',') return lugar;
             if (c == ')') return Lugar::depoisArgsCabeca;
-            return passo(Lugar::depoisArgsCabeca, c);
+            return passo(n, Lugar::depoisArgsCabeca, c);
         case Lugar::depoisArgsCabeca:
             return c == '-' ? Lugar::seta1 : lugar;
         case Lugar::seta1:
             if (branco) return lugar;
             if (c == '-') return Lugar::seta2;
-            return passo(Lugar::depoisSeta, c);
+            return passo(n, Lugar::depoisSeta, c);
         case Lugar::seta2:
             if (c == '>') return Lugar::depoisSeta;
-            return passo(Lugar::depoisSeta, c);
+            return passo(n, Lugar::depoisSeta, c);
         case Lugar::depoisSeta:
             if (c == '[') return Lugar::colchete;
             return ehMinuscula(c) ? Lugar::filho : lugar;
         case Lugar::filho:
             if (ehCaractereNome(c)) return lugar;
             if (branco) return Lugar::depoisFilho;
-            return passo(Lugar::depoisFilho, c);
+            return passo(n, Lugar::depoisFilho, c);
         case Lugar::depoisFilho:
             if (c == '(') return Lugar::argsFilho;
             return c == ',' ? Lugar::virgula : lugar;
         case Lugar::argsFilho:
             if (ehCaractereNome(c) || branco || c == ',') return lugar;
             if (c == ')') return Lugar::depoisArgsFilho;
-            return passo(Lugar::depoisArgsFilho, c);
+            return passo(n, Lugar::depoisArgsFilho, c);
         case Lugar::depoisArgsFilho:
             return c == ',' ? Lugar::virgula : lugar;
         case Lugar::virgula:
@@ -96,16 +116,16 @@ Lugar passo(Lugar lugar, char c) {
             if (branco) return lugar;
             if (ehCaractereNome(c)) return Lugar::palavra;
             if (c == ']') return Lugar::depoisColchete;
-            return passo(Lugar::depoisColchete, c);
+            return passo(n, Lugar::depoisColchete, c);
         case Lugar::palavra:
             if (ehCaractereNome(c)) return lugar;
             if (branco) return Lugar::depoisPalavra;
             if (c == ']') return Lugar::depoisColchete;
-            return passo(Lugar::depoisColchete, c);
+            return passo(n, Lugar::depoisColchete, c);
         case Lugar::depoisPalavra:
             if (branco) return lugar;
             if (c == ']') return Lugar::depoisColchete;
-            return passo(Lugar::depoisColchete, c);
+            return passo(n, Lugar::depoisColchete, c);
         case Lugar::depoisColchete:
             return lugar;
     }
@@ -113,10 +133,12 @@ Lugar passo(Lugar lugar, char c) {
 }
 
 // The character at the fault as the user typed it: a UTF-8 sequence when the file holds one
-// there (the window saves in UTF-8), else the Windows-1252 byte.
-std::string caractere(std::string_view depois) {
+// there (the window saves in UTF-8), else the Windows-1252 byte. The sentence reading's text is
+// already Windows-1252.
+std::string caractere(std::string_view depois, bool frases) {
     const unsigned char c = static_cast<unsigned char>(depois[0]);
     if (c < 0x20 || c == 0x7F) return "o código " + std::to_string(c);
+    if (c >= 0x80 && frases) return "\"" + paraUtf8(depois.substr(0, 1)) + "\"";
     if (c >= 0x80) {
         const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         if (n > 1 && depois.size() >= n && ehUtf8Valido(depois.substr(0, n)))
@@ -143,12 +165,15 @@ bool quebraAntes(std::string_view antes) {
 }  // namespace
 
 std::string descreveFalha(const std::string& mensagem, std::string_view antes,
-                          std::string_view depois) {
+                          std::string_view depois, bool frases) {
+    const Notacao n{frases};
+    const auto ehCaractereNome = [&n](char x) { return n.ehCaractereNome(x); };
+    const auto ehMinuscula = [&n](char x) { return n.ehMinuscula(x); };
     if (mensagem == mensagemCombina)
         return "o número de argumentos difere do de outra ocorrência desta categoria";
 
     Lugar l = Lugar::inicio;
-    for (char c : antes) l = passo(l, c);
+    for (char c : antes) l = passo(n, l, c);
     if (depois.empty() || depois[0] == fimDeArquivo) {
         if (l == Lugar::filho || l == Lugar::depoisFilho || l == Lugar::depoisArgsFilho ||
             l == Lugar::depoisColchete)
@@ -159,13 +184,15 @@ std::string descreveFalha(const std::string& mensagem, std::string_view antes,
     if (antes.empty() && depois.substr(0, 3) == "\xEF\xBB\xBF")
         return "marca de ordem de bytes (BOM) do UTF-8 no início do arquivo";
     const char seguinte = depois.size() > 1 ? depois[1] : '\0';
-    const std::string achado = caractere(depois);
+    const std::string achado = caractere(depois, frases);
 
     // What real grammars hold first: comments, tabs, accents, quotes, Prolog's own notation.
     if (c == '%') return "comentário: \"%\" não é aceito numa regra";
     if (c == '/' && seguinte == '*') return "comentário: \"/*\" não é aceito numa regra";
     if (c == '\t') return "tabulação: só espaço e quebra de linha separam os termos";
-    if (static_cast<unsigned char>(c) >= 0x80)
+    if (frases && static_cast<unsigned char>(c) >= 0x80 && !ehCaractereNome(c))
+        return achado + " não é aceito numa regra";
+    if (!frases && static_cast<unsigned char>(c) >= 0x80)
         return achado + " não é aceito: " + (emColchetes(l) ? "palavras" : "nomes") +
                " só têm letras sem acento, algarismos e \"_\"";
     if (c == '"' || c == '\'')
@@ -221,7 +248,8 @@ std::string descreveFalha(const std::string& mensagem, std::string_view antes,
     return "";
 }
 
-TrechosGramatica::TrechosGramatica(std::string arquivo) : arquivo_(std::move(arquivo)) {}
+TrechosGramatica::TrechosGramatica(std::string arquivo, bool frases)
+    : arquivo_(std::move(arquivo)), frases_(frases) {}
 
 TrechosGramatica::~TrechosGramatica() {
     if (descritor_ >= 0) ::close(descritor_);
@@ -241,6 +269,7 @@ bool TrechosGramatica::trecho(long long deslocamento, std::string& antes, std::s
             ::close(d);
     }
     if (descritor_ < 0 || deslocamento < 0) return false;
+    if (frases_) return trechoDoTexto(deslocamento, antes, depois);
 
     // Back from the fault to the "." that ended the rule before. A rule longer than this is
     // not described: read from its middle, it would be described wrongly.
@@ -265,5 +294,31 @@ bool TrechosGramatica::trecho(long long deslocamento, std::string& antes, std::s
     const ssize_t n = ::pread(descritor_, seguinte, sizeof seguinte, deslocamento);
     if (n < 0) return false;
     depois.assign(seguinte, static_cast<size_t>(n));
+    return true;
+}
+
+bool TrechosGramatica::trechoDoTexto(long long deslocamento, std::string& antes,
+                                     std::string& depois) {
+    if (!texto_) {
+        std::string bytes;
+        char bloco[65536];
+        for (long long onde = 0;;) {
+            const ssize_t n = ::pread(descritor_, bloco, sizeof bloco, onde);
+            if (n < 0) return false;
+            if (n == 0) break;
+            bytes.append(bloco, static_cast<size_t>(n));
+            onde += n;
+        }
+        texto_ = preparaTexto(std::move(bytes));
+    }
+    const std::string& texto = *texto_;
+    if (static_cast<size_t>(deslocamento) > texto.size()) return false;
+    const size_t ponto = texto.rfind('.', deslocamento == 0 ? 0 : deslocamento - 1);
+    const size_t inicio = deslocamento == 0 || ponto == std::string::npos ||
+                                  ponto >= static_cast<size_t>(deslocamento)
+                              ? 0
+                              : ponto + 1;
+    antes = texto.substr(inicio, static_cast<size_t>(deslocamento) - inicio);
+    depois = texto.substr(static_cast<size_t>(deslocamento), 8);
     return true;
 }

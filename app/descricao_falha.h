@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,19 @@
 // as the dialogs got it) reports. antes holds the bytes of the rule that holds the fault, from
 // its start (just after the "." of the rule before) up to the fault; depois the bytes from the
 // fault on, a few are enough, empty at the end of the file. Empty when there is nothing to add.
+// frases: the fault comes from the sentence commands' reading, where comments are blanked and
+// letters beyond ASCII belong to names and words, and the bytes are that reading's text (as
+// TrechosGramatica gives them with frases on).
 std::string descreveFalha(const std::string& mensagem, std::string_view antes,
-                          std::string_view depois);
+                          std::string_view depois, bool frases = false);
 
 // Reads the bytes around the faults of one grammar file again, for descreveFalha. Only a regular
-// file can be read again; for anything else (a pipe, a device) every trecho is empty.
+// file can be read again; for anything else (a pipe, a device) every trecho is empty. With frases
+// on, the bytes are the text the sentence commands read (the file decoded, comments blanked),
+// since that is what their fault positions count in.
 class TrechosGramatica {
 public:
-    explicit TrechosGramatica(std::string arquivo);
+    explicit TrechosGramatica(std::string arquivo, bool frases = false);
     ~TrechosGramatica();
     TrechosGramatica(const TrechosGramatica&) = delete;
     TrechosGramatica& operator=(const TrechosGramatica&) = delete;
@@ -29,7 +35,12 @@ public:
     bool trecho(long long deslocamento, std::string& antes, std::string& depois);
 
 private:
+    // The sentence reading's text, read whole at the first fault.
+    bool trechoDoTexto(long long deslocamento, std::string& antes, std::string& depois);
+
     std::string arquivo_;
     int descritor_ = -1;
     bool aberto_ = false;  // the opening was tried
+    bool frases_ = false;
+    std::optional<std::string> texto_;  // with frases_: the prepared text, once read
 };

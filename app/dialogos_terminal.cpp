@@ -32,7 +32,7 @@ std::deque<std::string> linhasDeRespostas(const std::string& bytes) {
 DialogosTerminal::DialogosTerminal(std::optional<std::deque<std::string>> respostas,
                                    bool interativo, std::istream& entrada, std::ostream& saida,
                                    std::ostream& erros, std::string gramatica, Saida* transcricao,
-                                   const std::string& releitura)
+                                   const std::string& releitura, bool frases)
     : respostas_(std::move(respostas)),
       interativo_(interativo),
       entrada_(entrada),
@@ -40,7 +40,8 @@ DialogosTerminal::DialogosTerminal(std::optional<std::deque<std::string>> respos
       erros_(erros),
       gramatica_(std::move(gramatica)),
       transcricao_(transcricao),
-      trechos_(releitura.empty() ? gramatica_ : releitura) {}
+      trechos_(releitura.empty() ? gramatica_ : releitura, frases),
+      frases_(frases) {}
 
 void DialogosTerminal::registra(const std::string& linha) {
     if (transcricao_ == nullptr) return;
@@ -78,8 +79,9 @@ void DialogosTerminal::falha(const std::string& texto, Posicao onde) {
     std::string antes;
     std::string depois;
     const bool lido = trechos_.trecho(onde.deslocamento, antes, depois);
-    const std::string descricao =
-        lido || texto == mensagemCombina ? descreveFalha(texto, antes, depois) : std::string();
+    const std::string descricao = lido || texto == mensagemCombina
+                                      ? descreveFalha(texto, antes, depois, frases_)
+                                      : std::string();
     erros_ << gramatica_ << ':' << onde.linha << ':' << onde.coluna << ": " << paraUtf8(texto);
     if (!descricao.empty()) erros_ << " (" << descricao << ')';
     erros_ << '\n';

@@ -19,10 +19,12 @@ public:
     // respostas: the answers' lines, already in Windows-1252; nullopt asks the terminal when
     // interativo, else behaves as if the answers had run out. gramatica names the grammar in the
     // fault lines; releitura, when not empty, is where its bytes are read again to describe a
-    // fault (a copy of a grammar that could be read only once).
+    // fault (a copy of a grammar that could be read only once). frases: the grammar is read as
+    // the sentence commands read it, so its faults are described in that notation.
     DialogosTerminal(std::optional<std::deque<std::string>> respostas, bool interativo,
                      std::istream& entrada, std::ostream& saida, std::ostream& erros,
-                     std::string gramatica, Saida* transcricao, const std::string& releitura = {});
+                     std::string gramatica, Saida* transcricao, const std::string& releitura = {},
+                     bool frases = false);
 
     void mensagem(const std::string& texto) override;
     void falha(const std::string& texto, Posicao onde) override;
@@ -45,6 +47,7 @@ private:
     std::string gramatica_;
     Saida* transcricao_;
     TrechosGramatica trechos_;
+    bool frases_;
     bool houveFalha_ = false;
 };
 

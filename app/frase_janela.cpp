@@ -1,5 +1,6 @@
 #include "app/frase_janela.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -467,9 +468,11 @@ void TFrase::selecionaRegra(int32_t regra) {
         static_cast<size_t>(carregada_->gramatica.regras[regra - 1].onde.deslocamento);
     size_t fim = bytes.find('.', inicio);
     if (fim == std::string::npos) fim = bytes.size() - 1;
+    // A character beyond the BMP takes two positions in the pane and one here: stay inside.
+    const int ultima = memo_->document()->characterCount() - 1;
     QTextCursor cursor(memo_->document());
-    cursor.setPosition(static_cast<int>(inicio));
-    cursor.setPosition(static_cast<int>(fim + 1), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::min(static_cast<int>(inicio), ultima));
+    cursor.setPosition(std::min(static_cast<int>(fim + 1), ultima), QTextCursor::KeepAnchor);
     memo_->setTextCursor(cursor);
     memo_->ensureCursorVisible();
 }

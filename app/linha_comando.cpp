@@ -21,6 +21,7 @@
 #include "parse/geracao.h"
 #include "parse/verificacao.h"
 #include "parse/comandos.h"
+#include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
@@ -128,7 +129,8 @@ std::deque<std::string> leRespostas(const std::string& arquivo, std::istream& en
 }
 
 void relata(std::ostream& erros, const ErroArquivo& e) {
-    erros << "calvisto: " << e.arquivo() << ": " << e.motivo() << '\n';
+    // The reason is core text, Windows-1252; the name is as the system spells it.
+    erros << "calvisto: " << e.arquivo() << ": " << paraUtf8(e.motivo()) << '\n';
 }
 
 // The same file, whether or not it exists yet: the same device and inode when both exist, else
@@ -280,7 +282,7 @@ template <class Comando>
 int comFrases(Terminal& t, const std::string& gramatica, Comando comando) {
     try {
         DialogosTerminal dialogos(std::nullopt, false, t.entrada, t.saida, t.erros, gramatica,
-                                  nullptr);
+                                  nullptr, {}, true);
         return comando(dialogos);
     } catch (const ErroArquivo& e) {
         relata(t.erros, e);
@@ -318,6 +320,9 @@ Acao registraParse(CLI::App& app) {
             if (start->count() > 0) o->inicio = *inicio;
             const std::optional<FormatoParse> forma = formatoParse(*formato);
             if (!forma) throw ErroUso("forma desconhecida: " + *formato);
+            // Standard input can give the answers or the sentences, not both.
+            if (comRespostas->count() > 0 && *respostas == "-" && o->arquivo && *o->arquivo == "-")
+                throw ErroUso("--answers - e --sentences - leriam ambos a entrada padrão");
             // Pictures are drawn with Qt: the lean program hands them over to the Qt one.
             if (ehFigura(*forma) && t.programaQt) return t.programaQt();
             if (ehFigura(*forma) && !t.gravaFigura)
@@ -383,9 +388,10 @@ const std::string ajudaGenerate =
     "cada uma com o seu número de análises, como parse o conta: \"o menino corre<TAB>(1)\".\n"
     "\n"
     "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
-    "  --length N           exatamente as frases de N palavras, todas\n"
+    "  --length N           exatamente as frases de N palavras, todas (sem --limit)\n"
     "  --max-length N       as frases de até N palavras (padrão: 10)\n"
-    "  --limit K            para depois de K frases (padrão: 100; 0: sem limite)\n"
+    "  --limit K            para depois de K frases (padrão: 100, ou nenhum com --length;\n"
+    "                       0: sem limite)\n"
     "\n"
     "Saída: 0 alguma frase; 1 nenhuma, ou a gramática tem falhas; 2 erro de uso; 3 erro de\n"
     "arquivo.\n";
@@ -404,16 +410,18 @@ Acao registraGenerate(CLI::App& app) {
     CLI::Option* maxLength = app.add_option("--max-length", *maximo)
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                                  ->check(CLI::Range(int64_t(0), int64_t(1000000)));
-    app.add_option("--limit", o->limite)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->check(CLI::NonNegativeNumber);
-    return [o, inicio, comprimento, maximo, start, length, maxLength](Terminal& t) {
+    auto limite = std::make_shared<int64_t>(0);
+    CLI::Option* limit = app.add_option("--limit", *limite)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                             ->check(CLI::NonNegativeNumber);
+    return [o, inicio, comprimento, maximo, limite, start, length, maxLength, limit](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (length->count() > 0 && maxLength->count() > 0)
             throw ErroUso("--length e --max-length não vão juntos");
         if (start->count() > 0) o->inicio = *inicio;
         if (length->count() > 0) o->comprimento = *comprimento;
         if (maxLength->count() > 0) o->maximo = *maximo;
+        if (limit->count() > 0) o->limite = *limite;
         return comFrases(t, o->gramatica,
                          [&](Dialogos& d) { return executaGeracao(*o, d, t.saida, t.erros); });
     };

@@ -213,11 +213,12 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
     const int64_t menor = o.comprimento ? *o.comprimento : 0;
     const int64_t maior = o.comprimento ? *o.comprimento : o.maximo ? *o.maximo : padraoMaximo;
     const Analisador analisador(*g, inicial);
-    Gerador gerador(*g, o.limite);
+    const int64_t limite = o.limite ? *o.limite : o.comprimento ? 0 : 100;
+    Gerador gerador(*g, limite);
     int64_t escritas = 0;
     for (int64_t n = menor; n <= maior; ++n) {
         for (const std::vector<int32_t>& ids : gerador.frases(inicial, static_cast<int32_t>(n))) {
-            if (o.limite > 0 && escritas == o.limite) return 0;
+            if (limite > 0 && escritas == limite) return 0;
             std::vector<std::string> palavras;
             std::string frase;
             for (int32_t id : ids) {

@@ -43,7 +43,9 @@ struct OpcoesGeracao {
     std::optional<std::string> inicio;   // --start
     std::optional<int64_t> comprimento;  // --length: exactly these sentences, all of them
     std::optional<int64_t> maximo;       // --max-length; without either, up to padraoMaximo
-    int64_t limite = 100;                // --limit; 0: no limit
+    // --limit; 0: no limit. Absent: 100, or no limit with --length, which asks for all the
+    // sentences of that length.
+    std::optional<int64_t> limite;
 };
 
 // Without --length or --max-length, sentences of up to this many words.

@@ -132,7 +132,7 @@ TEST(geracao, ordemELimites) {
         const char* nome;
         std::string texto;
         std::optional<int64_t> comprimento, maximo;
-        int64_t limite;
+        std::optional<int64_t> limite;
         int status;
         std::vector<std::string> linhas;
     };
@@ -161,6 +161,30 @@ TEST(geracao, ordemELimites) {
         EXPECT_EQ(s.status, c.status);
         EXPECT_EQ(linhasDe(s.saida), c.linhas);
         EXPECT_EQ(s.erros, "");
+    }
+}
+
+// --length asks for every sentence of that length; elsewhere the limit is 100 unless given.
+TEST(geracao, limitePadrao) {
+    const std::string texto = "s --> x, x, x, x, x, x, x.\nx --> [a].\nx --> [b].\n";
+    struct Caso {
+        const char* nome;
+        std::optional<int64_t> comprimento, maximo, limite;
+        size_t linhas;
+    };
+    const Caso casos[] = {
+        {"--length: todas", 7, {}, {}, 128},
+        {"--length com --limit", 7, {}, 5, 5},
+        {"sem --length: 100", {}, 7, {}, 100},
+        {"--limit 0", {}, 7, 0, 128},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        OpcoesGeracao o;
+        o.comprimento = c.comprimento;
+        o.maximo = c.maximo;
+        o.limite = c.limite;
+        EXPECT_EQ(linhasDe(gera(texto, o).saida).size(), c.linhas);
     }
 }
 

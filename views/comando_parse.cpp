@@ -1,10 +1,12 @@
 #include "views/comando_parse.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
 
 #include <cerrno>
+#include <system_error>
 
 #include "parse/analise.h"
 #include "platform/cp1252.h"
@@ -92,6 +94,12 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
                 const std::string arquivo =
                     naPasta(pasta_, "analise-" + std::to_string(++figuras_) +
                                         (formato_ == FormatoParse::svg ? ".svg" : ".png"));
+                // A picture named like one that is the grammar (a link, another path) would
+                // replace the user's grammar with a drawing.
+                std::error_code erro;
+                if (std::filesystem::equivalent(arquivo, gramatica_->arquivo, erro))
+                    // "é a própria gramática; nada foi escrito"
+                    throw ErroArquivo(arquivo, "\xE9 a pr\xF3pria gram\xE1tica; nada foi escrito");
                 gravaFigura_(v, arquivo);
                 saida << arquivo << '\n';  // a path, as the system names it
             }

@@ -86,6 +86,8 @@ private slots:
     void leOPainelSemGravar();
     void cliqueSelecionaARegra();
     void respostasDaUltimaGpsg();
+    void nomesDasOpcoes();
+    void infinitas();
     void exportaEAmplia();
 };
 
@@ -216,6 +218,33 @@ void TesteFrase::respostasDaUltimaGpsg() {
     QCOMPARE(contaTextos(gpsg, QStringLiteral("H")), 7);
     QCOMPARE(contaTextos(gpsg, QStringLiteral("[[+V],[-N],[BAR 0],[SUBCAT 3]]")), 1);
     QCOMPARE(contaTextos(gpsg, QStringLiteral("LP: SUBCAT < ~SUBCAT violada")), 1);
+}
+
+void TesteFrase::nomesDasOpcoes() {
+    Ambiente a;
+    a.f->BitBtn1Click();
+    // "&Opções" asks the eight schemas in numbering order: the first becomes SUJ.
+    a.dialogos.respostas.push_back("SUJ");
+    a.f->Opes1Click();
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("joao viu peixe"));
+    QCOMPARE(contaTextos(t.GraphicsView2->desenho(), QStringLiteral("(↑ SUJ) = ↓")), 1);
+    QCOMPARE(contaTextos(t.GraphicsView2->desenho(), QStringLiteral("(↑ esq1) = ↓")), 0);
+    // Once the pane's rules differ from the reduced ones, the names are the numbered ones.
+    a.f->Memo1->appendPlainText(QStringLiteral("sp --> p."));
+    digita(t, QStringLiteral("joao viu peixe"));
+    QCOMPARE(contaTextos(t.GraphicsView2->desenho(), QStringLiteral("(↑ SUJ) = ↓")), 0);
+    QCOMPARE(contaTextos(t.GraphicsView2->desenho(), QStringLiteral("(↑ esq1) = ↓")), 1);
+}
+
+void TesteFrase::infinitas() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    a.f->Memo1->setPlainText(QStringLiteral("s --> s.\ns --> [a].\n"));
+    digita(t, QStringLiteral("a"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("infinitas análises"));
+    QCOMPARE(t.Label3->text(), QStringLiteral("1 de infinitas"));
+    QCOMPARE(contaTextos(t.GraphicsView1->desenho(), QStringLiteral("a")), 1);
 }
 
 void TesteFrase::exportaEAmplia() {

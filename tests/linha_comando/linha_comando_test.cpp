@@ -331,6 +331,46 @@ TEST(linhaComando, oQueOLeitorEncontrou) {
     }
 }
 
+// The sentence commands read comments and accents, so their fault lines describe the fault in
+// that notation, at the positions of that reading: an accent or a comment before the fault does
+// not shift or change what is said.
+TEST(linhaComando, oQueOLeitorDeFrasesEncontrou) {
+    const struct {
+        const char* nome;
+        std::string gramatica;
+        std::string erros;  // every line, after "GRAMMAR:"
+    } casos[] = {
+        {"sem ponto depois de palavra acentuada",
+         "s --> sn, sv. % coment\xC3\xA1rio\nsn --> [avi\xC3\xA3o].\nsv --> [\xC3\xA9]\nx --> y.\n",
+         "4:1: @ (falta \".\" no fim da regra)\n"},
+        {"filhos sem vírgula depois de um comentário", "/* a\n b */ s --> \xC3\xA1 b.\n",
+         "2:15: @ (falta \",\" entre os filhos)\n"},
+        {"sinal que não é letra", "s --> a\xC2\xA7.\n",
+         "1:8: @ (\"\xC2\xA7\" não é aceito numa regra)\n"},
+        {"cabeça com maiúscula acentuada", "\xC3\x89 --> a.\n",
+         "1:1: @ (a regra começa com \"\xC3\x89\", não com uma letra minúscula)\n"},
+    };
+    for (const char* comando : {"parse", "check"}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(comando) + ": " + c.nome);
+            PastaTemporaria pasta;
+            escreveArquivo(pasta / "g", c.gramatica);
+            const Resultado r = roda({comando, pasta / "g"});
+            EXPECT_EQ(r.status, status::falhas);
+            if (std::string(comando) == "check") continue;  // its faults go to stdout
+            std::string esperado;
+            std::istringstream linhas(c.erros);
+            for (std::string linha; std::getline(linhas, linha);) {
+                const size_t arroba = linha.find('@');
+                if (arroba != std::string::npos)
+                    linha.replace(arroba, 1, "Gram\xC3\xA1tica mal especificada.");
+                esperado += pasta / "g" + ":" + linha + "\n";
+            }
+            EXPECT_EQ(r.erros, esperado);
+        }
+    }
+}
+
 TEST(linhaComando, errosDeArquivo) {
     PastaTemporaria pasta;
     escreveArquivo(pasta / "g", menino);

@@ -88,6 +88,8 @@ TEST(parseFormatos, semAnaliseEUso) {
     };
     const Caso casos[] = {
         {{"parse", g, "x y", "--format", "arvore"}, "calvisto: forma desconhecida: arvore"},
+        {{"parse", g, "--format", "gpsg", "--answers", "-", "--sentences", "-"},
+         "calvisto: --answers - e --sentences - leriam ambos a entrada padrão"},
         // Run in-process, this is no Qt program and hands nothing over.
         {{"parse", g, "x y", "--format", "svg"},
          "calvisto: as figuras svg e png precisam do programa com Qt"},
@@ -131,4 +133,30 @@ TEST(parseFormatos, figurasSemTela) {
                 EXPECT_EQ(bytes.substr(1, 3), "PNG");
         }
     }
+}
+
+// A picture whose name is the grammar (here a link to it) stops the run with a file error, and
+// the grammar keeps its bytes.
+TEST(parseFormatos, figuraNaoEscreveSobreAGramatica) {
+    PastaTemporaria pasta;
+    const fs::path luneta = fs::path(CALVISTO_CASOS) / "vistas" / "luneta" / "gramatica";
+    const std::string bytes = leArquivo(luneta.string());
+    escreveArquivo(pasta / "g.pl", bytes);
+    fs::create_symlink("g.pl", pasta.caminho() / "analise-2.svg");
+    const std::string comando = "cd '" + pasta.caminho().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                CALVISTO_PROGRAMA +
+                                "' parse g.pl 'joao viu peixe com a luneta' --format svg > saida "
+                                "2> erros";
+    const int r = std::system(comando.c_str());
+    ASSERT_TRUE(WIFEXITED(r));
+    EXPECT_EQ(WEXITSTATUS(r), 3);
+    EXPECT_EQ(leArquivo(pasta / "g.pl"), bytes);
+    // Its last line; Qt may write a note of its own before it.
+    const std::string erros = leArquivo(pasta / "erros");
+    const std::string mensagem =
+        "calvisto: analise-2.svg: é a própria gramática; nada foi escrito\n";
+    EXPECT_TRUE(erros.size() >= mensagem.size() &&
+                erros.compare(erros.size() - mensagem.size(), mensagem.size(), mensagem) == 0)
+        << erros;
 }
