@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -161,6 +163,61 @@ TEST(geracao, ordemELimites) {
         EXPECT_EQ(s.status, c.status);
         EXPECT_EQ(linhasDe(s.saida), c.linhas);
         EXPECT_EQ(s.erros, "");
+    }
+}
+
+bool temSwipl() {
+    return std::system("swipl --version >/dev/null 2>&1") == 0;
+}
+
+// What Prolog itself generates: every derivation of n words, by phrase/2 on lists of that
+// length, grouped by sentence, as generate writes them. Only for grammars Prolog terminates on.
+std::set<std::string> doPrologo(const std::string& texto, int n) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g.pl",
+                   texto + "\nmain :- length(W, " + std::to_string(n) +
+                       "), findall(W, phrase(s, W), L), msort(L, M), clumped(M, P),\n"
+                       "    forall(member(F-C, P), (atomic_list_concat(F, ' ', A),\n"
+                       "    format('~w\\t(~d)~n', [A, C]))).\n");
+    const std::string comando = "swipl -q -g main -t halt " + pasta / "g.pl" + " 2>/dev/null";
+    std::set<std::string> linhas;
+    FILE* p = popen(comando.c_str(), "r");
+    if (p == nullptr) return linhas;
+    std::string saida;
+    char bloco[4096];
+    for (size_t k; (k = fread(bloco, 1, sizeof bloco, p)) > 0;) saida.append(bloco, k);
+    pclose(p);
+    for (const std::string& l : linhasDe(saida)) linhas.insert(l);
+    return linhas;
+}
+
+TEST(geracao, comoOProlog) {
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    // No left recursion, even through an empty prefix, so Prolog's search ends.
+    const std::string casos[] = {
+        "s --> sn(N, G), sv(N).\nsn(N, G) --> det(N, G), n(N, G).\nsv(N) --> v(N).\n"
+        "sv(N) --> v(N), sn(_, _).\ndet(sing, m) --> [o].\ndet(sing, f) --> [a].\n"
+        "det(pl, m) --> [os].\nn(sing, m) --> [menino].\nn(sing, f) --> [menina].\n"
+        "n(pl, m) --> [meninos].\nv(sing) --> [corre].\nv(pl) --> [correm].\n",
+        "s --> p(X), q(X), p(X).\np(a) --> [pa].\np(b) --> [pb].\nq(a) --> [q].\nq(_) --> [r].\n"
+        "s --> p(a), s.\n",
+        "s --> e, e, a(k).\ne --> [].\ne --> [z].\na(k) --> [x].\na(j) --> [y].\ns --> a(K), "
+        "a(K).\n"
+        "s --> a(k), a(k).\n",
+    };
+    for (const std::string& texto : casos) {
+        size_t frases = 0;
+        for (int n = 0; n <= 5; ++n) {
+            SCOPED_TRACE(texto + std::to_string(n) + " palavras");
+            OpcoesGeracao o;
+            o.comprimento = n;
+            const std::vector<std::string> linhas = linhasDe(gera(texto, o).saida);
+            const std::set<std::string> doProlog = doPrologo(texto, n);
+            EXPECT_EQ(std::set<std::string>(linhas.begin(), linhas.end()), doProlog);
+            frases += doProlog.size();
+        }
+        // Two empty sets would prove nothing.
+        EXPECT_GT(frases, 3u);
     }
 }
 
