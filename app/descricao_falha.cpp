@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "grammar/categorias.h"
+#include "grammar/leitor.h"
 #include "parse/gramatica_frases.h"
 #include "platform/cp1252.h"
 
@@ -18,14 +19,6 @@ namespace {
 // Windows-1252 letters beyond ASCII too.
 constexpr bool ehBranco(char c) {
     return c == ' ' || c == '\n' || c == '\r';
-}
-constexpr bool ehMinusculaAlem(unsigned char c) {
-    return (c >= 0xDF && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E || c == 0xAA ||
-           c == 0xB5 || c == 0xBA;
-}
-constexpr bool ehMaiusculaAlem(unsigned char c) {
-    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x8A || c == 0x8C || c == 0x8E ||
-           c == 0x9F;
 }
 
 // Which reading the fault comes from.

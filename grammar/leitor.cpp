@@ -17,16 +17,8 @@ constexpr bool ehCaractereNome(char c) {
     return ehMinuscula(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The sentence commands' switch: Portuguese words and names carry accents, so there the
-// Windows-1252 letters beyond ASCII count as letters too. The reductions never see it on.
-constexpr bool ehMinusculaAlem(unsigned char c) {
-    return (c >= 0xDF && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E || c == 0xAA ||
-           c == 0xB5 || c == 0xBA;
-}
-constexpr bool ehMaiusculaAlem(unsigned char c) {
-    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x8A || c == 0x8C || c == 0x8E ||
-           c == 0x9F;
-}
+// The sentence commands' switch (ehMinusculaAlem, ehMaiusculaAlem): the reductions never see it
+// on.
 bool ehMinuscula(const Gramatica& g, char c) {
     return ehMinuscula(c) || (g.lidas != nullptr && ehMinusculaAlem(static_cast<unsigned char>(c)));
 }

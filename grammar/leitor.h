@@ -7,6 +7,17 @@
 // The reader's fault message, with its full stop.
 inline const std::string mensagemFalha = "Gram\xE1tica mal especificada.";  // "Gramática ..."
 
+// The sentence commands' reading: Portuguese words and names carry accents, so there the
+// Windows-1252 letters beyond ASCII count as letters too, lower- and upper-case as these say.
+constexpr bool ehMinusculaAlem(unsigned char c) {
+    return (c >= 0xDF && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E || c == 0xAA ||
+           c == 0xB5 || c == 0xBA;
+}
+constexpr bool ehMaiusculaAlem(unsigned char c) {
+    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x8A || c == 0x8C || c == 0x8E ||
+           c == 0x9F;
+}
+
 // Reads the grammar in entrada into a store that inicializa has just reset, reporting every fault
 // through dialogos; after a complete reading it arranges the store (arruma). Writes no file.
 // Returns true when the reading was complete (no fatal fault). With g.lidas set (the sentence

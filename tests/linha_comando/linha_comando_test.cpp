@@ -268,6 +268,24 @@ TEST(linhaComando, falhaComPosicao) {
     EXPECT_FALSE(fs::exists(pasta / "Estruturas"));  // the reading did not end
 }
 
+namespace {
+
+// The fault lines expected on the error stream: each line of linhas, after "GRAMMAR:", with "@"
+// standing for the reader's message.
+std::string linhasDeFalha(const std::string& gramatica, const std::string& linhas) {
+    std::string esperado;
+    std::istringstream fluxo(linhas);
+    for (std::string linha; std::getline(fluxo, linha);) {
+        const size_t arroba = linha.find('@');
+        if (arroba != std::string::npos)
+            linha.replace(arroba, 1, "Gram\xC3\xA1tica mal especificada.");
+        esperado += gramatica + ":" + linha + "\n";
+    }
+    return esperado;
+}
+
+}  // namespace
+
 // What the fault lines say the reader met, from the place in the rule and the character there.
 TEST(linhaComando, oQueOLeitorEncontrou) {
     const struct {
@@ -319,15 +337,7 @@ TEST(linhaComando, oQueOLeitorEncontrou) {
         PastaTemporaria pasta;
         escreveArquivo(pasta / "g", c.gramatica);
         const Resultado r = roda({"lfg", pasta / "g", "--dir", pasta.caminho().string()});
-        std::string esperado;
-        std::istringstream linhas(c.erros);
-        for (std::string linha; std::getline(linhas, linha);) {
-            const size_t arroba = linha.find('@');
-            if (arroba != std::string::npos)
-                linha.replace(arroba, 1, "Gram\xC3\xA1tica mal especificada.");
-            esperado += pasta / "g" + ":" + linha + "\n";
-        }
-        EXPECT_EQ(r.erros, esperado);
+        EXPECT_EQ(r.erros, linhasDeFalha(pasta / "g", c.erros));
     }
 }
 
@@ -358,15 +368,7 @@ TEST(linhaComando, oQueOLeitorDeFrasesEncontrou) {
             const Resultado r = roda({comando, pasta / "g"});
             EXPECT_EQ(r.status, status::falhas);
             if (std::string(comando) == "check") continue;  // its faults go to stdout
-            std::string esperado;
-            std::istringstream linhas(c.erros);
-            for (std::string linha; std::getline(linhas, linha);) {
-                const size_t arroba = linha.find('@');
-                if (arroba != std::string::npos)
-                    linha.replace(arroba, 1, "Gram\xC3\xA1tica mal especificada.");
-                esperado += pasta / "g" + ":" + linha + "\n";
-            }
-            EXPECT_EQ(r.erros, esperado);
+            EXPECT_EQ(r.erros, linhasDeFalha(pasta / "g", c.erros));
         }
     }
 }
