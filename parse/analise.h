@@ -28,7 +28,8 @@ public:
 
     const Contagem& contagem() const { return tabelas_->total(); }
     bool temAnalise() const { return contagem().infinita || contagem().valor > 0; }
-    // Lazy: each call starts the trees again from the first.
+    // Lazy: each call starts the trees again from the first. The cursor reads this analysis's
+    // chart and counts, so it must not outlive it.
     CursorArvores arvores() const { return CursorArvores(*chart_, *tabelas_); }
     // Why there is no parse: the texts of the "motivo: " lines; empty when there is one.
     const std::vector<std::string>& motivos() const { return motivos_; }
