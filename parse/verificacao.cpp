@@ -21,16 +21,10 @@ namespace {
 
 // Keeps the reader's faults and answers every question No, as a reduction run without a user
 // would: the checks never ask anything.
-class DialogosColetados : public Dialogos {
+class DialogosColetados : public DialogosMudos {
 public:
-    void mensagem(const std::string&) override {}
     void falha(const std::string& texto, Posicao onde) override {
         falhas.push_back({onde, true, texto});
-    }
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
     }
     std::vector<Achado> falhas;
 };

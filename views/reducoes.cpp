@@ -7,24 +7,9 @@
 #include "grammar/leitor.h"
 #include "platform/entrada.h"
 
-namespace {
-
-// Faults are the sentence loader's to report; the views only need what the reading stored.
-class DialogosMudos : public Dialogos {
-public:
-    void mensagem(const std::string&) override {}
-    void falha(const std::string&, Posicao) override {}
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
-    }
-};
-
-}  // namespace
-
 Gramatica leStore(const std::string& bytes) {
     Gramatica g;
+    // Faults are the sentence loader's to report; the views only need what the reading stored.
     DialogosMudos mudos;
     Entrada entrada = Entrada::deBytes(bytes);
     inicializa(g);
