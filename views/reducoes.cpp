@@ -52,3 +52,12 @@ const std::string* Reducoes::esquemaDe(int32_t r, int32_t j) const {
     if (j < 0 || static_cast<size_t>(j) >= esquema[r].size() || esquema[r][j] == 0) return nullptr;
     return &g.esquemas[esquema[r][j]][2];
 }
+
+int32_t Reducoes::linhaDe(int32_t regra) const {
+    return regra >= 1 && static_cast<size_t>(regra) < linha.size() ? linha[regra] : 0;
+}
+
+bool ehRegraLexical(const GramaticaFrases& frases, int32_t regra) {
+    return regra >= 1 && static_cast<size_t>(regra) <= frases.regras.size() &&
+           frases.regras[regra - 1].lexical;
+}
