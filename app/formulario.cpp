@@ -468,10 +468,9 @@ bool TFormulario::salvaComo() {
     return salvo;
 }
 
-bool TFormulario::resolveAlteracoes() {
+bool TFormulario::perguntaSeSalva(const QString& pergunta) {
     if (!Memo1->document()->isModified()) return true;
-    switch (janela.simNaoCancela(
-        QStringLiteral("Salvar as alterações em %1?").arg(nomeSimples(arquivo)))) {
+    switch (janela.simNaoCancela(pergunta)) {
         case Resposta::sim:
             return salvaAtual();
         case Resposta::nao:
@@ -482,18 +481,13 @@ bool TFormulario::resolveAlteracoes() {
     return false;
 }
 
+bool TFormulario::resolveAlteracoes() {
+    return perguntaSeSalva(QStringLiteral("Salvar as alterações em %1?").arg(nomeSimples(arquivo)));
+}
+
 bool TFormulario::resolveAntesDeReduzir() {
-    if (!Memo1->document()->isModified()) return true;
-    switch (janela.simNaoCancela(
-        QStringLiteral("O painel tem alterações não salvas. Salvar antes de reduzir?"))) {
-        case Resposta::sim:
-            return salvaAtual();
-        case Resposta::nao:
-            return true;
-        case Resposta::cancela:
-            break;
-    }
-    return false;
+    return perguntaSeSalva(
+        QStringLiteral("O painel tem alterações não salvas. Salvar antes de reduzir?"));
 }
 
 void TFormulario::Sair1Click() {
