@@ -602,6 +602,6 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
 
 int executaLinhaComando(const std::vector<std::string>& args, std::istream& entrada,
                         std::ostream& saida, std::ostream& erros, bool interativo) {
-    Terminal t{entrada, saida, erros, interativo, {}, false};
+    Terminal t{entrada, saida, erros, interativo, {}, false, {}};
     return executaLinhaComando(args, t, AbreJanela());
 }

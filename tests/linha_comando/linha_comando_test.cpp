@@ -51,7 +51,7 @@ Despacho despacha(const std::vector<std::string>& args) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    Terminal t{in, out, err, false, {}, false};
+    Terminal t{in, out, err, false, {}, false, {}};
     Despacho d{0, "", std::nullopt};
     d.status = executaLinhaComando(args, t, [&](const std::string& g) {
         d.janela = g;
