@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "apoio/arquivos.h"
+#include "apoio/gramaticas.h"
 #include "app/dialogos_terminal.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +28,6 @@ Resultado roda(const std::vector<std::string>& args, const std::string& entrada 
     const int status = executaLinhaComando(args, in, out, err, interativo);
     return {status, out.str(), err.str()};
 }
-
-const char* const menino =
-    "s --> sn(N), sv(N).\n"
-    "sn(N) --> det(N), n(N).\n"
-    "sv(N) --> v(N).\n"
-    "det(sing) --> [o].\n"
-    "n(sing) --> [menino].\n"
-    "v(sing) --> [corre].\n";
 
 const char* const comEsquemas = "f --> sn, sv.\nsn --> det, n.\nsv --> v.\n";
 
@@ -64,7 +57,7 @@ Despacho despacha(const std::vector<std::string>& args) {
 
 TEST(linhaComando, erroDeUso) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "g", gramaticaMenino);
     const std::string g = pasta / "g";
     struct Caso {
         std::vector<std::string> args;
@@ -102,7 +95,7 @@ TEST(linhaComando, erroDeUso) {
         EXPECT_FALSE(d.janela.has_value());
     }
     EXPECT_FALSE(fs::exists("Estruturas"));
-    EXPECT_EQ(leArquivo(g), menino);
+    EXPECT_EQ(leArquivo(g), gramaticaMenino);
 }
 
 // The usage error of a subcommand shows its own usage block; one of the top level shows all.
@@ -229,7 +222,7 @@ TEST(linhaComando, saidaSobreAEntrada) {
         SCOPED_TRACE(c.nome);
         PastaTemporaria pasta;
         fs::create_directory(pasta / "sub");
-        escreveArquivo(pasta / c.arquivo, menino);
+        escreveArquivo(pasta / c.arquivo, gramaticaMenino);
         escreveArquivo(pasta / "r", "n\n");
         fs::create_symlink(pasta / c.arquivo, pasta / "link");
         std::vector<std::string> args = {c.reducao, pasta / c.arquivo, "--dir",
@@ -240,7 +233,7 @@ TEST(linhaComando, saidaSobreAEntrada) {
             args.push_back(a);
         }
         const Resultado r = roda(args);
-        EXPECT_EQ(leArquivo(pasta / c.arquivo), menino);
+        EXPECT_EQ(leArquivo(pasta / c.arquivo), gramaticaMenino);
         EXPECT_EQ(leArquivo(pasta / "r"), "n\n");
         if (!c.motivo.empty()) {
             EXPECT_EQ(r.status, status::uso);
@@ -375,7 +368,7 @@ TEST(linhaComando, oQueOLeitorDeFrasesEncontrou) {
 
 TEST(linhaComando, errosDeArquivo) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "g", gramaticaMenino);
     const std::string dir = pasta.caminho().string();
 
     // The grammar missing: nothing is written but the transcript.
@@ -420,7 +413,7 @@ TEST(linhaComando, errosDeArquivo) {
                                "calvisto: " +
                                pasta / "cheio" + ": No space left on device\n");
     }
-    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g"), menino);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g"), gramaticaMenino);
 }
 
 // The answers, from a file in either encoding or from standard input, reach the logic in
@@ -495,7 +488,7 @@ TEST(linhaComando, linhasDeRespostas) {
 
 TEST(linhaComando, check) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "g", gramaticaMenino);
     escreveArquivo(pasta / "ruim", "s --> a\n");
     struct Caso {
         const char* nome;
@@ -550,7 +543,7 @@ TEST(linhaComando, check) {
 
 TEST(linhaComando, generate) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "g", gramaticaMenino);
     struct Caso {
         const char* nome;
         std::vector<std::string> args;
