@@ -160,6 +160,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     }
     // A file of lexical rules alone still has sentences: its first rule's head.
     if (g.inicial < 0 && !g.regras.empty()) g.inicial = g.regras.front().cabeca.categoria;
+    g.texto = texto;
     return g;
 }
 

@@ -51,6 +51,9 @@ struct RegraFrases {
 
 struct GramaticaFrases {
     std::string arquivo;  // as named to the loader, for "GRAMMAR:LINE: " in messages
+    // The text that was read (decoded, comments blanked): what the reductions beside the
+    // sentences must read too, since a pipe gives its bytes once.
+    std::string texto;
     std::vector<CategoriaFrases> categorias;
     std::vector<std::string> palavras;
     std::vector<std::string> constantes;

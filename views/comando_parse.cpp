@@ -1,11 +1,8 @@
 #include "views/comando_parse.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
-#include <cerrno>
 #include <system_error>
 
 #include "parse/analise.h"
@@ -19,15 +16,6 @@ std::string juntaPalavras(const std::vector<std::string>& palavras) {
     std::string texto;
     for (size_t k = 0; k < palavras.size(); ++k) texto += (k > 0 ? " " : "") + palavras[k];
     return texto;
-}
-
-std::string leBytes(const std::string& arquivo) {
-    errno = 0;
-    std::ifstream fluxo(arquivo, std::ios::binary);
-    if (!fluxo) throw ErroArquivo::doSistema(arquivo, errno);
-    std::string bytes((std::istreambuf_iterator<char>(fluxo)), std::istreambuf_iterator<char>());
-    if (fluxo.bad()) throw ErroArquivo::doSistema(arquivo, errno);
-    return bytes;
 }
 
 }  // namespace
@@ -54,8 +42,7 @@ EscritaVistas::EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& 
 void EscritaVistas::comeca(const GramaticaFrases& gramatica) {
     gramatica_ = &gramatica;
     // The reductions read the same text the sentence loader read: decoded, comments blanked.
-    reducoes_ =
-        preparaReducoes(leStore(preparaTexto(leBytes(gramatica.arquivo))), gramatica, respostas_);
+    reducoes_ = preparaReducoes(leStore(gramatica.texto), gramatica, respostas_);
 }
 
 void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analise& analise,

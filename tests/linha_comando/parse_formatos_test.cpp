@@ -160,3 +160,24 @@ TEST(parseFormatos, figuraNaoEscreveSobreAGramatica) {
                 erros.compare(erros.size() - mensagem.size(), mensagem.size(), mensagem) == 0)
         << erros;
 }
+
+// A grammar from a pipe gives its bytes once: the LFG and GPSG views still read the rules the
+// sentences were parsed with, as from a file (here the golden file of that grammar and sentence).
+TEST(parseFormatos, gramaticaDeUmCano) {
+    const fs::path pasta = fs::path(CALVISTO_CASOS) / "vistas" / "menino";
+    std::string frase = leArquivo((pasta / "frase").string());
+    frase.pop_back();
+    PastaTemporaria saida;
+    for (const char* forma : {"lfg", "gpsg"}) {
+        SCOPED_TRACE(forma);
+        const std::string comando = "cat '" + (pasta / "gramatica").string() + "' | '" +
+                                    CALVISTO_PROGRAMA + "' parse /dev/stdin '" + frase +
+                                    "' --format " + forma + " > '" + (saida / "saida") + "'";
+        const int r = std::system(comando.c_str());
+        ASSERT_TRUE(WIFEXITED(r));
+        EXPECT_EQ(WEXITSTATUS(r), 0);
+        EXPECT_EQ(leArquivo(saida / "saida"), "frase: " + frase + "\nanálises: 1\n" +
+                                                  leArquivo((pasta / "esperado" / forma).string()) +
+                                                  "\n");
+    }
+}
