@@ -3,7 +3,8 @@
 grammar, split it into tokens and rules, write files of the same sizes) and prints the times,
 the peak memory and the ratios.
 
-    bench/compara_piso.py [--build DIR] [--calvisto PATH] [--vezes N] [--oito] [--memoria]
+    bench/compara_piso.py [--build DIR] [--calvisto PATH] [--vezes N] [--oito] [--curtas]
+                          [--memoria]
 
 Every run is a whole process, timed from its start to its exit (wall time, and CPU time, user
 and system, which a loaded machine disturbs less); each figure is the median of N runs (default 5), the runs of the four programs taking turns so that a change in the machine's
@@ -12,6 +13,9 @@ rules) is always measured.
 
 --oito      also the 8x grammar (oito.pl: 80,000 phrase and 800,000 lexical rules), and how lfg
             on it compares with eight times lfg on the benchmark grammar
+--curtas    also grande.pl and oito.pl with rules for short heads that begin many of their names
+            (curtas.pl, curtas8.pl), and how lfg on the larger compares with eight times lfg
+            on the smaller
 --memoria   also the peak memory of lfg on a grammar of about 200 MB (memoria.pl), against its
             size; one run
 
@@ -100,6 +104,7 @@ def main():
     opcoes.add_argument("--calvisto")
     opcoes.add_argument("--vezes", type=int, default=5)
     opcoes.add_argument("--oito", action="store_true")
+    opcoes.add_argument("--curtas", action="store_true")
     opcoes.add_argument("--memoria", action="store_true")
     a = opcoes.parse_args()
     build = os.path.abspath(a.build)
@@ -120,6 +125,18 @@ def main():
                tempos8, picos8, cpus8)
         print("  lfg on oito.pl / (8 x lfg on grande.pl): %.2f (CPU %.2f)" % (
             tempos8["lfg"] / (8 * tempos["lfg"]), cpus8["lfg"] / (8 * cpus["lfg"])))
+
+    if a.curtas:
+        curtas = gramaticaExtra(build, "curtas.pl")
+        temposC, picosC, cpusC = mede(calvisto, piso, curtas, a.vezes)
+        relata("curtas.pl (grande.pl and 40 rules of short heads), median of %d:" % a.vezes,
+               temposC, picosC, cpusC)
+        curtas8 = gramaticaExtra(build, "curtas8.pl")
+        temposC8, picosC8, cpusC8 = mede(calvisto, piso, curtas8, a.vezes)
+        relata("curtas8.pl (oito.pl and 40 rules of short heads), median of %d:" % a.vezes,
+               temposC8, picosC8, cpusC8)
+        print("  lfg on curtas8.pl / (8 x lfg on curtas.pl): %.2f (CPU %.2f)" % (
+            temposC8["lfg"] / (8 * temposC["lfg"]), cpusC8["lfg"] / (8 * cpusC["lfg"])))
 
     if a.memoria:
         memoria = gramaticaExtra(build, "memoria.pl")

@@ -11,6 +11,9 @@ Written only when named on the command line (gera_gramaticas.py FOLDER NAME...),
 a while and are read only by the scripts that compare the reductions with their floor:
 
 oito.pl       eight times grande.pl: 80,000 phrase rules and 800,000 lexical rules
+curtas.pl     grande.pl and rules for short heads that begin many of its names (s, sn, sv, ...),
+              as real grammars name their categories
+curtas8.pl    oito.pl with the same short heads
 memoria.pl    about 200 MB: 10,000 phrase rules and 7,850,000 lexical rules
 
 Every grammar is read without a single fault: each category keeps one number of arguments,
@@ -95,12 +98,20 @@ def regraLexical(cabeca, word, sorteio):
 
 
 def gramatica(
-    semente, nfrase, nlexico, regrasPorCategoria, palavrasPorCategoria, filhas, grandes=()
+    semente,
+    nfrase,
+    nlexico,
+    regrasPorCategoria,
+    palavrasPorCategoria,
+    filhas,
+    grandes=(),
+    curtas=(),
 ):
     """nfrase phrase categories heading regrasPorCategoria rules each; nlexico lexical
     categories with palavrasPorCategoria words each. filhas(sorteio, frase, lexico) gives the
     daughters of one rule. grandes: numbers of daughters of extra long rules, which replace
-    ordinary ones so the counts stay."""
+    ordinary ones so the counts stay. curtas: names of extra phrase categories heading
+    regrasPorCategoria rules each."""
     sorteio = random.Random(semente)
     usados = set()
     frase = categorias(PREFIXOS_FRASE, nfrase, False, sorteio, usados)
@@ -115,6 +126,10 @@ def gramatica(
             for i in range(n)
         ]
         linhas[k] = regraFrase(frase[k], longas, sorteio)
+    for nome in curtas:
+        c = Categoria(nome, 1, False)
+        for _ in range(regrasPorCategoria):
+            linhas.append(regraFrase(c, filhas(sorteio, frase, lexico), sorteio))
     w = 0
     for c in lexico:
         for _ in range(palavrasPorCategoria):
@@ -139,12 +154,17 @@ def filhasLivres(sorteio, frase, lexico):
     ]
 
 
+# Each begins the names made from it and from the longer prefixes it begins.
+CURTAS = ["s", "sn", "sv", "sp", "sa", "comp", "frase", "x"]
+
 GRAMATICAS = {
     "exemplo.pl": lambda: EXEMPLO,
     "tabelas.pl": lambda: gramatica(200, 100, 100, 2, 2, filhasTabelas),
     "grande.pl": lambda: gramatica(10000, 2000, 1000, 5, 100, filhasLivres),
     "escala.pl": lambda: gramatica(400, 200, 200, 2, 25, filhasLivres, grandes=(300,)),
     "oito.pl": lambda: gramatica(80000, 16000, 8000, 5, 100, filhasLivres),
+    "curtas.pl": lambda: gramatica(10000, 2000, 1000, 5, 100, filhasLivres, curtas=CURTAS),
+    "curtas8.pl": lambda: gramatica(80000, 16000, 8000, 5, 100, filhasLivres, curtas=CURTAS),
     "memoria.pl": lambda: gramatica(200000, 2000, 1000, 5, 7850, filhasLivres),
 }
 SEMPRE = ["exemplo.pl", "tabelas.pl", "grande.pl", "escala.pl"]

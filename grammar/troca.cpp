@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <numeric>
 #include <utility>
 
@@ -29,11 +30,19 @@
 // order are those of the first t stretches between L. So E's final order comes from its own
 // texts alone: start with an empty queue; for t = 1 .. number of L, append the E met before the
 // t-th L and turn the queue (when it holds any); append the E after the last L; then, with no L
-// left, the passes over E are the loops over E's queue. Among texts equal to each other a turn
-// moves the first to the end, so the queue of a group of one text only rotates. In a group of
-// several texts the copies of the root are below and above nothing in it: they stay in their
-// places through the loops, and the other texts go through the loops among themselves, which is
-// the same problem one level down.
+// left, the passes over E are the loops over E's queue. A turn is a pass over the queue with one
+// lower text behind it, so the queue's life is itself a table: E's texts, and a text below all
+// of them wherever a turn comes, which is the same problem again, its lower texts all alike.
+//
+// Why one level down is the same problem. In a group the copies of the root are below and above
+// nothing in it. A turn that starts at one of them carries it to the end untouched: the others
+// move up one place and keep their order. A turn that starts at another text never swaps with a
+// copy, so it is a turn of the other texts among themselves, the copies keeping their places.
+// Either way the pattern of copies and other texts rotates by one. So the group's queue is the
+// pattern (the copies in it, a place-holder for each other text), turned by moving its first
+// place to the end; the other texts form a table of their own, with a lower text wherever a
+// place-holder comes first; and the closing loops leave the copies in place too. Nothing turns a
+// queue one comparison at a time but very small or very deeply nested ones.
 
 namespace {
 
@@ -90,9 +99,9 @@ void lacos(std::vector<Item>& tabela) {
     }
 }
 
-// One turn of a group's queue: the chain of records from the first text, each the first later
-// text below the one carried; each record takes the place of the next, the last one goes behind
-// the queue, and the first place is given up.
+// One turn of a queue: the chain of records from the first text, each the first later text
+// below the one carried; each record takes the place of the next, the last one goes behind the
+// queue, and the first place is given up.
 void gira(std::vector<Item>& fila) {
     Item atual = fila[0];
     for (size_t j = 1; j < fila.size(); ++j) {
@@ -106,36 +115,83 @@ void gira(std::vector<Item>& fila) {
     fila.back() = atual;
 }
 
-// The queue of one group while the lower groups leave the table.
-struct Fila {
-    std::vector<Item> itens;
-    int64_t passos = 0;   // turns counted so far, whether or not the queue held anything
-    size_t inicio = 0;    // a group of one text: its queue starts here (turns are rotations)
-    bool umTexto = true;  // every text of the group is the same
+// A table as its items meet the passes: a text arriving, or some number of texts below every
+// one of these leaving the table. Each text that leaves turns the queue of those that arrived
+// before it; after the last event the passes over what is left are the loops.
+struct Evento {
+    Item item;
+    int64_t voltas = 0;  // > 0: that many lower texts leave here, and item is unused
 };
 
-void avanca(Fila& fila, int64_t ate) {
-    const int64_t voltas = ate - fila.passos;
-    fila.passos = ate;
-    if (voltas <= 0 || fila.itens.empty()) return;
-    if (fila.umTexto) {
-        fila.inicio =
-            (fila.inicio + static_cast<size_t>(voltas % static_cast<int64_t>(fila.itens.size()))) %
-            fila.itens.size();
+void acrescentaVoltas(std::vector<Evento>& eventos, int64_t voltas) {
+    if (voltas <= 0) return;
+    if (!eventos.empty() && eventos.back().voltas > 0) {
+        eventos.back().voltas += voltas;
         return;
     }
-    for (int64_t v = 0; v < voltas; ++v) gira(fila.itens);
+    Evento e;
+    e.voltas = voltas;
+    eventos.push_back(e);
 }
 
-void acrescenta(Fila& fila, const Item& item) {
-    if (fila.inicio != 0) {
-        std::rotate(fila.itens.begin(),
-                    fila.itens.begin() + static_cast<std::ptrdiff_t>(fila.inicio),
-                    fila.itens.end());
-        fila.inicio = 0;
+std::vector<Item> resolve(const std::vector<Evento>& eventos, int profundidade);
+
+// The events turned one at a time: for small queues, and as the way out of a very deep
+// nesting of runs (texts that begin each other forty levels down).
+std::vector<Item> umaAUma(const std::vector<Evento>& eventos) {
+    std::vector<Item> fila;
+    for (const Evento& e : eventos) {
+        if (e.voltas == 0) {
+            fila.push_back(e.item);
+        } else if (fila.size() > 1) {
+            for (int64_t v = 0; v < e.voltas; ++v) gira(fila);
+        }
     }
-    if (!fila.itens.empty() && fila.itens[0].posto != item.posto) fila.umTexto = false;
-    fila.itens.push_back(item);
+    lacos(fila);
+    return fila;
+}
+
+// One group, whose texts all lie in the run of its root. The copies of the root are below and
+// above nothing in the group, so a turn that starts at one of them moves it behind the queue
+// and changes nothing else; a turn that starts at any other text is a turn of the other texts
+// among themselves, the copies keeping their places. So the queue is kept as the copies and a
+// place-holder for each other text, turned by moving its first place to the end; the other
+// texts receive a turn each time a place-holder is moved, and go through the same problem one
+// level down. The closing loops leave the copies in place too.
+std::vector<Item> resolveGrupo(const std::vector<Evento>& eventos, int32_t raiz, int profundidade) {
+    std::deque<Item> fila;
+    int64_t lugares = 0;  // place-holders in fila
+    std::vector<Evento> resto;
+    Item lugar{};
+    lugar.posto = -1;
+    for (const Evento& e : eventos) {
+        if (e.voltas == 0) {
+            if (e.item.posto == raiz) {
+                fila.push_back(e.item);
+            } else {
+                fila.push_back(lugar);
+                ++lugares;
+                resto.push_back(e);
+            }
+            continue;
+        }
+        if (fila.empty()) continue;
+        const auto tamanho = static_cast<int64_t>(fila.size());
+        int64_t voltasDoResto = (e.voltas / tamanho) * lugares;
+        for (int64_t v = e.voltas % tamanho; v > 0; --v) {
+            const Item primeiro = fila.front();
+            fila.pop_front();
+            fila.push_back(primeiro);
+            if (primeiro.posto == -1) ++voltasDoResto;
+        }
+        acrescentaVoltas(resto, voltasDoResto);
+    }
+    std::vector<Item> outros = resolve(resto, profundidade + 1);
+    std::vector<Item> final;
+    final.reserve(fila.size());
+    size_t r = 0;
+    for (const Item& item : fila) final.push_back(item.posto == -1 ? outros[r++] : item);
+    return final;
 }
 
 // Counts, for each position, the items already met of lower groups.
@@ -156,19 +212,28 @@ private:
     std::vector<int64_t> soma_;
 };
 
-// The loops over tabela, in place.
-void ordena(std::vector<Item>& tabela, int profundidade) {
-    // Below some length the loops cost less than the bookkeeping; and a nesting of runs as deep
-    // as this one (texts that begin each other forty levels down) is not worth a deeper stack.
-    if (tabela.size() <= 32 || profundidade > 40) {
-        lacos(tabela);
-        return;
+// The final order of the texts of eventos.
+std::vector<Item> resolve(const std::vector<Evento>& eventos, int profundidade) {
+    std::vector<Item> itens;
+    int64_t voltas = 0;
+    for (const Evento& e : eventos) {
+        if (e.voltas == 0)
+            itens.push_back(e.item);
+        else
+            voltas += e.voltas;
     }
+    if (itens.empty()) return itens;
+    // Below some size the loops cost less than the bookkeeping.
+    if (voltas == 0 && itens.size() <= 32) {
+        lacos(itens);
+        return itens;
+    }
+    if (profundidade > 40 || (itens.size() <= 8 && voltas <= 64)) return umaAUma(eventos);
 
     // The groups: runs of ranks that no text's run crosses, numbered in rank order.
     std::vector<std::pair<int32_t, int32_t>> runs;  // (rank, fim) of each distinct text
-    runs.reserve(tabela.size());
-    for (const Item& item : tabela) runs.emplace_back(item.posto, item.fim);
+    runs.reserve(itens.size());
+    for (const Item& item : itens) runs.emplace_back(item.posto, item.fim);
     std::sort(runs.begin(), runs.end());
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
     std::vector<int32_t> grupoDoTexto(runs.size());
@@ -187,41 +252,38 @@ void ordena(std::vector<Item>& tabela, int profundidade) {
         return static_cast<size_t>(grupoDoTexto[onde - runs.begin()]);
     };
     const size_t ngrupos = raiz.size();
-    if (ngrupos == 1 && runs.size() == 1) return;  // all texts equal: nothing is ever exchanged
+    if (ngrupos == 1) return resolveGrupo(eventos, raiz[0], profundidade);
 
-    // Each group's queue, turned once for every lower text met before each of its own.
-    std::vector<Fila> filas(ngrupos);
+    // Each group's own events: its texts, and between them the texts that left of the lower
+    // groups and from below all of them.
+    std::vector<std::vector<Evento>> doGrupo(ngrupos);
+    std::vector<int64_t> visto(ngrupos, 0);  // lower texts counted into each group so far
     std::vector<int64_t> tamanho(ngrupos, 0);
     Contagem contagem(ngrupos);
-    for (const Item& item : tabela) {
-        const size_t g = grupoDe(item);
-        avanca(filas[g], contagem.abaixo(g));
-        acrescenta(filas[g], item);
+    int64_t deFora = 0;
+    for (const Evento& e : eventos) {
+        if (e.voltas != 0) {
+            deFora += e.voltas;
+            continue;
+        }
+        const size_t g = grupoDe(e.item);
+        const int64_t abaixo = contagem.abaixo(g) + deFora;
+        if (!doGrupo[g].empty()) acrescentaVoltas(doGrupo[g], abaixo - visto[g]);
+        visto[g] = abaixo;
+        doGrupo[g].push_back(e);
         contagem.conta(g);
         ++tamanho[g];
     }
-    int64_t abaixo = 0;
-    size_t p = 0;
+    std::vector<Item> final;
+    final.reserve(itens.size());
+    int64_t abaixo = deFora;
     for (size_t g = 0; g < ngrupos; ++g) {
-        Fila& fila = filas[g];
-        avanca(fila, abaixo);
+        acrescentaVoltas(doGrupo[g], abaixo - visto[g]);
         abaixo += tamanho[g];
-        if (fila.inicio != 0)
-            std::rotate(fila.itens.begin(),
-                        fila.itens.begin() + static_cast<std::ptrdiff_t>(fila.inicio),
-                        fila.itens.end());
-        if (!fila.umTexto) {
-            // The copies of the root keep their places; the rest go through the loops.
-            std::vector<Item> resto;
-            for (const Item& item : fila.itens)
-                if (item.posto != raiz[g]) resto.push_back(item);
-            ordena(resto, profundidade + 1);
-            size_t r = 0;
-            for (Item& item : fila.itens)
-                if (item.posto != raiz[g]) item = resto[r++];
-        }
-        for (const Item& item : fila.itens) tabela[p++] = item;
+        std::vector<Item> parte = resolve(doGrupo[g], profundidade);
+        final.insert(final.end(), parte.begin(), parte.end());
     }
+    return final;
 }
 
 }  // namespace
@@ -235,8 +297,9 @@ Troca ordenaPorTroca(const std::vector<const std::string*>& textos) {
     std::vector<Item> itens(n + 1);
     atribuiPostos(textos, itens);
 
-    std::vector<Item> tabela(itens.begin() + 1, itens.end());
-    ordena(tabela, 0);
+    std::vector<Evento> eventos(n);
+    for (int32_t k = 1; k <= n; ++k) eventos[k - 1].item = itens[k];
+    const std::vector<Item> tabela = resolve(eventos, 0);
     for (int32_t p = 1; p <= n; ++p) t.origem[p] = tabela[p - 1].origem;
     if (n >= 2) {
         t.ultimaA = textos[t.origem[n - 1]];

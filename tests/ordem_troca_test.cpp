@@ -93,6 +93,22 @@ TEST(ordemTroca, grandesTabelasNaOrdemDosLacos) {
     }
     std::vector<std::string> repetidos(1500);  // a few names, many rules each
     for (std::string& nome : repetidos) nome = std::string(1, "abc"[sorteio() % 3]) + "n";
+    // Short heads that begin many others, as real grammars name them, repeated, among others.
+    static const std::vector<std::string> curtas = {"s", "sn", "sv",  "snp", "sp", "sn",
+                                                    "s", "v",  "det", "sa",  "n",  "snpp"};
+    auto cabecasCurtas = [&](size_t n) {
+        std::vector<std::string> t(n);
+        for (std::string& nome : t)
+            nome = sorteio() % 4 == 0 ? nomeAoAcaso(sorteio) : curtas[sorteio() % curtas.size()];
+        return t;
+    };
+    std::vector<std::string> curtasDecrescentes = cabecasCurtas(2000);
+    std::sort(curtasDecrescentes.begin(), curtasDecrescentes.end(), std::greater<>());
+    std::vector<std::string> cadeiaEntreMenores;  // nested deeper than the queues are followed
+    for (const std::string& nome : cadeia) {
+        cadeiaEntreMenores.push_back(nome);
+        cadeiaEntreMenores.push_back("a" + std::to_string(sorteio() % 50));
+    }
     const Caso casos[] = {
         {"vazia", {}},
         {"um", {"s"}},
@@ -103,6 +119,11 @@ TEST(ordemTroca, grandesTabelasNaOrdemDosLacos) {
         {"cadeia invertida", {cadeia.rbegin(), cadeia.rend()}},
         {"em degraus", emDegraus},
         {"repetidos", repetidos},
+        {"prefixos curtos", cabecasCurtas(4000)},
+        {"prefixos curtos decrescentes", curtasDecrescentes},
+        {"cadeia entre menores", cadeiaEntreMenores},
+        {"cadeia invertida entre menores",
+         {cadeiaEntreMenores.rbegin(), cadeiaEntreMenores.rend()}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -124,16 +145,17 @@ TEST(ordemTroca, grandesTabelasNaOrdemDosLacos) {
     }
 }
 
-// Many small tables of three kinds of names: short words over a small alphabet (the empty name
-// and names that begin one another are frequent), a letter and a number as in real grammars, and
-// runs of one letter with at most one other after them.
+// Many small tables of four kinds of names: short words over a small alphabet (the empty name
+// and names that begin one another are frequent), a letter and a number as in real grammars,
+// runs of one letter with at most one other after them, and a few short heads that begin one
+// another.
 TEST(ordemTroca, sorteiosNaOrdemDosLacos) {
     std::mt19937 sorteio(20261223);
     for (int rodada = 0; rodada < 600; ++rodada) {
         const size_t n = 1 + sorteio() % 200;
         const int alfabeto = 1 + static_cast<int>(sorteio() % 4);
         const int comprimento = 1 + static_cast<int>(sorteio() % 6);
-        const int estilo = rodada % 3;
+        const int estilo = rodada % 4;
         std::vector<std::string> textos(1, "");
         for (size_t k = 0; k < n; ++k) {
             std::string nome;
@@ -143,9 +165,13 @@ TEST(ordemTroca, sorteiosNaOrdemDosLacos) {
             } else if (estilo == 1) {
                 nome = std::string(1, "sxn"[sorteio() % alfabeto % 3]) +
                        std::to_string(sorteio() % (5 + sorteio() % 300));
-            } else {
+            } else if (estilo == 2) {
                 nome = std::string(sorteio() % comprimento, 'a');
                 if (sorteio() % 2 == 0) nome += static_cast<char>('a' + sorteio() % alfabeto);
+            } else {
+                // Short heads that begin one another, each repeated many times.
+                static const char* const curtas[] = {"s", "sn", "sv", "snp", "n", "s1", "snn"};
+                nome = curtas[sorteio() % (3 + alfabeto)];
             }
             textos.push_back(nome);
         }
