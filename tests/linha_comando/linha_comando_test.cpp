@@ -29,6 +29,27 @@ Resultado roda(const std::vector<std::string>& args, const std::string& entrada 
     return {status, out.str(), err.str()};
 }
 
+// A run and what it must give: its status, its whole stdout, and what its stderr begins with
+// (when that is empty, stderr must be empty too).
+struct CasoSaidas {
+    const char* nome;
+    std::vector<std::string> args;
+    int status;
+    std::string saida;
+    std::string inicioErros;
+};
+
+void confere(const CasoSaidas& c) {
+    SCOPED_TRACE(c.nome);
+    const Resultado r = roda(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.saida, c.saida);
+    EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
+    if (c.inicioErros.empty()) {
+        EXPECT_EQ(r.erros, "");
+    }
+}
+
 const char* const comEsquemas = "f --> sn, sv.\nsn --> det, n.\nsv --> v.\n";
 
 }  // namespace
@@ -490,14 +511,7 @@ TEST(linhaComando, check) {
     PastaTemporaria pasta;
     escreveArquivo(pasta / "g", gramaticaMenino);
     escreveArquivo(pasta / "ruim", "s --> a\n");
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> args;
-        int status;
-        std::string saida;
-        std::string inicioErros;  // what stderr begins with
-    };
-    const Caso casos[] = {
+    const CasoSaidas casos[] = {
         {"sem achados", {"check", pasta / "g"}, status::ok, "", ""},
         {"outra inicial",
          {"check", pasta / "g", "--start", "sv/1"},
@@ -529,29 +543,13 @@ TEST(linhaComando, check) {
          "",
          "calvisto: " + pasta.caminho().string() + ": Is a directory\n"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const Resultado r = roda(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.saida, c.saida);
-        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
-        if (c.inicioErros.empty()) {
-            EXPECT_EQ(r.erros, "");
-        }
-    }
+    for (const CasoSaidas& c : casos) confere(c);
 }
 
 TEST(linhaComando, generate) {
     PastaTemporaria pasta;
     escreveArquivo(pasta / "g", gramaticaMenino);
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> args;
-        int status;
-        std::string saida;
-        std::string inicioErros;  // what stderr begins with
-    };
-    const Caso casos[] = {
+    const CasoSaidas casos[] = {
         {"a frase", {"generate", pasta / "g"}, status::ok, "o menino corre\t(1)\n", ""},
         {"nenhuma de duas palavras",
          {"generate", pasta / "g", "--length", "2"},
@@ -575,14 +573,5 @@ TEST(linhaComando, generate) {
          "",
          "calvisto: " + pasta / "falta" + ": No such file or directory\n"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const Resultado r = roda(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.saida, c.saida);
-        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
-        if (c.inicioErros.empty()) {
-            EXPECT_EQ(r.erros, "");
-        }
-    }
+    for (const CasoSaidas& c : casos) confere(c);
 }
