@@ -33,17 +33,12 @@ QString tela(const std::string& cp1252) {
 }
 
 // Faults of the pane's grammar are listed in the window, not put up as boxes one by one.
-class DialogosDaFrase : public Dialogos {
+class DialogosDaFrase : public DialogosMudos {
 public:
     void mensagem(const std::string& texto) override { falhas.push_back(texto); }
     void falha(const std::string& texto, Posicao onde) override {
         falhas.push_back(std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " +
                          texto);
-    }
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
     }
     std::vector<std::string> falhas;
 };
