@@ -1,8 +1,9 @@
 // Timing of sentence parsing: 1,000 sentences of up to 15 words on the grammar of 10,000 phrase
 // rules and 100,000 lexical rules, each parsed and counted; the ambiguous grammar
 // s --> s, s. s --> a. at growing lengths; a list of 10,000 words on a left- and on a
-// right-recursive grammar, parsed and its tree printed. The grammar's reading is outside the
-// timing. pico_MiB is the process's peak resident memory, as in calvisto_bench.cpp.
+// right-recursive grammar, parsed and its tree printed; a long chain of unary rules. The grammar's
+// reading is outside the timing. pico_MiB is the process's peak resident memory, as in
+// calvisto_bench.cpp.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -202,6 +203,28 @@ void listaVistas(benchmark::State& state, const char* gramatica) {
     contaPico(state);
 }
 
+// A chain of unary rules c0 --> c1. ... cN --> [x]. and the one-word sentence x: the time is
+// preparing the chart (nullable categories, left corners, FIRST and FOLLOW sets), which must
+// grow near-linearly with the chain.
+void cadeia(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    std::string bytes;
+    for (int32_t i = 0; i < n; ++i)
+        bytes += "c" + std::to_string(i) + " --> c" + std::to_string(i + 1) + ".\n";
+    bytes += "c" + std::to_string(n) + " --> [x].\n";
+    std::optional<GramaticaFrases> g = carrega(state, bytes, "cadeia.pl");
+    if (!g) return;
+    const std::vector<std::string> frase{"x"};
+    size_t digitos = 0;
+    for (auto _ : state) {
+        const Analisador analisador(*g);
+        const Analise analise(analisador, frase);
+        digitos = analise.contagem().valor.str().size();
+    }
+    if (digitos != 1) state.SkipWithError("the chain should have one parse");
+    contaPico(state);
+}
+
 }  // namespace
 
 BENCHMARK(frasesGrande)->Unit(benchmark::kMillisecond);
@@ -210,6 +233,7 @@ BENCHMARK_CAPTURE(lista, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lista, direita, "l --> x, l.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(cadeia)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listaVistas, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listaVistas, direita, "l --> x, l.\nl --> x.\nx --> [a].\n")

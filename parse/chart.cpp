@@ -27,6 +27,68 @@ bool une(uint64_t* destino, const uint64_t* origem, int32_t n) {
     return mudou;
 }
 
+// The least rows with row(x) holding row(y) for every y in depende[x], starting from the rows
+// given. The members of a strongly connected component end with one row, and components are
+// finished sinks first (Tarjan's order), so each edge merges one finished row once: linear in
+// the graph times the row's width, where repeated passes over the rules were quadratic on a
+// long chain.
+void fecha(const std::vector<std::vector<int32_t>>& depende, uint64_t* linhas, int32_t n) {
+    const auto v = static_cast<int32_t>(depende.size());
+    auto linha = [&](int32_t x) { return linhas + static_cast<size_t>(x) * n; };
+    std::vector<int32_t> indice(v, -1), baixo(v, 0), pilha, componente;
+    std::vector<char> naPilha(v, 0);
+    struct Quadro {
+        int32_t no;
+        size_t proximo;
+    };
+    // An explicit stack of calls: a chain of many thousand categories would overflow recursion.
+    std::vector<Quadro> chamadas;
+    int32_t contador = 0;
+    auto entra = [&](int32_t x) {
+        indice[x] = baixo[x] = contador++;
+        pilha.push_back(x);
+        naPilha[x] = 1;
+        chamadas.push_back({x, 0});
+    };
+    for (int32_t s = 0; s < v; ++s) {
+        if (indice[s] >= 0) continue;
+        entra(s);
+        while (!chamadas.empty()) {
+            const int32_t x = chamadas.back().no;
+            if (chamadas.back().proximo < depende[x].size()) {
+                const int32_t y = depende[x][chamadas.back().proximo++];
+                if (indice[y] < 0)
+                    entra(y);
+                else if (naPilha[y])
+                    baixo[x] = std::min(baixo[x], indice[y]);
+                continue;
+            }
+            chamadas.pop_back();
+            if (!chamadas.empty()) {
+                const int32_t pai = chamadas.back().no;
+                baixo[pai] = std::min(baixo[pai], baixo[x]);
+            }
+            if (baixo[x] != indice[x]) continue;
+            componente.clear();
+            for (int32_t y = -1; y != x;) {
+                y = pilha.back();
+                pilha.pop_back();
+                naPilha[y] = 0;
+                componente.push_back(y);
+            }
+            // Rows inside the component still hold their starting bits, which belong in the
+            // union anyway; rows outside it are finished.
+            uint64_t* raiz = linha(x);
+            for (int32_t m : componente) {
+                if (m != x) une(raiz, linha(m), n);
+                for (int32_t y : depende[m]) une(raiz, linha(y), n);
+            }
+            for (int32_t m : componente)
+                if (m != x) std::copy(raiz, raiz + n, linha(m));
+        }
+    }
+}
+
 }  // namespace
 
 Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
@@ -61,13 +123,31 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
             if (g.regras[r].lexical && g.regras[r].palavra >= 0)
                 p.regrasPalavras[proxima[g.regras[r].palavra]++] = static_cast<int32_t>(r);
     }
-    for (bool mudou = true; mudou;) {
-        mudou = false;
-        for (const RegraFrases& regra : g.regras) {
-            if (regra.lexical || p.anulavel[regra.cabeca.categoria]) continue;
-            bool todas = true;
-            for (const TermoFrases& f : regra.filhos) todas = todas && p.anulavel[f.categoria];
-            if (todas) p.anulavel[regra.cabeca.categoria] = mudou = true;
+    {
+        // Nullable categories by a worklist: each phrase rule counts its daughters not yet known
+        // nullable, and a category found nullable lowers the counts of the rules that use it.
+        std::vector<int32_t> faltam(g.regras.size(), 0), novas;
+        std::vector<std::vector<int32_t>> usam(ncat);
+        for (size_t r = 0; r < g.regras.size(); ++r) {
+            const RegraFrases& regra = g.regras[r];
+            if (regra.lexical) continue;
+            for (const TermoFrases& f : regra.filhos) {
+                usam[f.categoria].push_back(static_cast<int32_t>(r));
+                ++faltam[r];
+            }
+        }
+        for (size_t c = 0; c < ncat; ++c)
+            if (p.anulavel[c]) novas.push_back(static_cast<int32_t>(c));
+        while (!novas.empty()) {
+            const int32_t c = novas.back();
+            novas.pop_back();
+            for (int32_t r : usam[c]) {
+                const int32_t cabeca = g.regras[r].cabeca.categoria;
+                if (--faltam[r] == 0 && !p.anulavel[cabeca]) {
+                    p.anulavel[cabeca] = 1;
+                    novas.push_back(cabeca);
+                }
+            }
         }
     }
     p.porPrimeira.resize(ncat);
@@ -81,35 +161,23 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
         else
             p.porPrimeira[primeira].push_back(static_cast<int32_t>(r));
     }
-    if (ncat <= maxCategoriasCantos) {
-        // A category's left corners: the closure of "begins", walked from each category with an
-        // explicit stack.
-        std::vector<std::vector<int32_t>> comeca(ncat);
-        for (const RegraFrases& regra : g.regras) {
-            if (regra.lexical) continue;
-            for (const TermoFrases& f : regra.filhos) {
-                comeca[regra.cabeca.categoria].push_back(f.categoria);
-                if (!p.anulavel[f.categoria]) break;
-            }
+    // What a category may begin with: each daughter up to the first that is not nullable. Both
+    // the left corners and the FIRST sets close over it.
+    std::vector<std::vector<int32_t>> comeca(ncat);
+    for (const RegraFrases& regra : g.regras) {
+        if (regra.lexical) continue;
+        for (const TermoFrases& f : regra.filhos) {
+            comeca[regra.cabeca.categoria].push_back(f.categoria);
+            if (!p.anulavel[f.categoria]) break;
         }
+    }
+    if (ncat <= maxCategoriasCantos) {
+        // A category's left corners: itself and the closure of "begins".
         const auto nb = static_cast<int32_t>((ncat + 63) / 64);
         p.palavrasPorCanto = nb;
         p.cantos.assign(ncat * nb, 0);
-        std::vector<int32_t> pilha;
-        for (size_t a = 0; a < ncat; ++a) {
-            uint64_t* linha = &p.cantos[a * nb];
-            linha[a / 64] |= 1ull << (a % 64);
-            pilha.assign(1, static_cast<int32_t>(a));
-            while (!pilha.empty()) {
-                const int32_t x = pilha.back();
-                pilha.pop_back();
-                for (int32_t y : comeca[x]) {
-                    if (linha[y / 64] & (1ull << (y % 64))) continue;
-                    linha[y / 64] |= 1ull << (y % 64);
-                    pilha.push_back(y);
-                }
-            }
-        }
+        for (size_t a = 0; a < ncat; ++a) p.cantos[a * nb + a / 64] |= 1ull << (a % 64);
+        fecha(comeca, p.cantos.data(), nb);
     }
     if (npre + 1 > maxPreterminais || inicial < 0) return p;
 
@@ -122,33 +190,29 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
     for (size_t c = 0; c < ncat; ++c)
         if (p.preterminal[c] >= 0)
             primeiros(c)[p.preterminal[c] / 64] |= 1ull << (p.preterminal[c] % 64);
-    for (bool mudou = true; mudou;) {
-        mudou = false;
-        for (const RegraFrases& regra : g.regras) {
-            if (regra.lexical) continue;
-            for (const TermoFrases& f : regra.filhos) {
-                mudou |= une(primeiros(regra.cabeca.categoria), primeiros(f.categoria), n);
-                if (!p.anulavel[f.categoria]) break;
-            }
-        }
-    }
+    fecha(comeca, p.primeiros.data(), n);
     seguintes(inicial)[npre / 64] |= 1ull << (npre % 64);
+    // From the last daughter back: what may follow each daughter within its rule comes from the
+    // FIRST sets, now final, and, while the daughters after it are all nullable, from what
+    // follows the head, which the closure carries.
+    std::vector<std::vector<int32_t>> acaba(ncat);
     std::vector<uint64_t> resto(n);
-    for (bool mudou = true; mudou;) {
-        mudou = false;
-        for (const RegraFrases& regra : g.regras) {
-            if (regra.lexical) continue;
-            // From the last daughter back: what may follow each daughter within this rule.
-            std::fill(resto.begin(), resto.end(), 0);
-            une(resto.data(), seguintes(regra.cabeca.categoria), n);
-            for (size_t k = regra.filhos.size(); k-- > 0;) {
-                const int32_t c = regra.filhos[k].categoria;
-                mudou |= une(seguintes(c), resto.data(), n);
-                if (!p.anulavel[c]) std::fill(resto.begin(), resto.end(), 0);
-                une(resto.data(), primeiros(c), n);
+    for (const RegraFrases& regra : g.regras) {
+        if (regra.lexical) continue;
+        std::fill(resto.begin(), resto.end(), 0);
+        bool noFim = true;
+        for (size_t k = regra.filhos.size(); k-- > 0;) {
+            const int32_t c = regra.filhos[k].categoria;
+            une(seguintes(c), resto.data(), n);
+            if (noFim) acaba[c].push_back(regra.cabeca.categoria);
+            if (!p.anulavel[c]) {
+                std::fill(resto.begin(), resto.end(), 0);
+                noFim = false;
             }
+            une(resto.data(), primeiros(c), n);
         }
     }
+    fecha(acaba, p.seguintes.data(), n);
     return p;
 }
 
