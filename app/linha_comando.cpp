@@ -334,6 +334,8 @@ Acao registraParse(CLI::App& app) {
                 DialogosTerminal perguntas(std::move(linhas), false, t.entrada, t.saida, t.erros,
                                            o->gramatica, nullptr);
                 EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura);
+                if (frases->count() > 0 && *arquivo != "-") escrita.protege(*arquivo);
+                if (comRespostas->count() > 0 && *respostas != "-") escrita.protege(*respostas);
                 OpcoesParse comEscrita = *o;
                 comEscrita.escrita = &escrita;
                 return executaParse(comEscrita, d, t.entrada, t.saida, t.erros);
