@@ -31,15 +31,6 @@ private:
     EditorGramatica* editor;
 };
 
-// The pane's text with its lines joined by "\n", as the file is saved: a line typed with
-// Shift+Enter is a line of the file too. Each character is one position of the document.
-QString textoCru(const QPlainTextEdit* p) {
-    QString texto = p->document()->toRawText();
-    for (QChar& c : texto)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
-    return texto;
-}
-
 // The document position of a finding's line and column. The check reads the text decoded to
 // Windows-1252, one byte per character, so a column counts characters; a character beyond the
 // Basic Multilingual Plane is two positions of the document but one column.
@@ -57,6 +48,13 @@ bool ehDoNome(QChar c) {
 }
 
 }  // namespace
+
+QString textoDoPainel(const QPlainTextEdit* p) {
+    QString texto = p->document()->toRawText();
+    for (QChar& c : texto)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return texto;
+}
 
 EditorGramatica::EditorGramatica(QWidget* pai) : QPlainTextEdit(pai) {
     margem = new MargemLinhas(this);
@@ -105,7 +103,7 @@ void EditorGramatica::verificaAgora() {
     espera->stop();
     marcas_.clear();
     dicas_.clear();
-    const QString texto = textoCru(this);
+    const QString texto = textoDoPainel(this);
     if (texto.size() <= limiteVerificacao) {
         bool inicioValido = true;
         const std::vector<Achado> achados =
@@ -140,7 +138,7 @@ void EditorGramatica::verificaAgora() {
 }
 
 void EditorGramatica::vaiParaLinha(int linha) {
-    const QString texto = textoCru(this);
+    const QString texto = textoDoPainel(this);
     int posicao = 0;
     for (int l = 1; l < linha; ++l) {
         const qsizetype quebra = texto.indexOf(QLatin1Char('\n'), posicao);
@@ -164,7 +162,7 @@ void EditorGramatica::pedeLinha() {
         connect(caixaLinha, &QInputDialog::intValueSelected, this,
                 [this](int linha) { vaiParaLinha(linha); });
     }
-    const int linhas = static_cast<int>(textoCru(this).count(QLatin1Char('\n'))) + 1;
+    const int linhas = static_cast<int>(textoDoPainel(this).count(QLatin1Char('\n'))) + 1;
     caixaLinha->setIntRange(1, linhas);
     caixaLinha->setIntValue(textCursor().blockNumber() + 1);
     // Window-modal and asynchronous: nothing waits on it, a test included.

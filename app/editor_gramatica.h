@@ -55,3 +55,8 @@ private:
     QList<QTextEdit::ExtraSelection> marcas_;
     QList<QString> dicas_;  // beside marcas_: each one's text
 };
+
+// A pane's text with its lines joined by "\n", as the file is saved: a line typed with
+// Shift+Enter is a line of the file too, and a no-break space stays one (toPlainText would make
+// it a blank). Each character is one position of the document.
+QString textoDoPainel(const QPlainTextEdit* p);

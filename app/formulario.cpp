@@ -126,14 +126,6 @@ int caractereNoByte(const QString& texto, long long bytes, Codificacao codificac
     return i;
 }
 
-// The pane's text with its lines joined by "\n". Unlike toPlainText, a no-break space stays one.
-QString textoDe(const QPlainTextEdit* p) {
-    QString texto = p->document()->toRawText();
-    for (QChar& c : texto)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
-    return texto;
-}
-
 }  // namespace
 
 TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pai)
@@ -358,7 +350,7 @@ void TFormulario::modoDoPainel(Pesado pesado) {
 
 bool TFormulario::salvaMemo1(const QString& caminho) {
     const QString nome = nomeSimples(caminho);
-    const QString texto = textoDe(Memo1);
+    const QString texto = textoDoPainel(Memo1);
     // Another program's version of the file is never replaced without a word.
     if (caminho == mostrado && marcaMostrada && marcaDe(caminho).existe &&
         marcaDe(caminho) != *marcaMostrada &&
@@ -468,10 +460,9 @@ bool TFormulario::salvaComo() {
     return salvo;
 }
 
-bool TFormulario::resolveAlteracoes() {
+bool TFormulario::perguntaSeSalva(const QString& pergunta) {
     if (!Memo1->document()->isModified()) return true;
-    switch (janela.simNaoCancela(
-        QStringLiteral("Salvar as alterações em %1?").arg(nomeSimples(arquivo)))) {
+    switch (janela.simNaoCancela(pergunta)) {
         case Resposta::sim:
             return salvaAtual();
         case Resposta::nao:
@@ -482,18 +473,13 @@ bool TFormulario::resolveAlteracoes() {
     return false;
 }
 
+bool TFormulario::resolveAlteracoes() {
+    return perguntaSeSalva(QStringLiteral("Salvar as alterações em %1?").arg(nomeSimples(arquivo)));
+}
+
 bool TFormulario::resolveAntesDeReduzir() {
-    if (!Memo1->document()->isModified()) return true;
-    switch (janela.simNaoCancela(
-        QStringLiteral("O painel tem alterações não salvas. Salvar antes de reduzir?"))) {
-        case Resposta::sim:
-            return salvaAtual();
-        case Resposta::nao:
-            return true;
-        case Resposta::cancela:
-            break;
-    }
-    return false;
+    return perguntaSeSalva(
+        QStringLiteral("O painel tem alterações não salvas. Salvar antes de reduzir?"));
 }
 
 void TFormulario::Sair1Click() {
@@ -583,7 +569,7 @@ void TFormulario::mostraFalha(Posicao onde) {
     // The file's lines, not the pane's paragraphs: a line typed with Shift+Enter stays inside
     // its paragraph but was saved as a line of its own. Each character of the raw text is one
     // position of the document.
-    const QString texto = textoDe(Memo1);
+    const QString texto = textoDoPainel(Memo1);
     int posicao = Memo1->document()->characterCount() - 1;
     qsizetype inicio = 0;
     for (int l = 1; l < onde.linha && inicio >= 0; ++l) {

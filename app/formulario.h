@@ -128,6 +128,8 @@ private:
     bool resolveAlteracoes();
     // Before a reduction, which reads the file and not the pane: the same, in its own words.
     bool resolveAntesDeReduzir();
+    // Both of those: with unsaved edits, asks pergunta (Sim saves, Não goes on unsaved).
+    bool perguntaSeSalva(const QString& pergunta);
     void habilitaReducoes(bool sim);
     // Memo1 now holds what its file holds.
     void semAlteracoes();

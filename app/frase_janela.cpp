@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include "app/editor_gramatica.h"
 #include "grammar/gramatica.h"
 #include "parse/gramatica_frases.h"
 #include "platform/cp1252.h"
@@ -31,26 +32,13 @@ QString tela(const std::string& cp1252) {
     return QString::fromUtf8(paraUtf8(cp1252));
 }
 
-// The pane's text with its lines joined by "\n", one character per position of the document.
-QString textoDoPainel(const QPlainTextEdit* p) {
-    QString texto = p->document()->toRawText();
-    for (QChar& c : texto)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
-    return texto;
-}
-
 // Faults of the pane's grammar are listed in the window, not put up as boxes one by one.
-class DialogosDaFrase : public Dialogos {
+class DialogosDaFrase : public DialogosMudos {
 public:
     void mensagem(const std::string& texto) override { falhas.push_back(texto); }
     void falha(const std::string& texto, Posicao onde) override {
         falhas.push_back(std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " +
                          texto);
-    }
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
     }
     std::vector<std::string> falhas;
 };

@@ -219,15 +219,19 @@ int reduz(const OpcoesReducao& o, Terminal& t) {
     }
 }
 
+// An option given more than once takes its last value, as every option here does.
+template <class T>
+CLI::Option* opcao(CLI::App& app, const std::string& nome, T& destino) {
+    return app.add_option(nome, destino)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
 Acao registraReducao(CLI::App& app, const char* reducao) {
     auto o = std::make_shared<OpcoesReducao>();
     o->reducao = reducao;
     app.add_option("gramatica", o->gramatica);
-    app.add_option("--dir", o->pasta)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* respostas = app.add_option("--answers", o->respostas)
-                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* transcricao = app.add_option("--transcript", o->transcricao)
-                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    opcao(app, "--dir", o->pasta);
+    CLI::Option* respostas = opcao(app, "--answers", o->respostas);
+    CLI::Option* transcricao = opcao(app, "--transcript", o->transcricao);
     if (o->reducao == "lfg") app.add_flag("--names", o->nomes)->disable_flag_override();
     return [o, respostas, transcricao](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
@@ -299,20 +303,15 @@ Acao registraParse(CLI::App& app) {
     auto arquivo = std::make_shared<std::string>();
     app.add_option("gramatica", o->gramatica);
     app.add_option("frases", o->frases);
-    CLI::Option* frases = app.add_option("--sentences", *arquivo)
-                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* start =
-        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--max", o->maximo)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->check(CLI::NonNegativeNumber);
+    CLI::Option* frases = opcao(app, "--sentences", *arquivo);
+    CLI::Option* start = opcao(app, "--start", *inicio);
+    opcao(app, "--max", o->maximo)->check(CLI::NonNegativeNumber);
     auto formato = std::make_shared<std::string>("brackets");
     auto pasta = std::make_shared<std::string>();
     auto respostas = std::make_shared<std::string>();
-    app.add_option("--format", *formato)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--out", *pasta)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* comRespostas = app.add_option("--answers", *respostas)
-                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    opcao(app, "--format", *formato);
+    opcao(app, "--out", *pasta);
+    CLI::Option* comRespostas = opcao(app, "--answers", *respostas);
     return
         [o, inicio, arquivo, frases, start, formato, pasta, respostas, comRespostas](Terminal& t) {
             if (o->gramatica.empty()) throw ErroUso("falta a gramática");
@@ -335,6 +334,8 @@ Acao registraParse(CLI::App& app) {
                 DialogosTerminal perguntas(std::move(linhas), false, t.entrada, t.saida, t.erros,
                                            o->gramatica, nullptr);
                 EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura);
+                if (frases->count() > 0 && *arquivo != "-") escrita.protege(*arquivo);
+                if (comRespostas->count() > 0 && *respostas != "-") escrita.protege(*respostas);
                 OpcoesParse comEscrita = *o;
                 comEscrita.escrita = &escrita;
                 return executaParse(comEscrita, d, t.entrada, t.saida, t.erros);
@@ -347,8 +348,7 @@ Acao registraTest(CLI::App& app) {
     auto inicio = std::make_shared<std::string>();
     app.add_option("gramatica", o->gramatica);
     app.add_option("suite", o->suite);
-    CLI::Option* start =
-        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* start = opcao(app, "--start", *inicio);
     return [o, inicio, start](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (o->suite.empty()) throw ErroUso("falta a bateria de frases");
@@ -374,7 +374,7 @@ const std::string ajudaCheck =
 Acao registraCheck(CLI::App& app) {
     auto o = std::make_shared<OpcoesVerificacao>();
     app.add_option("gramatica", o->gramatica);
-    app.add_option("--start", o->inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    opcao(app, "--start", o->inicio);
     return [o](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         return comFrases(t, o->gramatica,
@@ -402,18 +402,13 @@ Acao registraGenerate(CLI::App& app) {
     auto comprimento = std::make_shared<int64_t>(0);
     auto maximo = std::make_shared<int64_t>(0);
     app.add_option("gramatica", o->gramatica);
-    CLI::Option* start =
-        app.add_option("--start", *inicio)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* length = app.add_option("--length", *comprimento)
-                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                              ->check(CLI::Range(int64_t(0), int64_t(1000000)));
-    CLI::Option* maxLength = app.add_option("--max-length", *maximo)
-                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                                 ->check(CLI::Range(int64_t(0), int64_t(1000000)));
+    CLI::Option* start = opcao(app, "--start", *inicio);
+    CLI::Option* length =
+        opcao(app, "--length", *comprimento)->check(CLI::Range(int64_t(0), int64_t(1000000)));
+    CLI::Option* maxLength =
+        opcao(app, "--max-length", *maximo)->check(CLI::Range(int64_t(0), int64_t(1000000)));
     auto limite = std::make_shared<int64_t>(0);
-    CLI::Option* limit = app.add_option("--limit", *limite)
-                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                             ->check(CLI::NonNegativeNumber);
+    CLI::Option* limit = opcao(app, "--limit", *limite)->check(CLI::NonNegativeNumber);
     return [o, inicio, comprimento, maximo, limite, start, length, maxLength, limit](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (length->count() > 0 && maxLength->count() > 0)
@@ -609,6 +604,6 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
 
 int executaLinhaComando(const std::vector<std::string>& args, std::istream& entrada,
                         std::ostream& saida, std::ostream& erros, bool interativo) {
-    Terminal t{entrada, saida, erros, interativo, {}, false};
+    Terminal t{entrada, saida, erros, interativo, {}, false, {}};
     return executaLinhaComando(args, t, AbreJanela());
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     FluxoEntradaPadrao bufferEntrada;
     std::istream entrada(&bufferEntrada);
-    Terminal terminal{entrada, std::cout, std::cerr, ::isatty(0) == 1, {}, true};
+    Terminal terminal{entrada, std::cout, std::cerr, ::isatty(0) == 1, {}, true, {}};
 #ifndef CALVISTO_COM_JANELA
     terminal.programaQt = [argv] { return abreProgramaQt(argv); };
 #else

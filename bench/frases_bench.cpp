@@ -20,15 +20,9 @@
 
 namespace {
 
-class DialogosContados : public Dialogos {
+class DialogosContados : public DialogosMudos {
 public:
-    void mensagem(const std::string&) override {}
     void falha(const std::string&, Posicao) override { ++falhas; }
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
-    }
     int falhas = 0;
 };
 

@@ -16,17 +16,6 @@
 namespace {
 
 // Every question answered with its safest button, at once: a benchmark never waits on a box.
-class DialogosMudos : public Dialogos {
-public:
-    void mensagem(const std::string&) override {}
-    void falha(const std::string&, Posicao) override {}
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
-    }
-};
-
 class JanelaMuda : public DialogosJanela {
 public:
     std::optional<QString> abre() override { return std::nullopt; }

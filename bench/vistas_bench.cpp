@@ -20,17 +20,6 @@
 
 namespace {
 
-class DialogosMudos : public Dialogos {
-public:
-    void mensagem(const std::string&) override {}
-    void falha(const std::string&, Posicao) override {}
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
-    }
-};
-
 // 500 rules: the attachment core with agreement, 60 further phrase rules, 432 words.
 std::string gramatica() {
     std::string g =

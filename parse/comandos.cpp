@@ -1,15 +1,12 @@
 #include "parse/comandos.h"
 
-#include <fstream>
 #include <istream>
 #include <iterator>
 #include <ostream>
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include "parse/analise.h"
 #include "platform/cp1252.h"
+#include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
 
 namespace {
@@ -72,16 +69,7 @@ std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
     if (arquivo == "-") {
         bytes.assign(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
     } else {
-        // A folder opens as a stream and fails only at its first read; report it as the system
-        // does.
-        struct stat info {};
-        if (::stat(arquivo.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            throw ErroArquivo::doSistema(arquivo, EISDIR);
-        errno = 0;
-        std::ifstream fluxo(arquivo, std::ios::binary);
-        if (!fluxo) throw ErroArquivo::doSistema(arquivo, errno);
-        bytes.assign(std::istreambuf_iterator<char>(fluxo), std::istreambuf_iterator<char>());
-        if (fluxo.bad()) throw ErroArquivo::doSistema(arquivo, errno);
+        bytes = bytesDoArquivo(arquivo);
     }
     return ehUtf8Valido(bytes) ? deUtf8(bytes) : bytes;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "grammar/gramatica.h"
+#include "grammar/leitor.h"
 #include "platform/cp1252.h"
 #include "reduction/reducao.h"
 
@@ -97,8 +98,7 @@ int32_t GramaticaFrases::constante(std::string_view texto) const {
 bool ehVariavelFrases(std::string_view argumento) {
     if (argumento.empty()) return false;
     const auto c = static_cast<unsigned char>(argumento[0]);
-    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
-           c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F;
+    return (c >= 'A' && c <= 'Z') || c == '_' || ehMaiusculaAlem(c);
 }
 
 std::string preparaTexto(std::string bytes) {

@@ -5,10 +5,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "gpsg/regras_lp.h"
 #include "grammar/gramatica.h"
 #include "grammar/leitor.h"
@@ -16,21 +12,16 @@
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
+#include "reduction/reducao.h"
 
 namespace {
 
 // Keeps the reader's faults and answers every question No, as a reduction run without a user
 // would: the checks never ask anything.
-class DialogosColetados : public Dialogos {
+class DialogosColetados : public DialogosMudos {
 public:
-    void mensagem(const std::string&) override {}
     void falha(const std::string& texto, Posicao onde) override {
         falhas.push_back({onde, true, texto});
-    }
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
     }
     std::vector<Achado> falhas;
 };
@@ -538,28 +529,6 @@ struct Verificador {
     }
 };
 
-// The whole file. Read through the system calls, because a stream turns some failures (a folder
-// given as the grammar) into exceptions of its own instead of a status to report.
-std::string leBytes(const std::string& arquivo) {
-    const int descritor = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descritor < 0) throw ErroArquivo::doSistema(arquivo, errno);
-    std::string bytes;
-    char bloco[65536];
-    for (;;) {
-        const ssize_t lidos = ::read(descritor, bloco, sizeof bloco);
-        if (lidos < 0 && errno == EINTR) continue;
-        if (lidos < 0) {
-            const int erro = errno;
-            ::close(descritor);
-            throw ErroArquivo::doSistema(arquivo, erro);
-        }
-        if (lidos == 0) break;
-        bytes.append(bloco, static_cast<size_t>(lidos));
-    }
-    ::close(descritor);
-    return bytes;
-}
-
 }  // namespace
 
 std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
@@ -594,7 +563,7 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
 }
 
 int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std::ostream& erros) {
-    std::string bytes = leBytes(opcoes.gramatica);
+    std::string bytes = leBytesGramatica(opcoes.gramatica);
 
     // The names come from a terminal, in UTF-8; the grammar's texts are Windows-1252.
     bool inicioValido = true;

@@ -25,6 +25,20 @@ public:
                                   const std::string& padrao) = 0;
 };
 
+// Dialogs nobody sees: messages and faults dropped, every question No, every input box its
+// default, as Cancel gives. For runs where the faults are reported elsewhere or none may occur
+// (a second reading of a grammar already checked, the benchmarks); override falha to keep them.
+class DialogosMudos : public Dialogos {
+public:
+    void mensagem(const std::string&) override {}
+    void falha(const std::string&, Posicao) override {}
+    bool pergunta(const std::string&) override { return false; }
+    std::string pedeTexto(const std::string&, const std::string&,
+                          const std::string& padrao) override {
+        return padrao;
+    }
+};
+
 // A typed answer to a Yes/No question, as the answers file and the scripted dialogs take it:
 // s, sim, y or yes, in any case, means Yes.
 bool ehSim(const std::string& resposta);

@@ -97,3 +97,25 @@ void Entrada::fecha() {
     errno = 0;
     if (::close(d) != 0) throw ErroArquivo::doSistema(nome_, errno);
 }
+
+std::string bytesDoArquivo(const std::string& arquivo) {
+    // Through the system calls: a stream opens a folder and hides why reading it fails, where
+    // read gives the reason to report.
+    const int descritor = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descritor < 0) throw ErroArquivo::doSistema(arquivo, errno);
+    std::string bytes;
+    std::string bloco(tamanhoBloco, '\0');
+    for (;;) {
+        const ssize_t lidos = ::read(descritor, bloco.data(), bloco.size());
+        if (lidos < 0 && errno == EINTR) continue;
+        if (lidos < 0) {
+            const int erro = errno;
+            ::close(descritor);
+            throw ErroArquivo::doSistema(arquivo, erro);
+        }
+        if (lidos == 0) break;
+        bytes.append(bloco.data(), static_cast<size_t>(lidos));
+    }
+    ::close(descritor);
+    return bytes;
+}

@@ -64,3 +64,8 @@ private:
     Posicao proxima_;  // of the byte at the read position
     Posicao ultima_;   // of the byte handed out last
 };
+
+// The whole file as bytes, code 26 and all, for the commands that take a file in one piece. A
+// failure to open or to read it (a folder given for a file included) throws ErroArquivo with the
+// system's reason.
+std::string bytesDoArquivo(const std::string& arquivo);

@@ -1,12 +1,7 @@
 #include "reduction/reducao.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
-
-#include <cerrno>
-#include <sys/stat.h>
 
 #include "gpsg/gpsg.h"
 #include "grammar/leitor.h"
@@ -100,16 +95,7 @@ bool nomeiaEsquemas(Gramatica& g, const std::string& gramatica, const std::strin
 }
 
 std::string leBytesGramatica(const std::string& gramatica) {
-    // A folder opens as a stream and fails only at its first read: report it as the system does.
-    struct stat info {};
-    if (::stat(gramatica.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        throw ErroArquivo::doSistema(gramatica, EISDIR);
-    errno = 0;
-    std::ifstream fluxo(gramatica, std::ios::binary);
-    if (!fluxo) throw ErroArquivo::doSistema(gramatica, errno);
-    std::string bytes((std::istreambuf_iterator<char>(fluxo)), std::istreambuf_iterator<char>());
-    if (fluxo.bad()) throw ErroArquivo::doSistema(gramatica, errno);
-    return bytes;
+    return bytesDoArquivo(gramatica);
 }
 
 bool leRegrasParaFrases(const std::string& texto, const std::string& nome,

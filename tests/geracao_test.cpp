@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apoio/arquivos.h"
+#include "apoio/prolog.h"
 #include "apoio/roteiro.h"
 #include "parse/analise.h"
 #include "platform/cp1252.h"
@@ -166,10 +167,6 @@ TEST(geracao, ordemELimites) {
     }
 }
 
-bool temSwipl() {
-    return std::system("swipl --version >/dev/null 2>&1") == 0;
-}
-
 // What Prolog itself generates: every derivation of n words, by phrase/2 on lists of that
 // length, grouped by sentence, as generate writes them. Only for grammars Prolog terminates on.
 std::set<std::string> doPrologo(const std::string& texto, int n) {
@@ -181,13 +178,9 @@ std::set<std::string> doPrologo(const std::string& texto, int n) {
                        "    format('~w\\t(~d)~n', [A, C]))).\n");
     const std::string comando = "swipl -q -g main -t halt " + pasta / "g.pl" + " 2>/dev/null";
     std::set<std::string> linhas;
-    FILE* p = popen(comando.c_str(), "r");
-    if (p == nullptr) return linhas;
-    std::string saida;
-    char bloco[4096];
-    for (size_t k; (k = fread(bloco, 1, sizeof bloco, p)) > 0;) saida.append(bloco, k);
-    pclose(p);
-    for (const std::string& l : linhasDe(saida)) linhas.insert(l);
+    const std::optional<std::string> saida = saidaDe(comando);
+    if (!saida) return linhas;
+    for (const std::string& l : linhasDe(*saida)) linhas.insert(l);
     return linhas;
 }
 

@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "apoio/arquivos.h"
+#include "apoio/prolog.h"
 #include "apoio/roteiro.h"
 #include "parse/analise.h"
 
 namespace {
-
-bool temSwipl() {
-    return std::system("swipl --version >/dev/null 2>&1") == 0;
-}
 
 struct Gerada {
     std::string texto;
@@ -126,13 +123,9 @@ TEST(prologFrases, contagensComoPhrase) {
         programa += "]), (conta(W, N), write(N), nl)).\n";
         escreveArquivo(pasta / "g.pl", programa);
         const std::string comando = "swipl -q -g main -t halt " + pasta / "g.pl" + " 2>&1";
-        FILE* p = popen(comando.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string saida;
-        char bloco[4096];
-        for (size_t lidos; (lidos = fread(bloco, 1, sizeof bloco, p)) > 0;)
-            saida.append(bloco, lidos);
-        pclose(p);
+        const std::optional<std::string> lida = saidaDe(comando);
+        ASSERT_TRUE(lida.has_value());
+        const std::string& saida = *lida;
 
         SCOPED_TRACE(g.texto);
         DialogosRoteiro d;

@@ -10,26 +10,20 @@
 #include <string>
 
 #include "apoio/arquivos.h"
+#include "apoio/prolog.h"
 #include "apoio/roteiro.h"
 #include "parse/gramatica_frases.h"
 #include "parse/verificacao.h"
 
 namespace {
 
-bool temSwipl() {
-    return std::system("swipl --version >/dev/null 2>&1") == 0;
-}
-
 // "LINE VAR" for each singleton Prolog's loader reports, LINE the clause's first line.
 std::set<std::string> dePrologo(const std::string& arquivo) {
     std::set<std::string> vistas;
     const std::string comando = "swipl -q -g halt '" + arquivo + "' 2>&1";
-    FILE* p = popen(comando.c_str(), "r");
-    if (p == nullptr) return vistas;
-    std::string saida;
-    char bloco[4096];
-    for (size_t n; (n = fread(bloco, 1, sizeof bloco, p)) > 0;) saida.append(bloco, n);
-    pclose(p);
+    const std::optional<std::string> lida = saidaDe(comando);
+    if (!lida) return vistas;
+    const std::string& saida = *lida;
     // Warning: FILE:LINE:\nWarning:    Singleton variables: [A,B]
     const std::string marca = "Singleton variables: [";
     size_t linha = 0;

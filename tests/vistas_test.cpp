@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apoio/arquivos.h"
+#include "apoio/gramaticas.h"
 #include "apoio/roteiro.h"
 #include "parse/gramatica_frases.h"
 #include "views/reducoes.h"
@@ -72,14 +73,6 @@ Gramaticas carrega(const std::string& texto, std::vector<std::string> respostas 
     return {std::move(*frases), std::move(r)};
 }
 
-const std::string menino =
-    "s --> sn(N), sv(N).\n"
-    "sn(N) --> det(N), n(N).\n"
-    "sv(N) --> v(N).\n"
-    "det(sing) --> [o].\n"
-    "n(sing) --> [menino].\n"
-    "v(sing) --> [corre].\n";
-
 const No arvoreMenino =
     frase("s", {}, 1,
           {frase("sn", {"sing"}, 2,
@@ -95,7 +88,7 @@ std::string matriz(const FEstrutura& f) {
 }  // namespace
 
 TEST(vistas, lfgDetENChocamNoPred) {
-    Gramaticas gs = carrega(menino);
+    Gramaticas gs = carrega(gramaticaMenino);
     const VistaLFG v = vistaLFG(monta(arvoreMenino), gs.reducoes, gs.frases);
     ASSERT_TRUE(v.conflito.inconsistente);
     EXPECT_EQ(v.conflito.caminho, std::vector<std::string>{"esq1"});
@@ -175,7 +168,7 @@ TEST(vistas, lfgEsquemaPelaLinhaOrdenada) {
 TEST(vistas, gpsgNucleosDasRespostas) {
     // Heads: yes; s --> sn sv: sv; sn --> det H1: H1 (so n, through its wrapping); H3 --> n: n;
     // H2 --> v: v. Classes: n noun, v verb.
-    Gramaticas gs = carrega(menino, {"s", "sv", "H1", "n", "v", "s", "n", "v", "", ""});
+    Gramaticas gs = carrega(gramaticaMenino, {"s", "sv", "H1", "n", "v", "s", "n", "v", "", ""});
     const VistaGPSG v = vistaGPSG(monta(arvoreMenino), gs.reducoes, gs.frases);
     // Preorder: s, sn, det, o, n, menino, sv, v, corre.
     ASSERT_EQ(v.nos.size(), 9u);
@@ -200,7 +193,7 @@ TEST(vistas, gpsgNucleosDasRespostas) {
 }
 
 TEST(vistas, gpsgSemNucleosNemClasses) {
-    Gramaticas gs = carrega(menino);
+    Gramaticas gs = carrega(gramaticaMenino);
     const VistaGPSG v = vistaGPSG(monta(arvoreMenino), gs.reducoes, gs.frases);
     for (size_t i = 0; i < v.nos.size(); ++i) {
         SCOPED_TRACE(i);

@@ -81,12 +81,17 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
                 const std::string arquivo =
                     naPasta(pasta_, "analise-" + std::to_string(++figuras_) +
                                         (formato_ == FormatoParse::svg ? ".svg" : ".png"));
-                // A picture named like one that is the grammar (a link, another path) would
-                // replace the user's grammar with a drawing.
+                // A picture named like a file the run reads (a link, another path) would
+                // replace the user's grammar, sentences or answers with a drawing.
                 std::error_code erro;
                 if (std::filesystem::equivalent(arquivo, gramatica_->arquivo, erro))
                     // "é a própria gramática; nada foi escrito"
                     throw ErroArquivo(arquivo, "\xE9 a pr\xF3pria gram\xE1tica; nada foi escrito");
+                for (const std::string& lido : lidos_)
+                    if (std::filesystem::equivalent(arquivo, lido, erro))
+                        // "é um arquivo que o comando lê; nada foi escrito"
+                        throw ErroArquivo(arquivo,
+                                          "\xE9 um arquivo que o comando l\xEA; nada foi escrito");
                 gravaFigura_(v, arquivo);
                 saida << arquivo << '\n';  // a path, as the system names it
             }

@@ -40,6 +40,9 @@ class EscritaVistas : public EscritaFrases {
 public:
     EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& respostas,
                   GravaFigura gravaFigura);
+    // A file the run reads besides the grammar (the sentences, the answers): no picture is
+    // written over it.
+    void protege(std::string arquivo) { lidos_.push_back(std::move(arquivo)); }
     void comeca(const GramaticaFrases& gramatica) override;
     void frase(const std::vector<std::string>& palavras, const Analise& analise, int64_t maximo,
                std::ostream& saida) override;
@@ -52,4 +55,5 @@ private:
     const GramaticaFrases* gramatica_ = nullptr;
     Reducoes reducoes_;
     int64_t figuras_ = 0;
+    std::vector<std::string> lidos_;
 };

@@ -7,24 +7,9 @@
 #include "grammar/leitor.h"
 #include "platform/entrada.h"
 
-namespace {
-
-// Faults are the sentence loader's to report; the views only need what the reading stored.
-class DialogosMudos : public Dialogos {
-public:
-    void mensagem(const std::string&) override {}
-    void falha(const std::string&, Posicao) override {}
-    bool pergunta(const std::string&) override { return false; }
-    std::string pedeTexto(const std::string&, const std::string&,
-                          const std::string& padrao) override {
-        return padrao;
-    }
-};
-
-}  // namespace
-
 Gramatica leStore(const std::string& bytes) {
     Gramatica g;
+    // Faults are the sentence loader's to report; the views only need what the reading stored.
     DialogosMudos mudos;
     Entrada entrada = Entrada::deBytes(bytes);
     inicializa(g);
@@ -66,4 +51,13 @@ const std::string* Reducoes::esquemaDe(int32_t r, int32_t j) const {
     if (r < 1 || static_cast<size_t>(r) >= esquema.size()) return nullptr;
     if (j < 0 || static_cast<size_t>(j) >= esquema[r].size() || esquema[r][j] == 0) return nullptr;
     return &g.esquemas[esquema[r][j]][2];
+}
+
+int32_t Reducoes::linhaDe(int32_t regra) const {
+    return regra >= 1 && static_cast<size_t>(regra) < linha.size() ? linha[regra] : 0;
+}
+
+bool ehRegraLexical(const GramaticaFrases& frases, int32_t regra) {
+    return regra >= 1 && static_cast<size_t>(regra) <= frases.regras.size() &&
+           frases.regras[regra - 1].lexical;
 }

@@ -24,7 +24,12 @@ struct Reducoes {
     std::vector<std::vector<int32_t>> esquema;
     // The schema name of that daughter (after any renaming), or nullptr.
     const std::string* esquemaDe(int32_t r, int32_t j) const;
+    // linha[regra], 0 for a rule number out of its range.
+    int32_t linhaDe(int32_t regra) const;
 };
+
+// True when rule regra (counted from 1 in file order) of frases is a lexical rule.
+bool ehRegraLexical(const GramaticaFrases& frases, int32_t regra);
 
 // The store read from grammar text (bytes as the sentence loader reads them) as the reductions
 // read it, faults kept silent: the sentence loader has already reported them.

@@ -19,15 +19,6 @@ VistaGPSG vistaGPSG(const Arvore& arvore, const Reducoes& reducoes, const Gramat
     v.nos = vistaDCG(arvore).nos;
     v.gpsg.resize(v.nos.size());
     const TabelasGPSG& t = reducoes.gpsg.tabelas;
-    auto linhaDe = [&](int32_t regra) {
-        return regra >= 1 && static_cast<size_t>(regra) < reducoes.linha.size()
-                   ? reducoes.linha[regra]
-                   : 0;
-    };
-    auto ehLexicalRegra = [&](int32_t regra) {
-        return regra >= 1 && static_cast<size_t>(regra) <= frases.regras.size() &&
-               frases.regras[regra - 1].lexical;
-    };
     // A daughter carries SUBCAT when its category was named a lexical head.
     auto temSubcat = [&](const NoVista& no) {
         return !no.ehPalavra && t.linhaNucleo.count(no.categoria) != 0;
@@ -38,12 +29,12 @@ VistaGPSG vistaGPSG(const Arvore& arvore, const Reducoes& reducoes, const Gramat
         no.argumentos.clear();
         if (no.ehPalavra) continue;
         NoGPSG& gpsg = v.gpsg[i];
-        if (ehLexicalRegra(no.regra)) {
+        if (ehRegraLexical(frases, no.regra)) {
             std::string tracos = tracosDaCategoria(t, no.categoria);
             if (tracos != no.categoria) gpsg.tracos = std::move(tracos);
             continue;
         }
-        const int32_t r = linhaDe(no.regra);
+        const int32_t r = reducoes.linhaDe(no.regra);
         for (int32_t f : no.filhos)
             if (r != 0 && reducoes.gpsg.ehNucleo(r, v.nos[f].posicao + 2)) v.gpsg[f].nucleo = true;
         // LP rules order sisters, neighbours or not: every pair in the wrong order breaks one.

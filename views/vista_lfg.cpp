@@ -164,15 +164,6 @@ VistaLFG vistaLFG(const Arvore& arvore, const Reducoes& reducoes, const Gramatic
     VistaLFG v;
     v.nos = vistaDCG(arvore).nos;
     v.lfg.resize(v.nos.size());
-    auto linhaDe = [&](int32_t regra) {
-        return regra >= 1 && static_cast<size_t>(regra) < reducoes.linha.size()
-                   ? reducoes.linha[regra]
-                   : 0;
-    };
-    auto ehLexicalRegra = [&](int32_t regra) {
-        return regra >= 1 && static_cast<size_t>(regra) <= frases.regras.size() &&
-               frases.regras[regra - 1].lexical;
-    };
 
     Resolvedor resolve;
     std::vector<int32_t> f(v.nos.size(), -1);
@@ -184,7 +175,7 @@ VistaLFG vistaLFG(const Arvore& arvore, const Reducoes& reducoes, const Gramatic
         f[i] = resolve.novo();
         if (no.mae >= 0) {
             const NoVista& mae = v.nos[no.mae];
-            const int32_t r = ehLexicalRegra(mae.regra) ? 0 : linhaDe(mae.regra);
+            const int32_t r = ehRegraLexical(frases, mae.regra) ? 0 : reducoes.linhaDe(mae.regra);
             const std::string* esquema = reducoes.esquemaDe(r, no.posicao + 2);
             if (esquema != nullptr) {
                 lfg.anotacao = NoLFG::Anotacao::esquema;
@@ -193,8 +184,8 @@ VistaLFG vistaLFG(const Arvore& arvore, const Reducoes& reducoes, const Gramatic
                 lfg.anotacao = NoLFG::Anotacao::igual;
             }
         }
-        if (ehLexicalRegra(no.regra) && linhaDe(no.regra) != 0)
-            lfg.equacoes = equacoesDaPalavra(reducoes.g, linhaDe(no.regra));
+        if (ehRegraLexical(frases, no.regra) && reducoes.linhaDe(no.regra) != 0)
+            lfg.equacoes = equacoesDaPalavra(reducoes.g, reducoes.linhaDe(no.regra));
     }
 
     // Solved in preorder, each node's own equation before its word's; the first clash stops it.

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -18,44 +17,21 @@ namespace {
 const QByteArray menino = "s --> sn, sv.\r\nsn --> [o].\r\nsv --> [corre].\r\n";
 const QByteArray outra = "a --> [x].\r\n";
 
-QByteArray le(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return "<ilegível>";
-    return f.readAll();
-}
-
-void grava(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 // A window in a fresh working folder with menino.pl open, and the pane edited: one rule added
 // at its end.
-struct Editado {
-    QTemporaryDir pasta;
-    QString anterior = QDir::currentPath();
-    DialogosRoteiro dialogos;
-    DialogosJanelaRoteiro janela;
-    std::unique_ptr<TFormulario> f;
+struct Editado : JanelaNaPasta {
     const QString acrescimo = QStringLiteral("sv --> [cai].");
 
-    explicit Editado(bool editar = true) {
-        QDir::setCurrent(pasta.path());
-        grava(caminho("menino.pl"), menino);
-        grava(caminho("outra.pl"), outra);
-        f = std::make_unique<TFormulario>(dialogos, janela);
-        f->show();
-        janela.aberturas.push_back(caminho("menino.pl"));
-        f->Abrir1Click();
+    explicit Editado(bool editar = true)
+        : JanelaNaPasta(
+              {{QStringLiteral("menino.pl"), menino}, {QStringLiteral("outra.pl"), outra}}) {
+        abreArquivo(QStringLiteral("menino.pl"));
         if (editar) {
             f->Memo1->moveCursor(QTextCursor::End);
             f->Memo1->setFocus();
             QTest::keyClicks(f->Memo1, acrescimo);
         }
     }
-    ~Editado() { QDir::setCurrent(anterior); }
-    QString caminho(const QString& nome) const { return pasta.filePath(nome); }
     QByteArray editadoEmBytes() const { return menino + acrescimo.toUtf8(); }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTest>
 
@@ -106,4 +108,33 @@ Roteiro::Passo teclaNoModal(int tecla, QString* visto) {
         QTest::keyClick(alvo, static_cast<Qt::Key>(tecla));
         return true;
     };
+}
+
+QByteArray le(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return "<ilegível>";
+    return f.readAll();
+}
+
+void grava(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+JanelaNaPasta::JanelaNaPasta(const std::vector<std::pair<QString, QByteArray>>& arquivos)
+    : anterior(QDir::currentPath()) {
+    QDir::setCurrent(pasta.path());
+    for (const auto& [nome, bytes] : arquivos) grava(caminho(nome), bytes);
+    f = std::make_unique<TFormulario>(dialogos, janela);
+    f->show();
+}
+
+JanelaNaPasta::~JanelaNaPasta() {
+    QDir::setCurrent(anterior);
+}
+
+void JanelaNaPasta::abreArquivo(const QString& nome) {
+    janela.aberturas.push_back(caminho(nome));
+    f->Abrir1Click();
 }

@@ -2,15 +2,21 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include "apoio/roteiro.h"
 #include "app/dialogos_qt.h"
+#include "app/formulario.h"
 
 // The window's own dialogs, scripted: answers come from queues, and every call is recorded. An
 // empty queue cancels a file dialog, answers Cancel to the close question and Cancelar to a
@@ -70,3 +76,26 @@ private:
 Roteiro::Passo clicaCaixa(const QString& botao, QString* visto = nullptr);
 // Presses a key in the focus of the active modal widget; *visto gets a message box's text.
 Roteiro::Passo teclaNoModal(int tecla, QString* visto = nullptr);
+
+// A file's bytes, or "<ilegível>" when it cannot be read (so a comparison fails and says why).
+QByteArray le(const QString& caminho);
+// Writes bytes as the whole file; fails the test when it cannot.
+void grava(const QString& caminho, const QByteArray& bytes);
+
+// One window, shown, with scripted dialogs, in a fresh folder that is the working folder while
+// it lives and holds the given files.
+struct JanelaNaPasta {
+    QTemporaryDir pasta;
+    QString anterior;
+    DialogosRoteiro dialogos;
+    DialogosJanelaRoteiro janela;
+    std::unique_ptr<TFormulario> f;
+
+    explicit JanelaNaPasta(const std::vector<std::pair<QString, QByteArray>>& arquivos);
+    ~JanelaNaPasta();
+    JanelaNaPasta(const JanelaNaPasta&) = delete;
+    JanelaNaPasta& operator=(const JanelaNaPasta&) = delete;
+    QString caminho(const QString& nome) const { return pasta.filePath(nome); }
+    // Opens the file nome of the folder with "&Abrir ...".
+    void abreArquivo(const QString& nome);
+};

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include "apoio/arquivos.h"
+#include "apoio/gramaticas.h"
 #include "apoio/roteiro.h"
 #include "parse/analise.h"
 #include "platform/erro_arquivo.h"
@@ -15,14 +16,6 @@
 #include "views/textos.h"
 
 namespace {
-
-const char* const menino =
-    "s --> sn(N), sv(N).\n"
-    "sn(N) --> det(N), n(N).\n"
-    "sv(N) --> v(N).\n"
-    "det(sing) --> [o].\n"
-    "n(sing) --> [menino].\n"
-    "v(sing) --> [corre].\n";
 
 VistasDaAnalise vistasDe(const std::string& texto, const std::string& frase) {
     DialogosRoteiro dialogos;
@@ -83,7 +76,8 @@ private slots:
 };
 
 void TesteDesenho::svgDaArvore() {
-    const auto textos = textosDoSvg(svgDe(desenhaDCG(vistasDe(menino, "o menino corre").dcg)));
+    const auto textos =
+        textosDoSvg(svgDe(desenhaDCG(vistasDe(gramaticaMenino, "o menino corre").dcg)));
     QCOMPARE(textos.size(), size_t(9));
     const char* const nomes[] = {"s",      "sn(sing)", "det(sing)", "o",    "n(sing)",
                                  "menino", "sv(sing)", "v(sing)",   "corre"};
@@ -111,7 +105,7 @@ void TesteDesenho::svgDaArvore() {
 }
 
 void TesteDesenho::svgDasTresVistas() {
-    const VistasDaAnalise v = vistasDe(menino, "o menino corre");
+    const VistasDaAnalise v = vistasDe(gramaticaMenino, "o menino corre");
     const auto textos = textosDoSvg(svgDe(desenhaAnalise(v)));
     const QString esperados[] = {
         QStringLiteral("DCG"),
@@ -135,7 +129,7 @@ void TesteDesenho::svgDasTresVistas() {
 }
 
 void TesteDesenho::pngComTamanhoETinta() {
-    const Desenho d = desenhaDCG(vistasDe(menino, "o menino corre").dcg);
+    const Desenho d = desenhaDCG(vistasDe(gramaticaMenino, "o menino corre").dcg);
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("analise-1.png");
     gravaDesenho(d, arquivo);
@@ -151,7 +145,7 @@ void TesteDesenho::pngComTamanhoETinta() {
 }
 
 void TesteDesenho::cliqueDaARegra() {
-    const VistasDaAnalise v = vistasDe(menino, "o menino corre");
+    const VistasDaAnalise v = vistasDe(gramaticaMenino, "o menino corre");
     const Desenho d = desenhaDCG(v.dcg);
     // Every node's text answers with the rule that built it; a word with its lexical rule.
     for (const Desenho::Texto& t : d.textos)
@@ -160,7 +154,7 @@ void TesteDesenho::cliqueDaARegra() {
 }
 
 void TesteDesenho::gravaPelaExtensao() {
-    const Desenho d = desenhaDCG(vistasDe(menino, "o menino corre").dcg);
+    const Desenho d = desenhaDCG(vistasDe(gramaticaMenino, "o menino corre").dcg);
     QTemporaryDir pasta;
     gravaDesenho(d, pasta.filePath("a.SVG"));
     gravaDesenho(d, pasta.filePath("a.PNG"));

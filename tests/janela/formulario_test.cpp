@@ -13,7 +13,6 @@
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QWindow>
@@ -32,18 +31,6 @@ const QByteArray menino =
     "s --> sn(N), sv(N).\nsn(N) --> det(N), n(N).\nsv(N) --> v(N).\n"
     "det(sing) --> [o].\nn(sing) --> [menino].\nv(sing) --> [corre].\n";
 const QByteArray outra = "a --> b, c.\nb --> [x].\nc --> [y].\n";
-
-QByteArray le(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return "<ilegível>";
-    return f.readAll();
-}
-
-void grava(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Windows-1252 decoded by glibc's converter, an oracle independent of the program's own table.
 QString deCp1252(const QByteArray& bytes) {
@@ -100,27 +87,14 @@ void poeHabilitacao(TFormulario& f, bool v) {
 }
 
 // One window in a fresh working folder holding two grammars and the files of earlier reductions.
-struct Ambiente {
-    QTemporaryDir pasta;
-    QString anterior = QDir::currentPath();
-    DialogosRoteiro dialogos;
-    DialogosJanelaRoteiro janela;
-    std::unique_ptr<TFormulario> f;
-
-    Ambiente() {
-        QDir::setCurrent(pasta.path());
-        grava(caminho("menino.pl"), menino);
-        grava(caminho("outra.pl"), outra);
-        f = std::make_unique<TFormulario>(dialogos, janela);
-        f->show();
-    }
-    ~Ambiente() { QDir::setCurrent(anterior); }
-    QString caminho(const QString& nome) const { return pasta.filePath(nome); }
+struct Ambiente : JanelaNaPasta {
+    Ambiente()
+        : JanelaNaPasta(
+              {{QStringLiteral("menino.pl"), menino}, {QStringLiteral("outra.pl"), outra}}) {}
 
     // menino.pl open, both reductions run once: "Estruturas", "LFG" and "GPSG" exist.
     void preparaSaidas() {
-        janela.aberturas.push_back(caminho("menino.pl"));
-        f->Abrir1Click();
+        abreArquivo(QStringLiteral("menino.pl"));
         f->BitBtn4Click();
         f->BitBtn1Click();
         dialogos.chamadas.clear();

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "apoio/roteiro.h"
@@ -32,26 +31,10 @@ const QByteArray luneta =
     "v(sing) --> [viu].\n"
     "p --> [com].\n";
 
-struct Ambiente {
-    QTemporaryDir pasta;
-    QString anterior = QDir::currentPath();
-    DialogosRoteiro dialogos;
-    DialogosJanelaRoteiro janela;
-    std::unique_ptr<TFormulario> f;
-
-    Ambiente() {
-        QDir::setCurrent(pasta.path());
-        QFile g(caminho("luneta.pl"));
-        g.open(QIODevice::WriteOnly);
-        g.write(luneta);
-        g.close();
-        f = std::make_unique<TFormulario>(dialogos, janela);
-        f->show();
-        janela.aberturas.push_back(caminho("luneta.pl"));
-        f->Abrir1Click();
+struct Ambiente : JanelaNaPasta {
+    Ambiente() : JanelaNaPasta({{QStringLiteral("luneta.pl"), luneta}}) {
+        abreArquivo(QStringLiteral("luneta.pl"));
     }
-    ~Ambiente() { QDir::setCurrent(anterior); }
-    QString caminho(const QString& nome) const { return pasta.filePath(nome); }
 
     TFrase& abre() {
         f->TestarFrase1->trigger();
@@ -175,9 +158,7 @@ void TesteFrase::leOPainelSemGravar() {
     digita(t, QStringLiteral("maria viu joao"));
     QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
     // The file keeps what it had, and no reduction's file appeared beside it.
-    QFile g(a.caminho("luneta.pl"));
-    QVERIFY(g.open(QIODevice::ReadOnly));
-    QCOMPARE(g.readAll(), luneta);
+    QCOMPARE(le(a.caminho("luneta.pl")), luneta);
     QCOMPARE(QDir(a.pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("luneta.pl")});
 }
 

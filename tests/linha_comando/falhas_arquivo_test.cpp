@@ -19,19 +19,12 @@
 #include <vector>
 
 #include "apoio/arquivos.h"
+#include "apoio/gramaticas.h"
 #include "app/linha_comando.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string menino =
-    "s --> sn(N), sv(N).\n"
-    "sn(N) --> det(N), n(N).\n"
-    "sv(N) --> v(N).\n"
-    "det(sing) --> [o].\n"
-    "n(sing) --> [menino].\n"
-    "v(sing) --> [corre].\n";
 
 const std::string perguntaNucleos =
     "question\tDeseja identificar os n\xC3\xBA"
@@ -75,7 +68,7 @@ struct Bloqueio {
 };
 
 void confereBloqueio(Obstaculo obstaculo, const std::string& motivo) {
-    const std::string estruturas = estruturasDe(menino);
+    const std::string estruturas = estruturasDe(gramaticaMenino);
     // When "GPSG" cannot be created no question is asked. On a full disk the file is created,
     // and this small one fails only when it is closed, after its questions.
     const std::string perguntasDisco =
@@ -90,7 +83,7 @@ void confereBloqueio(Obstaculo obstaculo, const std::string& motivo) {
         SCOPED_TRACE(std::string(caso.reducao) + " " + caso.arquivo);
         PastaTemporaria pasta;
         PastaTemporaria fora;
-        escreveArquivo(pasta / "g.pl", menino);
+        escreveArquivo(pasta / "g.pl", gramaticaMenino);
         if (obstaculo == Obstaculo::pasta) {
             fs::create_directory(pasta / caso.arquivo);
         } else {
@@ -114,7 +107,7 @@ void confereBloqueio(Obstaculo obstaculo, const std::string& motivo) {
             EXPECT_FALSE(fs::exists(pasta / saida));
         }
         EXPECT_FALSE(fs::exists(pasta / (saida == "LFG" ? "GPSG" : "LFG")));
-        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), menino);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), gramaticaMenino);
     }
 }
 
@@ -144,10 +137,10 @@ TEST(falhasDeArquivo, gramaticaIlegivel) {
             if (c.rootLe && root) continue;  // no fault to meet
             PastaTemporaria pasta;
             fs::create_directory(pasta / "g.pl");
-            escreveArquivo(pasta / "arquivo", menino);
+            escreveArquivo(pasta / "arquivo", gramaticaMenino);
             fs::create_symlink("ciclo", pasta / "ciclo");
             fs::create_symlink("nada", pasta / "solto");
-            escreveArquivo(pasta / "fechado.pl", menino);
+            escreveArquivo(pasta / "fechado.pl", gramaticaMenino);
             fs::permissions(pasta / "fechado.pl", fs::perms::none);
             PastaTemporaria fora;
             const Resultado r = roda({reducao, pasta / c.caminho, "--dir", pasta.caminho().string(),
@@ -159,8 +152,8 @@ TEST(falhasDeArquivo, gramaticaIlegivel) {
             for (const char* saida : {"Estruturas", "LFG", "GPSG"}) {
                 EXPECT_FALSE(fs::exists(pasta / saida)) << saida;
             }
-            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "arquivo"), menino);
-            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "fechado.pl"), menino);
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "arquivo"), gramaticaMenino);
+            EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "fechado.pl"), gramaticaMenino);
         }
     }
 }
@@ -265,7 +258,7 @@ TEST(falhasDeArquivo, pastaSemPermissaoDeEscrita) {
         SCOPED_TRACE(reducao);
         PastaTemporaria pasta;
         PastaTemporaria fora;
-        escreveArquivo(pasta / "g.pl", menino);
+        escreveArquivo(pasta / "g.pl", gramaticaMenino);
         const std::vector<std::string> args = {
             reducao, pasta / "g.pl", "--transcript", fora / "t", "--dir", pasta.caminho().string()};
         std::optional<Resultado> r;
@@ -293,6 +286,6 @@ TEST(falhasDeArquivo, pastaSemPermissaoDeEscrita) {
             presentes.push_back(entrada.path().filename().string());
         }
         EXPECT_EQ(presentes, std::vector<std::string>{"g.pl"});
-        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), menino);
+        EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g.pl"), gramaticaMenino);
     }
 }

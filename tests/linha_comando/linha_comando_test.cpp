@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "apoio/arquivos.h"
+#include "apoio/gramaticas.h"
 #include "app/dialogos_terminal.h"
 
 namespace fs = std::filesystem;
@@ -28,13 +29,26 @@ Resultado roda(const std::vector<std::string>& args, const std::string& entrada 
     return {status, out.str(), err.str()};
 }
 
-const char* const menino =
-    "s --> sn(N), sv(N).\n"
-    "sn(N) --> det(N), n(N).\n"
-    "sv(N) --> v(N).\n"
-    "det(sing) --> [o].\n"
-    "n(sing) --> [menino].\n"
-    "v(sing) --> [corre].\n";
+// A run and what it must give: its status, its whole stdout, and what its stderr begins with
+// (when that is empty, stderr must be empty too).
+struct CasoSaidas {
+    const char* nome;
+    std::vector<std::string> args;
+    int status;
+    std::string saida;
+    std::string inicioErros;
+};
+
+void confere(const CasoSaidas& c) {
+    SCOPED_TRACE(c.nome);
+    const Resultado r = roda(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.saida, c.saida);
+    EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
+    if (c.inicioErros.empty()) {
+        EXPECT_EQ(r.erros, "");
+    }
+}
 
 const char* const comEsquemas = "f --> sn, sv.\nsn --> det, n.\nsv --> v.\n";
 
@@ -51,7 +65,7 @@ Despacho despacha(const std::vector<std::string>& args) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    Terminal t{in, out, err, false, {}, false};
+    Terminal t{in, out, err, false, {}, false, {}};
     Despacho d{0, "", std::nullopt};
     d.status = executaLinhaComando(args, t, [&](const std::string& g) {
         d.janela = g;
@@ -64,7 +78,7 @@ Despacho despacha(const std::vector<std::string>& args) {
 
 TEST(linhaComando, erroDeUso) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "g", gramaticaMenino);
     const std::string g = pasta / "g";
     struct Caso {
         std::vector<std::string> args;
@@ -102,7 +116,7 @@ TEST(linhaComando, erroDeUso) {
         EXPECT_FALSE(d.janela.has_value());
     }
     EXPECT_FALSE(fs::exists("Estruturas"));
-    EXPECT_EQ(leArquivo(g), menino);
+    EXPECT_EQ(leArquivo(g), gramaticaMenino);
 }
 
 // The usage error of a subcommand shows its own usage block; one of the top level shows all.
@@ -229,7 +243,7 @@ TEST(linhaComando, saidaSobreAEntrada) {
         SCOPED_TRACE(c.nome);
         PastaTemporaria pasta;
         fs::create_directory(pasta / "sub");
-        escreveArquivo(pasta / c.arquivo, menino);
+        escreveArquivo(pasta / c.arquivo, gramaticaMenino);
         escreveArquivo(pasta / "r", "n\n");
         fs::create_symlink(pasta / c.arquivo, pasta / "link");
         std::vector<std::string> args = {c.reducao, pasta / c.arquivo, "--dir",
@@ -240,7 +254,7 @@ TEST(linhaComando, saidaSobreAEntrada) {
             args.push_back(a);
         }
         const Resultado r = roda(args);
-        EXPECT_EQ(leArquivo(pasta / c.arquivo), menino);
+        EXPECT_EQ(leArquivo(pasta / c.arquivo), gramaticaMenino);
         EXPECT_EQ(leArquivo(pasta / "r"), "n\n");
         if (!c.motivo.empty()) {
             EXPECT_EQ(r.status, status::uso);
@@ -375,7 +389,7 @@ TEST(linhaComando, oQueOLeitorDeFrasesEncontrou) {
 
 TEST(linhaComando, errosDeArquivo) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "g", gramaticaMenino);
     const std::string dir = pasta.caminho().string();
 
     // The grammar missing: nothing is written but the transcript.
@@ -420,7 +434,7 @@ TEST(linhaComando, errosDeArquivo) {
                                "calvisto: " +
                                pasta / "cheio" + ": No space left on device\n");
     }
-    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g"), menino);
+    EXPECT_PRED_FORMAT2(bytesIguais, leArquivo(pasta / "g"), gramaticaMenino);
 }
 
 // The answers, from a file in either encoding or from standard input, reach the logic in
@@ -495,16 +509,9 @@ TEST(linhaComando, linhasDeRespostas) {
 
 TEST(linhaComando, check) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
+    escreveArquivo(pasta / "g", gramaticaMenino);
     escreveArquivo(pasta / "ruim", "s --> a\n");
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> args;
-        int status;
-        std::string saida;
-        std::string inicioErros;  // what stderr begins with
-    };
-    const Caso casos[] = {
+    const CasoSaidas casos[] = {
         {"sem achados", {"check", pasta / "g"}, status::ok, "", ""},
         {"outra inicial",
          {"check", pasta / "g", "--start", "sv/1"},
@@ -536,29 +543,13 @@ TEST(linhaComando, check) {
          "",
          "calvisto: " + pasta.caminho().string() + ": Is a directory\n"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const Resultado r = roda(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.saida, c.saida);
-        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
-        if (c.inicioErros.empty()) {
-            EXPECT_EQ(r.erros, "");
-        }
-    }
+    for (const CasoSaidas& c : casos) confere(c);
 }
 
 TEST(linhaComando, generate) {
     PastaTemporaria pasta;
-    escreveArquivo(pasta / "g", menino);
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> args;
-        int status;
-        std::string saida;
-        std::string inicioErros;  // what stderr begins with
-    };
-    const Caso casos[] = {
+    escreveArquivo(pasta / "g", gramaticaMenino);
+    const CasoSaidas casos[] = {
         {"a frase", {"generate", pasta / "g"}, status::ok, "o menino corre\t(1)\n", ""},
         {"nenhuma de duas palavras",
          {"generate", pasta / "g", "--length", "2"},
@@ -582,14 +573,5 @@ TEST(linhaComando, generate) {
          "",
          "calvisto: " + pasta / "falta" + ": No such file or directory\n"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const Resultado r = roda(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.saida, c.saida);
-        EXPECT_EQ(r.erros.substr(0, c.inicioErros.size()), c.inicioErros);
-        if (c.inicioErros.empty()) {
-            EXPECT_EQ(r.erros, "");
-        }
-    }
+    for (const CasoSaidas& c : casos) confere(c);
 }

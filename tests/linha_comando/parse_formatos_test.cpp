@@ -135,30 +135,43 @@ TEST(parseFormatos, figurasSemTela) {
     }
 }
 
-// A picture whose name is the grammar (here a link to it) stops the run with a file error, and
-// the grammar keeps its bytes.
-TEST(parseFormatos, figuraNaoEscreveSobreAGramatica) {
-    PastaTemporaria pasta;
+// A picture whose name is a file the run reads (here a link to it: the grammar, the sentences,
+// the answers) stops the run with a file error, and that file keeps its bytes.
+TEST(parseFormatos, figuraNaoEscreveSobreOQueLe) {
     const fs::path luneta = fs::path(CALVISTO_CASOS) / "vistas" / "luneta" / "gramatica";
-    const std::string bytes = leArquivo(luneta.string());
-    escreveArquivo(pasta / "g.pl", bytes);
-    fs::create_symlink("g.pl", pasta.caminho() / "analise-2.svg");
-    const std::string comando = "cd '" + pasta.caminho().string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                CALVISTO_PROGRAMA +
-                                "' parse g.pl 'joao viu peixe com a luneta' --format svg > saida "
-                                "2> erros";
-    const int r = std::system(comando.c_str());
-    ASSERT_TRUE(WIFEXITED(r));
-    EXPECT_EQ(WEXITSTATUS(r), 3);
-    EXPECT_EQ(leArquivo(pasta / "g.pl"), bytes);
-    // Its last line; Qt may write a note of its own before it.
-    const std::string erros = leArquivo(pasta / "erros");
-    const std::string mensagem =
-        "calvisto: analise-2.svg: é a própria gramática; nada foi escrito\n";
-    EXPECT_TRUE(erros.size() >= mensagem.size() &&
-                erros.compare(erros.size() - mensagem.size(), mensagem.size(), mensagem) == 0)
-        << erros;
+    const struct {
+        const char* lido;
+        const char* opcoes;
+        const char* motivo;
+    } casos[] = {
+        {"g.pl", "", "é a própria gramática; nada foi escrito"},
+        {"frases", "--sentences frases", "é um arquivo que o comando lê; nada foi escrito"},
+        {"respostas", "--answers respostas", "é um arquivo que o comando lê; nada foi escrito"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.lido);
+        PastaTemporaria pasta;
+        escreveArquivo(pasta / "g.pl", leArquivo(luneta.string()));
+        escreveArquivo(pasta / "frases", "joao viu peixe\n");
+        escreveArquivo(pasta / "respostas", "n\n");
+        const std::string bytes = leArquivo(pasta / caso.lido);
+        fs::create_symlink(caso.lido, pasta.caminho() / "analise-2.svg");
+        const std::string comando = "cd '" + pasta.caminho().string() +
+                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                    CALVISTO_PROGRAMA +
+                                    "' parse g.pl 'joao viu peixe com a luneta' " + caso.opcoes +
+                                    " --format svg > saida 2> erros";
+        const int r = std::system(comando.c_str());
+        ASSERT_TRUE(WIFEXITED(r));
+        EXPECT_EQ(WEXITSTATUS(r), 3);
+        EXPECT_EQ(leArquivo(pasta / caso.lido), bytes);
+        // Its last line; Qt may write a note of its own before it.
+        const std::string erros = leArquivo(pasta / "erros");
+        const std::string mensagem = std::string("calvisto: analise-2.svg: ") + caso.motivo + "\n";
+        EXPECT_TRUE(erros.size() >= mensagem.size() &&
+                    erros.compare(erros.size() - mensagem.size(), mensagem.size(), mensagem) == 0)
+            << erros;
+    }
 }
 
 // A grammar from a pipe gives its bytes once: the LFG and GPSG views still read the rules the

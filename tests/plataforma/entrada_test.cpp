@@ -146,4 +146,43 @@ TEST(entrada, errosDeArquivo) {
     }
 }
 
+TEST(entrada, arquivoInteiro) {
+    // Code 26 ends what Entrada hands out, not the file: the whole-file read keeps what follows.
+    std::string bytes(2 * bloco + 7, 'a');
+    bytes[bloco - 1] = '\r';
+    bytes[bloco] = '\n';
+    bytes[bloco + 3] = 26;
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g", bytes);
+    {
+        Armadas armadas;
+        falhasLeitura().interrupcoes = 5;
+        falhasLeitura().maximo = 1000;
+        EXPECT_EQ(bytesDoArquivo(pasta / "g"), bytes);
+        EXPECT_EQ(falhasLeitura().interrupcoes, 0);
+    }
+    escreveArquivo(pasta / "vazio", "");
+    EXPECT_EQ(bytesDoArquivo(pasta / "vazio"), "");
+
+    struct Caso {
+        const char* nome;
+        std::string arquivo;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"um arquivo que falta", pasta / "falta", "No such file or directory"},
+        {"uma pasta", pasta.caminho().string(), "Is a directory"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            bytesDoArquivo(c.arquivo);
+            ADD_FAILURE() << "read";
+        } catch (const ErroArquivo& erro) {
+            EXPECT_EQ(erro.arquivo(), c.arquivo);
+            EXPECT_EQ(erro.motivo(), c.motivo);
+        }
+    }
+}
+
 }  // namespace
