@@ -4,11 +4,11 @@
 // it as that benchmark's own peak.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <string>
 
 #include "apoio/pasta_temporaria.h"
+#include "bench/medidas.h"
 #include "grammar/gramatica.h"
 #include "gpsg/gpsg.h"
 #include "lfg/lfg.h"
@@ -44,16 +44,6 @@ const std::string& pastaSaida() {
     return caminho;
 }
 
-std::string gramatica(const char* nome) {
-    return std::string(CALVISTO_GRAMATICAS) + "/" + nome;
-}
-
-void contaPico(benchmark::State& state) {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    state.counters["pico_MiB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
-}
-
 // Reads a grammar into g; false (and the benchmark skipped) when it is not read cleanly.
 bool leLimpa(benchmark::State& state, Gramatica& g, const std::string& arquivo) {
     DialogosNao dialogos;
@@ -66,7 +56,7 @@ bool leLimpa(benchmark::State& state, Gramatica& g, const std::string& arquivo) 
 
 void leitura(benchmark::State& state, const char* nome) {
     Gramatica g;
-    const std::string arquivo = gramatica(nome);
+    const std::string arquivo = caminhoGramatica(nome);
     for (auto _ : state) {
         if (!leLimpa(state, g, arquivo)) return;
     }
@@ -80,7 +70,7 @@ void leitura(benchmark::State& state, const char* nome) {
 // The LFG writer alone, on a store read once before the timing.
 void reducaoLFG(benchmark::State& state, const char* nome) {
     Gramatica g;
-    if (!leLimpa(state, g, gramatica(nome))) return;
+    if (!leLimpa(state, g, caminhoGramatica(nome))) return;
     for (auto _ : state) gravaLFG(g, pastaSaida());
     contaPico(state);
 }
@@ -88,7 +78,7 @@ void reducaoLFG(benchmark::State& state, const char* nome) {
 // The GPSG reduction alone, answering No to both questions, on a store read once before.
 void reducaoGPSG(benchmark::State& state, const char* nome) {
     Gramatica g;
-    if (!leLimpa(state, g, gramatica(nome))) return;
+    if (!leLimpa(state, g, caminhoGramatica(nome))) return;
     DialogosNao dialogos;
     for (auto _ : state) gravaGPSG(g, pastaSaida(), dialogos);
     contaPico(state);

@@ -5,7 +5,6 @@
 // timing. pico_MiB is the process's peak resident memory, as in calvisto_bench.cpp.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/medidas.h"
 #include "parse/analise.h"
 #include "platform/dialogos.h"
 #include "views/reducoes.h"
@@ -25,12 +25,6 @@ public:
     void falha(const std::string&, Posicao) override { ++falhas; }
     int falhas = 0;
 };
-
-void contaPico(benchmark::State& state) {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    state.counters["pico_MiB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
-}
 
 std::optional<GramaticaFrases> carrega(benchmark::State& state, const std::string& bytes,
                                        const std::string& nome) {
@@ -102,14 +96,7 @@ struct Lote {
 const Lote& loteGrande(benchmark::State& state) {
     static Lote lote;
     if (lote.gramatica) return lote;
-    std::FILE* f = std::fopen((std::string(CALVISTO_GRAMATICAS) + "/grande.pl").c_str(), "rb");
-    std::string bytes;
-    if (f != nullptr) {
-        char bloco[1 << 16];
-        for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, f)) > 0;) bytes.append(bloco, n);
-        std::fclose(f);
-    }
-    lote.gramatica = carrega(state, bytes, "grande.pl");
+    lote.gramatica = carrega(state, bytesDaGramatica("grande.pl"), "grande.pl");
     if (!lote.gramatica) return lote;
     Gerador gerador(*lote.gramatica);
     // The phrase categories that can derive a sentence of 2 to 4 words at the least.

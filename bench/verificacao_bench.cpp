@@ -1,24 +1,15 @@
 // Timing of check on the generated grammars: the whole of it, from the bytes in memory to the
 // sorted findings, the reading and the GPSG ordering test included.
 
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "bench/medidas.h"
 #include "parse/verificacao.h"
 
 namespace {
 
-std::string bytesDe(const char* nome) {
-    std::ifstream fluxo(std::string(CALVISTO_GRAMATICAS) + "/" + nome, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(fluxo)), std::istreambuf_iterator<char>());
-}
-
 void verificacao(benchmark::State& state, const char* nome) {
-    const std::string bytes = bytesDe(nome);
+    const std::string bytes = bytesDaGramatica(nome);
     if (bytes.empty()) {
         state.SkipWithError("the grammar was not generated");
         return;
@@ -30,9 +21,7 @@ void verificacao(benchmark::State& state, const char* nome) {
         benchmark::DoNotOptimize(achados);
     }
     state.counters["achados"] = static_cast<double>(achados);
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    state.counters["pico_MiB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+    contaPico(state);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ pass=0; fail=0
 for c in "$casos"/*/; do
   c=${c%/}; name=$(basename "$c"); modo=$(cat "$c/modo")
   sub=$modo; extra=(); [ "$modo" = names ] && { sub=lfg; extra=(--names); }
-  out=$(mktemp -d)
+  # Without its own folder a case would write into the current one (and its transcript at /).
+  out=$(mktemp -d) || { echo "$name: no temporary folder" >&2; exit 1; }
   "$exe" "$sub" "$c/gramatica" --dir "$out" --answers "$c/respostas" \
       --transcript "$out/transcricao" "${extra[@]}" >/dev/null 2>"$out/.stderr"
   echo $? >"$out/status"
