@@ -4,7 +4,7 @@ grammar, split it into tokens and rules, write files of the same sizes) and prin
 the peak memory and the ratios.
 
     bench/compara_piso.py [--build DIR] [--calvisto PATH] [--vezes N] [--oito] [--curtas]
-                          [--memoria]
+                          [--memoria] [--frases]
 
 Every run is a whole process, timed from its start to its exit (wall time, and CPU time, user
 and system, which a loaded machine disturbs less); each figure is the median of N runs (default 5), the runs of the four programs taking turns so that a change in the machine's
@@ -16,6 +16,9 @@ rules) is always measured.
 --curtas    also grande.pl and oito.pl with rules for short heads that begin many of their names
             (curtas.pl, curtas8.pl), and how lfg on the larger compares with eight times lfg
             on the smaller
+--frases    also the peak memory of lfg while it reads 50 MB of phrase rules (frases.pl: "s --> a."
+            again and again, the last one cut short so the command stops once all is read, as
+            the LFG of so many alternatives of one head would be quadratic in their number)
 --memoria   also the peak memory of lfg on a grammar of about 200 MB (memoria.pl), against its
             size; one run
 
@@ -25,6 +28,7 @@ are asked for.
 
 import argparse
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -34,16 +38,22 @@ import time
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def roda(argumentos, pasta):
+def roda(argumentos, pasta, esperado=0, limite=None):
     """Runs one process in pasta with stdin from /dev/null; returns (seconds, peak KiB, CPU
-    seconds)."""
+    seconds). A run expected to fail (esperado, its exit status) says nothing on stderr; limite
+    caps the size of each file it writes."""
+    def limita():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limite, limite))
+
     with open(os.devnull, "rb") as nada, open(os.devnull, "wb") as saida:
         inicio = time.perf_counter()
-        processo = subprocess.Popen(argumentos, cwd=pasta, stdin=nada, stdout=saida)
+        processo = subprocess.Popen(argumentos, cwd=pasta, stdin=nada, stdout=saida,
+                                    stderr=saida if esperado != 0 else None,
+                                    preexec_fn=limita if limite is not None else None)
         _, status, uso = os.wait4(processo.pid, 0)
         segundos = time.perf_counter() - inicio
     processo.returncode = os.waitstatus_to_exitcode(status)
-    if processo.returncode != 0:
+    if processo.returncode != esperado:
         sys.exit("%s exited with %d" % (" ".join(argumentos), processo.returncode))
     return segundos, uso.ru_maxrss, uso.ru_utime + uso.ru_stime
 
@@ -106,6 +116,7 @@ def main():
     opcoes.add_argument("--oito", action="store_true")
     opcoes.add_argument("--curtas", action="store_true")
     opcoes.add_argument("--memoria", action="store_true")
+    opcoes.add_argument("--frases", action="store_true")
     a = opcoes.parse_args()
     build = os.path.abspath(a.build)
     subprocess.run(["cmake", "--build", build, "-j6", "--target", "calvisto", "calvisto_piso",
@@ -144,6 +155,19 @@ def main():
         with tempfile.TemporaryDirectory(prefix="calvisto_piso.") as pasta:
             segundos, pico, _ = roda([calvisto, "lfg", memoria, "--answers", os.devnull], pasta)
         print("memoria.pl (%.1f MB): lfg %.1f s, peak %.0f MB, %.2f x the grammar's size" % (
+            tamanho / 1e6, segundos, pico * 1024 / 1e6, pico * 1024 / tamanho))
+
+    if a.frases:
+        frases = os.path.join(build, "bench", "gramaticas", "frases.pl")
+        if not os.path.exists(frases):
+            with open(frases, "wb") as f:
+                f.write(b"s --> a.\n" * 5555555 + b"s --> a")
+        tamanho = os.path.getsize(frases)
+        with tempfile.TemporaryDirectory(prefix="calvisto_piso.") as pasta:
+            # Should the reading ever not stop, the output is capped rather than fill the disk.
+            segundos, pico, _ = roda([calvisto, "lfg", frases, "--answers", os.devnull], pasta,
+                                     esperado=1, limite=1 << 30)
+        print("frases.pl (%.1f MB): lfg %.1f s, peak %.0f MB, %.2f x the grammar's size" % (
             tamanho / 1e6, segundos, pico * 1024 / 1e6, pico * 1024 / tamanho))
 
 

@@ -9,7 +9,7 @@ void montarRegrasID(const Gramatica& g, TabelasGPSG& t) {
     // The count is nregras whatever the rows after it hold: a rule that a stopped reading left
     // half-written after them is not copied.
     for (int32_t r = 1; r <= g.nregras; ++r) {
-        const Linha& regra = g.regras[r];
+        const Regras::Vista regra = g.regras[r];
         t.novas.clear();
         t.regrasid.em(linha).em(1) = regra[1];
         // The count never goes down, so once the second lexical daughter is met every daughter

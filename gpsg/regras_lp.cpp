@@ -5,7 +5,7 @@
 namespace {
 
 // x-->vp,np. for the stored rule x --> vp, np.
-std::string textoRegra(const Linha& regra) {
+std::string textoRegra(const Regras::Vista& regra) {
     std::string texto;
     for (int32_t c = 1; regra[c] != livre; ++c) {
         if (c == 2) texto += "-->";
@@ -77,7 +77,7 @@ void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* 
     // The scan ends at the first rule without a daughter, not at nregras: after a stopped
     // reading, a half-read rule that already holds a daughter takes part.
     for (int32_t r = 1; g.regras[r][2] != livre; ++r) {
-        const Linha& regra = g.regras[r];
+        const Regras::Vista regra = g.regras[r];
         for (int32_t c = 2; regra[c] != livre && regra[c + 1] != livre; ++c)
             trataPar(g, t, r, regra[1], regra[c], regra[c + 1], falhas);
     }

@@ -1,5 +1,6 @@
 #include "grammar/arranjo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,13 +10,12 @@ namespace {
 
 void ordenaRegras(Gramatica& g) {
     std::vector<const std::string*> cabecas(1, nullptr);
+    cabecas.reserve(static_cast<size_t>(std::max(g.nregras, 0)) + 1);
     for (int32_t r = 1; r <= g.nregras; ++r) cabecas.push_back(&g.regras[r][1]);
     Troca t = ordenaPorTroca(cabecas);
     if (t.ultimaA != nullptr) compara(g, *t.ultimaA, *t.ultimaB);
     // Every cell past a rule is free in every row, so moving whole rows moves whole rules.
-    std::vector<Linha> linhas(t.origem.size(), Linha(livre));
-    for (int32_t r = 1; r <= g.nregras; ++r) linhas[r] = std::move(g.regras.em(t.origem[r]));
-    for (int32_t r = 1; r <= g.nregras; ++r) g.regras.em(r) = std::move(linhas[r]);
+    g.regras.reordena(t.origem);
     g.origem = std::move(t.origem);
 }
 

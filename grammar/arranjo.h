@@ -17,7 +17,7 @@ template <class Visita>
 void percorreEsquemas(const Gramatica& g, Visita&& visita) {
     int32_t n = 1;
     for (int32_t r = 1; r <= g.nregras; ++r) {
-        const Linha& regra = g.regras[r];
+        const Regras::Vista regra = g.regras[r];
         for (int32_t j = 2; regra[j] != livre; ++j) {
             const int32_t k = procuraCategoria(g, regra[j]);
             if (k != 0 && !g.vetor[k].lexical) visita(r, j, n++);

@@ -205,6 +205,138 @@ private:
     uint32_t vazio_ = 0;  // the empty text's number, once it has one
 };
 
+// The phrase rules: rows of cells (cell 1 the head, then the daughters), rows and cells from 1,
+// "." in every cell never written, growing as rows and cells are written, like the other tables.
+// A grammar may hold millions of rules over a few thousand names, so a cell holds the number of
+// a name kept once for the whole table, and the cells of all rows lie in one array, each row a
+// stretch of it: a rule costs a few bytes a cell, and reordering rows moves no cells.
+class Regras {
+    struct Trecho {
+        uint32_t inicio = 0;  // the row's first cell in celulas_
+        uint32_t n = 0;       // cells written
+    };
+    static const std::string& livreRegras() {
+        static const std::string ponto = ".";
+        return ponto;
+    }
+
+public:
+    // Row i for reading: its cells from 1, "." past what was written.
+    class Vista {
+    public:
+        const std::string& operator[](int32_t c) const {
+            if (c < 1 || static_cast<uint32_t>(c) > trecho_.n) return livreRegras();
+            return regras_->texto(regras_->celulas_[trecho_.inicio + static_cast<uint32_t>(c) - 1]);
+        }
+        // The last cell ever written (every later one reads as free).
+        int32_t tamanho() const { return static_cast<int32_t>(trecho_.n); }
+
+    private:
+        friend class Regras;
+        Vista(const Regras* regras, Trecho trecho) : regras_(regras), trecho_(trecho) {}
+        const Regras* regras_;
+        Trecho trecho_;
+    };
+
+    // Cell c of a row, for writing.
+    class Celula {
+    public:
+        Celula& operator=(std::string_view texto) {
+            regras_->escreve(i_, c_, texto);
+            return *this;
+        }
+
+    private:
+        friend class Regras;
+        Celula(Regras* regras, int32_t i, int32_t c) : regras_(regras), i_(i), c_(c) {}
+        Regras* regras_;
+        int32_t i_;
+        int32_t c_;
+    };
+
+    // Row i for writing; the table grows to i with free rows.
+    class Escrita {
+    public:
+        Celula em(int32_t c) {
+            assert(c >= 1);
+            return Celula(regras_, i_, c);
+        }
+
+    private:
+        friend class Regras;
+        Escrita(Regras* regras, int32_t i) : regras_(regras), i_(i) {}
+        Regras* regras_;
+        int32_t i_;
+    };
+
+    Vista operator[](int32_t i) const {
+        const bool escrita = i >= 1 && static_cast<size_t>(i) <= trechos_.size();
+        return Vista(this, escrita ? trechos_[static_cast<size_t>(i) - 1] : Trecho{});
+    }
+    Escrita em(int32_t i) {
+        assert(i >= 1);
+        if (static_cast<size_t>(i) > trechos_.size()) trechos_.resize(static_cast<size_t>(i));
+        return Escrita(this, i);
+    }
+    // Every row free again.
+    void limpa() {
+        trechos_.clear();
+        celulas_.clear();
+        textos_.clear();
+        numeros_.clear();
+    }
+    // The last row ever written.
+    int32_t tamanho() const { return static_cast<int32_t>(trechos_.size()); }
+    // Rows 1..origem.size() - 1 reordered whole: row r gets what row origem[r] held.
+    void reordena(const std::vector<int32_t>& origem) {
+        std::vector<Trecho> novos(trechos_.size());
+        for (size_t r = 1; r < origem.size(); ++r) {
+            const auto de = static_cast<size_t>(origem[r]);
+            if (de >= 1 && de <= trechos_.size()) novos[r - 1] = trechos_[de - 1];
+        }
+        for (size_t r = origem.size() > 0 ? origem.size() - 1 : 0; r < trechos_.size(); ++r)
+            novos[r] = trechos_[r];
+        trechos_ = std::move(novos);
+    }
+
+private:
+    const std::string& texto(uint32_t numero) const {
+        return numero == 0 ? livreRegras() : textos_[numero - 1];
+    }
+    uint32_t numeroDe(std::string_view texto) {
+        if (texto == livreRegras()) return 0;
+        auto achado = numeros_.find(texto);
+        if (achado != numeros_.end()) return achado->second;
+        textos_.emplace_back(texto);
+        const auto numero = static_cast<uint32_t>(textos_.size());
+        numeros_.emplace(textos_.back(), numero);
+        return numero;
+    }
+    void escreve(int32_t i, int32_t c, std::string_view texto) {
+        const uint32_t numero = numeroDe(texto);
+        Trecho& t = trechos_[static_cast<size_t>(i) - 1];
+        const auto celula = static_cast<uint32_t>(c);
+        if (celula > t.n) {
+            // The reader writes each row's cells in order at the end of the array, so a row
+            // grows in place; a row written out of that order moves to the end first.
+            if (t.inicio + t.n != celulas_.size() || t.n == 0) {
+                const std::vector<uint32_t> escritas(celulas_.begin() + t.inicio,
+                                                     celulas_.begin() + t.inicio + t.n);
+                t.inicio = static_cast<uint32_t>(celulas_.size());
+                celulas_.insert(celulas_.end(), escritas.begin(), escritas.end());
+            }
+            celulas_.resize(t.inicio + celula, 0);
+            t.n = celula;
+        }
+        celulas_[t.inicio + celula - 1] = numero;
+    }
+
+    std::vector<Trecho> trechos_;     // row i is trechos_[i - 1]
+    std::vector<uint32_t> celulas_;   // numbers of texts; 0 is "."
+    std::deque<std::string> textos_;  // text number k is textos_[k - 1]
+    std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
+};
+
 // Names to numbers, for the category index: open addressing over one array of slots, the names
 // in one array beside it. The reader looks a name up for every head and daughter, and a table
 // of nodes scattered over a large store costs a cache miss or two on each.
@@ -305,7 +437,7 @@ struct RegraLida {
 // The grammar store: every table, counter and working variable under its given name. One object
 // holds one grammar; each reduction resets it with inicializa and reads it anew.
 struct Gramatica {
-    Serie<Linha> regras{Linha(livre)};    // phrase rules: cell 1 the head, then the daughters
+    Regras regras;                        // phrase rules: cell 1 the head, then the daughters
     Serie<bloco> vetor;                   // categories
     Lexico lexico;                        // category, word, pattern, argument text
     Serie<std::string> ordem{livre};      // term order

@@ -52,7 +52,7 @@ struct Item {
     int32_t origem;  // position before the sort
 };
 
-// The rank and fim of every text 1..n, into itens[1..n].
+// The rank and fim of every text 1..n, into itens[0..n - 1].
 void atribuiPostos(const std::vector<const std::string*>& textos, std::vector<Item>& itens) {
     const int32_t n = static_cast<int32_t>(textos.size()) - 1;
     std::vector<int32_t> porTexto(n);
@@ -64,8 +64,8 @@ void atribuiPostos(const std::vector<const std::string*>& textos, std::vector<It
     std::vector<const std::string*> distintos;
     for (int32_t k : porTexto) {
         if (distintos.empty() || *distintos.back() != *textos[k]) distintos.push_back(textos[k]);
-        itens[k].posto = static_cast<int32_t>(distintos.size()) - 1;
-        itens[k].origem = k;
+        itens[k - 1].posto = static_cast<int32_t>(distintos.size()) - 1;
+        itens[k - 1].origem = k;
     }
 
     // A stack of the texts that begin the current one, each beginning the next: a text leaves it
@@ -81,7 +81,7 @@ void atribuiPostos(const std::vector<const std::string*>& textos, std::vector<It
         pilha.push_back(d);
     }
     for (int32_t p : pilha) fimDoPosto[p] = m - 1;
-    for (int32_t k = 1; k <= n; ++k) itens[k].fim = fimDoPosto[itens[k].posto];
+    for (Item& item : itens) item.fim = fimDoPosto[item.posto];
 }
 
 // x greater than y at their first difference.
@@ -118,33 +118,33 @@ void gira(std::vector<Item>& fila) {
 // A table as its items meet the passes: a text arriving, or some number of texts below every
 // one of these leaving the table. Each text that leaves turns the queue of those that arrived
 // before it; after the last event the passes over what is left are the loops.
-struct Evento {
-    Item item;
-    int64_t voltas = 0;  // > 0: that many lower texts leave here, and item is unused
-};
+// A table may hold millions of texts, so an event is an item: a text, or (rank -1) the texts
+// that leave, counted in origem. They never number more than the table's texts.
+using Evento = Item;
+constexpr bool ehVoltas(const Evento& e) {
+    return e.posto == -1;
+}
 
 void acrescentaVoltas(std::vector<Evento>& eventos, int64_t voltas) {
     if (voltas <= 0) return;
-    if (!eventos.empty() && eventos.back().voltas > 0) {
-        eventos.back().voltas += voltas;
+    if (!eventos.empty() && ehVoltas(eventos.back())) {
+        eventos.back().origem += static_cast<int32_t>(voltas);
         return;
     }
-    Evento e;
-    e.voltas = voltas;
-    eventos.push_back(e);
+    eventos.push_back(Evento{-1, 0, static_cast<int32_t>(voltas)});
 }
 
-std::vector<Item> resolve(const std::vector<Evento>& eventos, int profundidade);
+std::vector<Item> resolve(std::vector<Evento> eventos, int profundidade);
 
 // The events turned one at a time: for small queues, and as the way out of a very deep
 // nesting of runs (texts that begin each other forty levels down).
 std::vector<Item> umaAUma(const std::vector<Evento>& eventos) {
     std::vector<Item> fila;
     for (const Evento& e : eventos) {
-        if (e.voltas == 0) {
-            fila.push_back(e.item);
+        if (!ehVoltas(e)) {
+            fila.push_back(e);
         } else if (fila.size() > 1) {
-            for (int64_t v = 0; v < e.voltas; ++v) gira(fila);
+            for (int32_t v = 0; v < e.origem; ++v) gira(fila);
         }
     }
     lacos(fila);
@@ -158,16 +158,16 @@ std::vector<Item> umaAUma(const std::vector<Evento>& eventos) {
 // place-holder for each other text, turned by moving its first place to the end; the other
 // texts receive a turn each time a place-holder is moved, and go through the same problem one
 // level down. The closing loops leave the copies in place too.
-std::vector<Item> resolveGrupo(const std::vector<Evento>& eventos, int32_t raiz, int profundidade) {
+std::vector<Item> resolveGrupo(std::vector<Evento> eventos, int32_t raiz, int profundidade) {
     std::deque<Item> fila;
     int64_t lugares = 0;  // place-holders in fila
     std::vector<Evento> resto;
     Item lugar{};
     lugar.posto = -1;
     for (const Evento& e : eventos) {
-        if (e.voltas == 0) {
-            if (e.item.posto == raiz) {
-                fila.push_back(e.item);
+        if (!ehVoltas(e)) {
+            if (e.posto == raiz) {
+                fila.push_back(e);
             } else {
                 fila.push_back(lugar);
                 ++lugares;
@@ -177,8 +177,8 @@ std::vector<Item> resolveGrupo(const std::vector<Evento>& eventos, int32_t raiz,
         }
         if (fila.empty()) continue;
         const auto tamanho = static_cast<int64_t>(fila.size());
-        int64_t voltasDoResto = (e.voltas / tamanho) * lugares;
-        for (int64_t v = e.voltas % tamanho; v > 0; --v) {
+        int64_t voltasDoResto = (e.origem / tamanho) * lugares;
+        for (int64_t v = e.origem % tamanho; v > 0; --v) {
             const Item primeiro = fila.front();
             fila.pop_front();
             fila.push_back(primeiro);
@@ -186,7 +186,8 @@ std::vector<Item> resolveGrupo(const std::vector<Evento>& eventos, int32_t raiz,
         }
         acrescentaVoltas(resto, voltasDoResto);
     }
-    std::vector<Item> outros = resolve(resto, profundidade + 1);
+    eventos = {};
+    std::vector<Item> outros = resolve(std::move(resto), profundidade + 1);
     std::vector<Item> final;
     final.reserve(fila.size());
     size_t r = 0;
@@ -213,27 +214,28 @@ private:
 };
 
 // The final order of the texts of eventos.
-std::vector<Item> resolve(const std::vector<Evento>& eventos, int profundidade) {
-    std::vector<Item> itens;
+std::vector<Item> resolve(std::vector<Evento> eventos, int profundidade) {
+    size_t nitens = 0;
     int64_t voltas = 0;
     for (const Evento& e : eventos) {
-        if (e.voltas == 0)
-            itens.push_back(e.item);
+        if (!ehVoltas(e))
+            ++nitens;
         else
-            voltas += e.voltas;
+            voltas += e.origem;
     }
-    if (itens.empty()) return itens;
+    if (nitens == 0) return {};
     // Below some size the loops cost less than the bookkeeping.
-    if (voltas == 0 && itens.size() <= 32) {
-        lacos(itens);
-        return itens;
+    if (voltas == 0 && nitens <= 32) {
+        lacos(eventos);
+        return eventos;
     }
-    if (profundidade > 40 || (itens.size() <= 8 && voltas <= 64)) return umaAUma(eventos);
+    if (profundidade > 40 || (nitens <= 8 && voltas <= 64)) return umaAUma(eventos);
 
     // The groups: runs of ranks that no text's run crosses, numbered in rank order.
     std::vector<std::pair<int32_t, int32_t>> runs;  // (rank, fim) of each distinct text
-    runs.reserve(itens.size());
-    for (const Item& item : itens) runs.emplace_back(item.posto, item.fim);
+    runs.reserve(nitens);
+    for (const Evento& e : eventos)
+        if (!ehVoltas(e)) runs.emplace_back(e.posto, e.fim);
     std::sort(runs.begin(), runs.end());
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
     std::vector<int32_t> grupoDoTexto(runs.size());
@@ -252,7 +254,7 @@ std::vector<Item> resolve(const std::vector<Evento>& eventos, int profundidade) 
         return static_cast<size_t>(grupoDoTexto[onde - runs.begin()]);
     };
     const size_t ngrupos = raiz.size();
-    if (ngrupos == 1) return resolveGrupo(eventos, raiz[0], profundidade);
+    if (ngrupos == 1) return resolveGrupo(std::move(eventos), raiz[0], profundidade);
 
     // Each group's own events: its texts, and between them the texts that left of the lower
     // groups and from below all of them.
@@ -262,11 +264,11 @@ std::vector<Item> resolve(const std::vector<Evento>& eventos, int profundidade) 
     Contagem contagem(ngrupos);
     int64_t deFora = 0;
     for (const Evento& e : eventos) {
-        if (e.voltas != 0) {
-            deFora += e.voltas;
+        if (ehVoltas(e)) {
+            deFora += e.origem;
             continue;
         }
-        const size_t g = grupoDe(e.item);
+        const size_t g = grupoDe(e);
         const int64_t abaixo = contagem.abaixo(g) + deFora;
         if (!doGrupo[g].empty()) acrescentaVoltas(doGrupo[g], abaixo - visto[g]);
         visto[g] = abaixo;
@@ -274,13 +276,16 @@ std::vector<Item> resolve(const std::vector<Evento>& eventos, int profundidade) 
         contagem.conta(g);
         ++tamanho[g];
     }
+    eventos = {};
+    runs = {};
+    grupoDoTexto = {};
     std::vector<Item> final;
-    final.reserve(itens.size());
+    final.reserve(nitens);
     int64_t abaixo = deFora;
     for (size_t g = 0; g < ngrupos; ++g) {
         acrescentaVoltas(doGrupo[g], abaixo - visto[g]);
         abaixo += tamanho[g];
-        std::vector<Item> parte = resolve(doGrupo[g], profundidade);
+        std::vector<Item> parte = resolve(std::move(doGrupo[g]), profundidade);
         final.insert(final.end(), parte.begin(), parte.end());
     }
     return final;
@@ -294,12 +299,9 @@ Troca ordenaPorTroca(const std::vector<const std::string*>& textos) {
     t.origem.assign(std::max(n, 0) + 1, 0);
     if (n < 1) return t;
 
-    std::vector<Item> itens(n + 1);
-    atribuiPostos(textos, itens);
-
     std::vector<Evento> eventos(n);
-    for (int32_t k = 1; k <= n; ++k) eventos[k - 1].item = itens[k];
-    const std::vector<Item> tabela = resolve(eventos, 0);
+    atribuiPostos(textos, eventos);
+    const std::vector<Item> tabela = resolve(std::move(eventos), 0);
     for (int32_t p = 1; p <= n; ++p) t.origem[p] = tabela[p - 1].origem;
     if (n >= 2) {
         t.ultimaA = textos[t.origem[n - 1]];

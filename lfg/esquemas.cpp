@@ -8,7 +8,7 @@ namespace {
 
 // The rule with the daughter in cell j between double quotes: every symbol between two spaces,
 // "-->" right after the head's trailing space.
-std::string pedidoDe(const Linha& linha, int32_t j) {
+std::string pedidoDe(const Regras::Vista& linha, int32_t j) {
     std::string pedido;
     for (int32_t l = 1; linha[l] != livre; ++l) {
         if (l == 2) pedido += "-->";

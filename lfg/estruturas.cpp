@@ -8,7 +8,7 @@ namespace {
 void gravaRegras(const Gramatica& g, Saida& saida) {
     saida.escreve("REGRAS de produ\xE7\xE3o:\n");  // "produção"
     for (int32_t r = 1; r <= g.nregras; ++r) {
-        const Linha& regra = g.regras[r];
+        const Regras::Vista regra = g.regras[r];
         // Free cells are skipped wherever they stand; past the written cells all are free.
         int32_t ate = regra.tamanho() < g.maxsimb ? regra.tamanho() : g.maxsimb;
         for (int32_t c = 1; c <= ate; ++c) {

@@ -13,25 +13,35 @@ namespace {
 
 constexpr std::string_view cinco = "     ";
 
-// The schema row of every daughter occurrence, as the arrangement numbered them.
-// esquemaDe[r][j] is that row for cell j of rule row r, 0 (or past the end of the row's vector)
-// when the daughter takes no schema. Rows that the writer never prints (rules of a lexical head)
-// still take their numbers here, so every later daughter keeps the name the user saw for it.
-using EsquemasDasFilhas = std::vector<std::vector<int32_t>>;
+// The schema row of every daughter occurrence, as the arrangement numbered them: 0 when the
+// daughter takes none. Rows that the writer never prints (rules of a lexical head) still take
+// their numbers here, so every later daughter keeps the name the user saw for it. A grammar may
+// hold millions of rules, so the rows' numbers lie in one array, row r from inicio[r] on, cell
+// j at inicio[r] + j, up to the row's last daughter that takes a schema.
+struct EsquemasDasFilhas {
+    std::vector<size_t> inicio;  // rows 1..nregras, and one past the last
+    std::vector<int32_t> numeros;
+};
 
 EsquemasDasFilhas numeraEsquemas(const Gramatica& g) {
-    EsquemasDasFilhas esquemaDe(std::max(g.nregras, 0) + 1);
+    EsquemasDasFilhas e;
+    const auto nlinhas = static_cast<size_t>(std::max(g.nregras, 0));
+    e.inicio.assign(nlinhas + 2, 0);
+    size_t atual = 0;  // the last row given its start
     percorreEsquemas(g, [&](int32_t r, int32_t j, int32_t n) {
-        std::vector<int32_t>& daLinha = esquemaDe[r];
-        daLinha.resize(j + 1, 0);  // j grows along the row
-        daLinha[j] = n;
+        // The walk goes through the rows in order and along each row from left to right.
+        for (; atual < static_cast<size_t>(r); ++atual) e.inicio[atual + 1] = e.numeros.size();
+        const size_t celula = e.inicio[atual] + static_cast<size_t>(j);
+        if (celula >= e.numeros.size()) e.numeros.resize(celula + 1, 0);
+        e.numeros[celula] = n;
     });
-    return esquemaDe;
+    for (; atual <= nlinhas; ++atual) e.inicio[atual + 1] = e.numeros.size();
+    return e;
 }
 
-int32_t esquemaEm(const EsquemasDasFilhas& esquemaDe, int32_t r, int32_t j) {
-    const std::vector<int32_t>& daLinha = esquemaDe[r];
-    return static_cast<size_t>(j) < daLinha.size() ? daLinha[j] : 0;
+int32_t esquemaEm(const EsquemasDasFilhas& e, int32_t r, int32_t j) {
+    const size_t celula = e.inicio[static_cast<size_t>(r)] + static_cast<size_t>(j);
+    return celula < e.inicio[static_cast<size_t>(r) + 1] ? e.numeros[celula] : 0;
 }
 
 // The rule rows of every head, in table order. A head's rows need not stand together after the
@@ -61,7 +71,7 @@ void gravaRegras(Gramatica& g, Saida& saida) {
         const size_t total = linhas.size();
         for (size_t m = 1; m <= total; ++m) {
             const int32_t r = linhas[m - 1];
-            const Linha& linha = g.regras[r];
+            const Regras::Vista linha = g.regras[r];
             if (m == 1) {
                 saida.escreve(categoria);
                 anotacao.append(categoria.size(), ' ');

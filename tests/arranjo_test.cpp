@@ -23,7 +23,9 @@ Gramatica leSemFalhas(const std::string& texto, const PastaTemporaria& pasta) {
     return g;
 }
 
-Textos celulas(const Linha& linha) {
+// A row of any table, rule or schema, up to its first free cell.
+template <class L>
+Textos celulas(const L& linha) {
     Textos t;
     for (int32_t c = 1; linha[c] != livre; ++c) t.push_back(linha[c]);
     return t;

@@ -110,3 +110,47 @@ TEST(loja, indiceDeNomes) {
     indice.emplace("n1", 3);
     EXPECT_EQ(indice.procura("n1"), 3);
 }
+
+// The rule table against the plain table of rows it replaces, written in the reader's order
+// (row after row, cells in order) and out of it: a row grown after later rows, cells skipped,
+// cells rewritten, "." written, rows reordered whole.
+TEST(loja, regrasComoSerieDeLinhas) {
+    Regras regras;
+    Serie<Linha> modelo{Linha(livre)};
+    auto escreve = [&](int32_t i, int32_t c, const std::string& texto) {
+        regras.em(i).em(c) = texto;
+        modelo.em(i).em(c) = texto;
+    };
+    auto confere = [&](const char* quando) {
+        SCOPED_TRACE(quando);
+        EXPECT_EQ(regras.tamanho(), modelo.tamanho());
+        for (int32_t i = -1; i <= modelo.tamanho() + 2; ++i) {
+            EXPECT_EQ(regras[i].tamanho(), modelo[i].tamanho()) << "linha " << i;
+            for (int32_t c = -1; c <= 8; ++c)
+                EXPECT_EQ(regras[i][c], modelo[i][c]) << "linha " << i << " celula " << c;
+        }
+    };
+    for (int32_t i = 1; i <= 4; ++i)
+        for (int32_t c = 1; c <= i; ++c) escreve(i, c, "n" + std::to_string(i % 2) + "x");
+    confere("em ordem");
+    escreve(2, 5, "sn");  // row 2 grows after rows 3 and 4 were written
+    escreve(6, 3, "");    // a row started past its first cells, the empty name
+    escreve(3, 1, "v");   // a cell rewritten
+    escreve(4, 2, ".");   // "." reads as never written
+    escreve(2, 6, "sv");  // the moved row grows again
+    confere("fora de ordem");
+
+    const std::vector<int32_t> origem = {0, 3, 1, 4, 2};  // rows 5 and 6 past it stay
+    regras.reordena(origem);
+    Serie<Linha> reordenado{Linha(livre)};
+    for (int32_t r = 1; r <= modelo.tamanho(); ++r)
+        reordenado.em(r) = r < 5 ? modelo[origem[r]] : modelo[r];
+    modelo = reordenado;
+    confere("reordenadas");
+
+    regras.limpa();
+    modelo.limpa();
+    confere("limpas");
+    escreve(1, 1, "s");
+    confere("depois de limpas");
+}
