@@ -64,13 +64,15 @@ Carga carrega(const std::string& arquivo, const std::optional<std::string>& inic
 
 }  // namespace
 
+// No sentence is this long; the bound stops a device or a binary file given for the sentences at
+// once, naming it, where reading on would fill memory.
+constexpr size_t maiorLinhaFrases = 1024 * 1024;
+
 std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
-    std::string bytes;
-    if (arquivo == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
-    } else {
-        bytes = bytesDoArquivo(arquivo);
-    }
+    const std::string motivo = "linha de frases com mais de 1 MiB";
+    const std::string bytes =
+        arquivo == "-" ? bytesDoFluxo(entrada, "entrada padr\xC3\xA3o", maiorLinhaFrases, motivo)
+                       : bytesDoArquivo(arquivo, maiorLinhaFrases, motivo);
     return ehUtf8Valido(bytes) ? deUtf8(bytes) : bytes;
 }
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <istream>
+#include <limits>
 #include <utility>
 
 #include "platform/erro_arquivo.h"
@@ -98,7 +100,31 @@ void Entrada::fecha() {
     if (::close(d) != 0) throw ErroArquivo::doSistema(nome_, errno);
 }
 
+namespace {
+
+// Follows the length of the current line across blocks.
+struct ContaLinha {
+    size_t maior;
+    const std::string& arquivo;
+    const std::string& motivo;
+    size_t atual = 0;
+    void conta(const char* bloco, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            atual = bloco[k] == '\n' || bloco[k] == '\r' ? 0 : atual + 1;
+            if (atual > maior) throw ErroArquivo(arquivo, motivo);
+        }
+    }
+};
+
+}  // namespace
+
 std::string bytesDoArquivo(const std::string& arquivo) {
+    return bytesDoArquivo(arquivo, std::numeric_limits<size_t>::max(), {});
+}
+
+std::string bytesDoArquivo(const std::string& arquivo, size_t maiorLinha,
+                           const std::string& motivo) {
+    ContaLinha linha{maiorLinha, arquivo, motivo};
     // Through the system calls: a stream opens a folder and hides why reading it fails, where
     // read gives the reason to report.
     const int descritor = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
@@ -114,8 +140,28 @@ std::string bytesDoArquivo(const std::string& arquivo) {
             throw ErroArquivo::doSistema(arquivo, erro);
         }
         if (lidos == 0) break;
+        try {
+            linha.conta(bloco.data(), static_cast<size_t>(lidos));
+        } catch (const ErroArquivo&) {
+            ::close(descritor);
+            throw;
+        }
         bytes.append(bloco.data(), static_cast<size_t>(lidos));
     }
     ::close(descritor);
+    return bytes;
+}
+
+std::string bytesDoFluxo(std::istream& fluxo, const std::string& nome, size_t maiorLinha,
+                         const std::string& motivo) {
+    ContaLinha linha{maiorLinha, nome, motivo};
+    std::string bytes;
+    std::string bloco(tamanhoBloco, '\0');
+    for (;;) {
+        const std::streamsize n = fluxo.rdbuf()->sgetn(bloco.data(), bloco.size());
+        if (n <= 0) break;
+        linha.conta(bloco.data(), static_cast<size_t>(n));
+        bytes.append(bloco.data(), static_cast<size_t>(n));
+    }
     return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "platform/dialogos.h"
@@ -69,3 +70,11 @@ private:
 // failure to open or to read it (a folder given for a file included) throws ErroArquivo with the
 // system's reason.
 std::string bytesDoArquivo(const std::string& arquivo);
+// The same, for files read a line at a time: a line (the bytes between LFs or CRs) longer than
+// maiorLinha throws ErroArquivo with the reason given as soon as the bound is passed, so that a
+// device or a binary file stops at once instead of filling memory.
+std::string bytesDoArquivo(const std::string& arquivo, size_t maiorLinha,
+                           const std::string& motivo);
+// That bound on what a stream (standard input) gives, named nome in the error.
+std::string bytesDoFluxo(std::istream& fluxo, const std::string& nome, size_t maiorLinha,
+                         const std::string& motivo);

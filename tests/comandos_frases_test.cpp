@@ -191,3 +191,50 @@ TEST(comandosFrases, bytesQuaisquer) {
     EXPECT_EQ(executaTeste({pasta / "g.pl", pasta / "lixo", std::nullopt}, d, in, out, err), 1);
     EXPECT_NE(out.str().find(" falharam\n"), std::string::npos);
 }
+
+// A line of sentences past 1 MiB (a device, a binary file) is a file error naming the sentences
+// or the suite at once, not a read until memory runs out; a line at the bound still reads.
+TEST(comandosFrases, linhaLonga) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g.pl", gramatica);
+    const size_t limite = 1024 * 1024;
+    escreveArquivo(pasta / "no_limite", "o menino viu\r\n" + std::string(limite, 'x') + "\n");
+    escreveArquivo(pasta / "longa", "o menino viu\n" + std::string(limite + 1, 'x'));
+    struct Caso {
+        const char* nome;
+        bool teste;                              // the suite of test, else the sentences of parse
+        std::string arquivo, entrada, nomeErro;  // nomeErro empty: reads
+    };
+    const std::vector<Caso> casos = {
+        {"dispositivo", false, "/dev/zero", "", "/dev/zero"},
+        {"dispositivoBateria", true, "/dev/zero", "", "/dev/zero"},
+        {"arquivo", false, pasta / "longa", "", pasta / "longa"},
+        {"entradaPadrao", false, "-", std::string(limite + 1, 'x'), "entrada padr\xC3\xA3o"},
+        {"entradaBateria", true, "-", "a\r" + std::string(limite + 1, 'x'),
+         "entrada padr\xC3\xA3o"},
+        {"noLimite", false, pasta / "no_limite", "", ""},
+        {"noLimiteBateria", true, pasta / "no_limite", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DialogosRoteiro d;
+        std::istringstream in(c.entrada);
+        std::ostringstream out, err;
+        try {
+            const int status =
+                c.teste ? executaTeste({pasta / "g.pl", c.arquivo, std::nullopt}, d, in, out, err)
+                        : executaParse({pasta / "g.pl", {}, c.arquivo, std::nullopt, 1}, d, in, out,
+                                       err);
+            EXPECT_TRUE(c.nomeErro.empty()) << "read with status " << status;
+            // The long word has no parse; the first sentence does.
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(
+                out.str().find(c.teste ? "1 passaram, 1 falharam\n" : "frase: o menino viu\n"),
+                std::string::npos);
+        } catch (const ErroArquivo& e) {
+            EXPECT_EQ(e.arquivo(), c.nomeErro);
+            EXPECT_EQ(e.motivo(), "linha de frases com mais de 1 MiB");
+            EXPECT_TRUE(out.str().empty());
+        }
+    }
+}
