@@ -104,21 +104,27 @@ TEST(parseFormatos, semAnaliseEUso) {
 }
 
 // The lean program hands the pictures to the Qt one, which draws them without a display: one
-// file per parse, numbered across the sentences, each named on the output.
+// file per parse, numbered across the sentences, each named on the output. Without a session
+// (no XDG_RUNTIME_DIR) Qt says nothing on stderr, and the private runtime folder made for it is
+// gone at the exit.
 TEST(parseFormatos, figurasSemTela) {
     PastaTemporaria pasta;
     const fs::path luneta = fs::path(CALVISTO_CASOS) / "vistas" / "luneta" / "gramatica";
     fs::create_directory(pasta.caminho() / "figuras");
+    fs::create_directory(pasta.caminho() / "tmp");
     for (const char* forma : {"svg", "png"}) {
         SCOPED_TRACE(forma);
         const std::string comando = "cd '" + pasta.caminho().string() +
-                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                                    "-u XDG_RUNTIME_DIR TMPDIR=tmp '" +
                                     CALVISTO_PROGRAMA + "' parse '" + luneta.string() +
                                     "' 'joao viu peixe com a luneta' 'joao viu peixe' --format " +
                                     forma + " --out figuras > saida 2> erros";
         const int r = std::system(comando.c_str());
         ASSERT_TRUE(WIFEXITED(r));
         EXPECT_EQ(WEXITSTATUS(r), 0) << leArquivo(pasta / "erros");
+        EXPECT_EQ(leArquivo(pasta / "erros"), "");
+        EXPECT_TRUE(fs::is_empty(pasta.caminho() / "tmp"));
         const std::string f = std::string(".") + forma;
         EXPECT_EQ(leArquivo(pasta / "saida"),
                   "frase: joao viu peixe com a luneta\nanálises: 2\nfiguras/analise-1" + f +
