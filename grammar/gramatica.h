@@ -54,6 +54,45 @@ struct HashTexto {
     size_t operator()(std::string_view texto) const { return std::hash<std::string_view>{}(texto); }
 };
 
+// Texts kept once for a whole table, each under a number from 1; number 0 is the free cell ".".
+// The lexicon's repeated cells and the phrase rules' names are kept this way, so a cell costs a
+// number, not a string.
+class TextosNumerados {
+public:
+    // The free cell's text, safe to use from any static store.
+    static const std::string& ponto() {
+        static const std::string texto = ".";
+        return texto;
+    }
+    // The number under which texto is kept, given it on first use.
+    uint32_t numeroDe(std::string_view texto) {
+        if (texto == ponto()) return 0;
+        // Most lexicon cells are empty until the arrangement: the empty text's number is kept at
+        // hand.
+        if (texto.empty() && vazio_ != 0) return vazio_;
+        auto achado = numeros_.find(texto);
+        if (achado != numeros_.end()) return achado->second;
+        textos_.emplace_back(texto);
+        const auto numero = static_cast<uint32_t>(textos_.size());
+        numeros_.emplace(textos_.back(), numero);
+        if (texto.empty()) vazio_ = numero;
+        return numero;
+    }
+    const std::string& texto(uint32_t numero) const {
+        return numero == 0 ? ponto() : textos_[numero - 1];
+    }
+    void limpa() {
+        textos_.clear();
+        numeros_.clear();
+        vazio_ = 0;
+    }
+
+private:
+    std::deque<std::string> textos_;  // text number k is textos_[k - 1]
+    std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
+    uint32_t vazio_ = 0;  // the empty text's number, once it has one
+};
+
 // The lexicon: rows of four cells (category, word, pattern, argument text), rows and cells from
 // 1, "." in every cell never written, growing as rows are written, like the other tables. A
 // grammar may hold millions of lexical rules, so a row is kept small: the word stays in the row,
@@ -61,15 +100,11 @@ struct HashTexto {
 // a few argument texts), hold the number of a text kept once for the whole table.
 class Lexico {
     struct Celulas {
-        std::string palavra = livreLexico();
+        std::string palavra = TextosNumerados::ponto();
         uint32_t categoria = 0;  // numbers of texts; 0 is "."
         uint32_t padrao = 0;
         uint32_t argumentos = 0;
     };
-    static const std::string& livreLexico() {
-        static const std::string ponto = ".";
-        return ponto;
-    }
 
 public:
     // Row i for reading: its cells from 1, "." past 4.
@@ -86,7 +121,7 @@ public:
                 case 4:
                     return lexico_->texto(celulas_->argumentos);
                 default:
-                    return livreLexico();
+                    return TextosNumerados::ponto();
             }
         }
         // The number of the text in cell c (1, 3 or 4): rows whose cells hold one text hold one
@@ -160,25 +195,12 @@ public:
     void limpa() {
         blocos_.clear();
         nlinhas_ = 0;
-        textos_.clear();
-        numeros_.clear();
-        vazio_ = 0;
+        textos_.limpa();
     }
     // The last row ever written.
     int32_t tamanho() const { return static_cast<int32_t>(nlinhas_); }
     // The number under which the table keeps texto for cells 1, 3 and 4, given it on first use.
-    uint32_t numeroDe(std::string_view texto) {
-        if (texto == livreLexico()) return 0;
-        // Most cells are empty until the arrangement: the empty text's number is kept at hand.
-        if (texto.empty() && vazio_ != 0) return vazio_;
-        auto achado = numeros_.find(texto);
-        if (achado != numeros_.end()) return achado->second;
-        textos_.emplace_back(texto);
-        const auto numero = static_cast<uint32_t>(textos_.size());
-        numeros_.emplace(textos_.back(), numero);
-        if (texto.empty()) vazio_ = numero;
-        return numero;
-    }
+    uint32_t numeroDe(std::string_view texto) { return textos_.numeroDe(texto); }
 
 private:
     Celulas& linha(int32_t i) {
@@ -191,18 +213,14 @@ private:
         return celulas(static_cast<size_t>(i) - 1);
     }
     Celulas& celulas(size_t k) const { return blocos_[k / linhasPorBloco][k % linhasPorBloco]; }
-    const std::string& texto(uint32_t numero) const {
-        return numero == 0 ? livreLexico() : textos_[numero - 1];
-    }
+    const std::string& texto(uint32_t numero) const { return textos_.texto(numero); }
 
     // Rows in blocks that never move, so a large lexicon never needs room for two copies of
     // itself, as a growing array would.
     static constexpr size_t linhasPorBloco = 4096;
     std::vector<std::unique_ptr<Celulas[]>> blocos_;
     size_t nlinhas_ = 0;
-    std::deque<std::string> textos_;  // text number k is textos_[k - 1]
-    std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
-    uint32_t vazio_ = 0;  // the empty text's number, once it has one
+    TextosNumerados textos_;  // cells 1, 3 and 4
 };
 
 // The phrase rules: rows of cells (cell 1 the head, then the daughters), rows and cells from 1,
@@ -215,17 +233,13 @@ class Regras {
         uint32_t inicio = 0;  // the row's first cell in celulas_
         uint32_t n = 0;       // cells written
     };
-    static const std::string& livreRegras() {
-        static const std::string ponto = ".";
-        return ponto;
-    }
 
 public:
     // Row i for reading: its cells from 1, "." past what was written.
     class Vista {
     public:
         const std::string& operator[](int32_t c) const {
-            if (c < 1 || static_cast<uint32_t>(c) > trecho_.n) return livreRegras();
+            if (c < 1 || static_cast<uint32_t>(c) > trecho_.n) return TextosNumerados::ponto();
             return regras_->texto(regras_->celulas_[trecho_.inicio + static_cast<uint32_t>(c) - 1]);
         }
         // The last cell ever written (every later one reads as free).
@@ -282,8 +296,7 @@ public:
     void limpa() {
         trechos_.clear();
         celulas_.clear();
-        textos_.clear();
-        numeros_.clear();
+        textos_.limpa();
     }
     // The last row ever written.
     int32_t tamanho() const { return static_cast<int32_t>(trechos_.size()); }
@@ -300,20 +313,9 @@ public:
     }
 
 private:
-    const std::string& texto(uint32_t numero) const {
-        return numero == 0 ? livreRegras() : textos_[numero - 1];
-    }
-    uint32_t numeroDe(std::string_view texto) {
-        if (texto == livreRegras()) return 0;
-        auto achado = numeros_.find(texto);
-        if (achado != numeros_.end()) return achado->second;
-        textos_.emplace_back(texto);
-        const auto numero = static_cast<uint32_t>(textos_.size());
-        numeros_.emplace(textos_.back(), numero);
-        return numero;
-    }
+    const std::string& texto(uint32_t numero) const { return textos_.texto(numero); }
     void escreve(int32_t i, int32_t c, std::string_view texto) {
-        const uint32_t numero = numeroDe(texto);
+        const uint32_t numero = textos_.numeroDe(texto);
         Trecho& t = trechos_[static_cast<size_t>(i) - 1];
         const auto celula = static_cast<uint32_t>(c);
         if (celula > t.n) {
@@ -331,10 +333,9 @@ private:
         celulas_[t.inicio + celula - 1] = numero;
     }
 
-    std::vector<Trecho> trechos_;     // row i is trechos_[i - 1]
-    std::vector<uint32_t> celulas_;   // numbers of texts; 0 is "."
-    std::deque<std::string> textos_;  // text number k is textos_[k - 1]
-    std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>> numeros_;
+    std::vector<Trecho> trechos_;    // row i is trechos_[i - 1]
+    std::vector<uint32_t> celulas_;  // numbers of texts; 0 is "."
+    TextosNumerados textos_;         // the names in the cells
 };
 
 // Names to numbers, for the category index: open addressing over one array of slots, the names
