@@ -17,6 +17,12 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
     if (!temAnalise()) motivos_ = ::motivos(*chart_, *tabelas_, palavras);
 }
 
+std::string juntaPalavras(const std::vector<std::string>& palavras) {
+    std::string texto;
+    for (size_t k = 0; k < palavras.size(); ++k) texto += (k > 0 ? " " : "") + palavras[k];
+    return texto;
+}
+
 std::vector<std::string> separaPalavras(const std::string& frase) {
     std::vector<std::string> palavras;
     std::string atual;

@@ -48,6 +48,8 @@ void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas);
 
 // A sentence's words: separated by blanks (space, tab, line breaks); none for a blank line.
 std::vector<std::string> separaPalavras(const std::string& frase);
+// The words again as one sentence, one space between them, as the output shows it.
+std::string juntaPalavras(const std::vector<std::string>& palavras);
 
 // "infinitas" or the count in decimal.
 std::string escreveContagem(const Contagem& c);

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string juntaPalavras(const std::vector<std::string>& palavras) {
-    std::string texto;
-    for (size_t k = 0; k < palavras.size(); ++k) texto += (k > 0 ? " " : "") + palavras[k];
-    return texto;
-}
-
 // The lines of a text, each without its LF or CR LF (a lone CR ends a line too).
 std::vector<std::string> linhas(const std::string& texto) {
     std::vector<std::string> saida;

@@ -10,16 +10,6 @@
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
 
-namespace {
-
-std::string juntaPalavras(const std::vector<std::string>& palavras) {
-    std::string texto;
-    for (size_t k = 0; k < palavras.size(); ++k) texto += (k > 0 ? " " : "") + palavras[k];
-    return texto;
-}
-
-}  // namespace
-
 std::optional<FormatoParse> formatoParse(std::string_view nome) {
     const std::pair<std::string_view, FormatoParse> nomes[] = {
         {"brackets", FormatoParse::brackets}, {"tree", FormatoParse::tree},
