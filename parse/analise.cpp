@@ -4,8 +4,8 @@
 
 #include "parse/motivos.h"
 
-Analisador::Analisador(const GramaticaFrases& gramatica, int32_t inicial)
-    : preparada_(prepara(gramatica, inicial == -2 ? gramatica.inicial : inicial)) {}
+Analisador::Analisador(const GramaticaFrases& gramatica, int32_t inicial, LimitesFiltros limites)
+    : preparada_(prepara(gramatica, inicial == -2 ? gramatica.inicial : inicial, limites)) {}
 
 Analise::Analise(const Analisador& analisador, const std::vector<std::string>& palavras) {
     const GramaticaFrases& g = analisador.gramatica();

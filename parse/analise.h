@@ -13,7 +13,8 @@
 // default, or what categoriaPedida found). Keeps a reference to the grammar.
 class Analisador {
 public:
-    explicit Analisador(const GramaticaFrases& gramatica, int32_t inicial = -2);
+    explicit Analisador(const GramaticaFrases& gramatica, int32_t inicial = -2,
+                        LimitesFiltros limites = {});
     const GramaticaFrases& gramatica() const { return *preparada_.gramatica; }
     const Preparada& preparada() const { return preparada_; }
 

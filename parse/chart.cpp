@@ -5,12 +5,6 @@
 
 namespace {
 
-// Beyond this many preterminals the FIRST and FOLLOW sets would cost more memory than they
-// save work.
-constexpr int32_t maxPreterminais = 8192;
-// Beyond this many categories the left corners' bit sets would take too much memory.
-constexpr size_t maxCategoriasCantos = 16384;
-
 bool cruza(const uint64_t* a, const uint64_t* b, int32_t n) {
     for (int32_t k = 0; k < n; ++k)
         if (a[k] & b[k]) return true;
@@ -91,7 +85,7 @@ void fecha(const std::vector<std::vector<int32_t>>& depende, uint64_t* linhas, i
 
 }  // namespace
 
-Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
+Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limites) {
     Preparada p;
     p.gramatica = &g;
     p.inicial = inicial;
@@ -171,7 +165,7 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
             if (!p.anulavel[f.categoria]) break;
         }
     }
-    if (ncat <= maxCategoriasCantos) {
+    if (ncat <= limites.categoriasCantos) {
         // A category's left corners: itself and the closure of "begins".
         const auto nb = static_cast<int32_t>((ncat + 63) / 64);
         p.palavrasPorCanto = nb;
@@ -179,7 +173,7 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial) {
         for (size_t a = 0; a < ncat; ++a) p.cantos[a * nb + a / 64] |= 1ull << (a % 64);
         fecha(comeca, p.cantos.data(), nb);
     }
-    if (npre + 1 > maxPreterminais || inicial < 0) return p;
+    if (npre + 1 > limites.preterminais || inicial < 0) return p;
 
     const int32_t n = (npre + 1 + 63) / 64;
     p.palavrasPorConjunto = n;

@@ -45,7 +45,16 @@ struct Preparada {
     std::vector<uint64_t> cantos;
 };
 
-Preparada prepara(const GramaticaFrases& g, int32_t inicial);
+// Where the filters stop paying: beyond this many preterminals the FIRST and FOLLOW sets would
+// cost more memory than they save work, and beyond this many categories the left corners' bit
+// sets would take too much memory. Past either, the chart runs without that filter, with the
+// same results.
+struct LimitesFiltros {
+    int32_t preterminais = 8192;
+    size_t categoriasCantos = 16384;
+};
+
+Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limites = {});
 
 // The shared packed forest, Scott-style, as the Earley chart builds it. An item node is an
 // Earley item (rule, ponto daughters recognised, from origem to fim); its alternatives are the

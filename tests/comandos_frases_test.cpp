@@ -189,7 +189,8 @@ TEST(comandosFrases, bytesQuaisquer) {
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(executaTeste({pasta / "g.pl", pasta / "lixo", std::nullopt}, d, in, out, err), 1);
-    EXPECT_NE(out.str().find(" falharam\n"), std::string::npos);
+    // Every one of the eight items fails: the grammar's only sentences are "" and a's.
+    EXPECT_NE(out.str().find("\n0 passaram, 8 falharam\n"), std::string::npos);
 }
 
 // A line of sentences past 1 MiB (a device, a binary file) is a file error naming the sentences

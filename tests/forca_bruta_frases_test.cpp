@@ -217,6 +217,11 @@ TEST(forcaBrutaFrases, arvoresEContagens) {
         std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(texto, "g.pl", d);
         ASSERT_TRUE(g.has_value());
         const Analisador analisador(*g);
+        // The same grammar with both filters switched off, as a grammar past their limits
+        // runs: the same count and the same trees in the same order.
+        const Analisador semFiltros(*g, -2, {0, 0});
+        ASSERT_FALSE(semFiltros.preparada().filtra());
+        ASSERT_TRUE(semFiltros.preparada().cantos.empty());
         for (int tamanho = 0; tamanho <= 3; ++tamanho) {
             std::vector<std::string> frase;
             for (int w = 0; w < tamanho; ++w) frase.push_back(sorteio() % 2 ? "u" : "v");
@@ -243,6 +248,14 @@ TEST(forcaBrutaFrases, arvoresEContagens) {
             SCOPED_TRACE(f);
             EXPECT_EQ(escreveContagem(analise.contagem()), std::to_string(esperadas.size()));
             EXPECT_EQ(obtidas, esperadas);
+            const Analise direta(semFiltros, frase);
+            EXPECT_EQ(escreveContagem(direta.contagem()), escreveContagem(analise.contagem()));
+            std::vector<std::string> emOrdem, diretas;
+            for (CursorArvores c = analise.arvores(); emOrdem.size() < 50 && c.proxima(arvore);)
+                emOrdem.push_back(escreveArvore(arvore));
+            for (CursorArvores c = direta.arvores(); diretas.size() < 50 && c.proxima(arvore);)
+                diretas.push_back(escreveArvore(arvore));
+            EXPECT_EQ(diretas, emOrdem);
             ++comparadas;
             comAnalise += !esperadas.empty();
         }
