@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
-#include "app/linha_comando.h"
-#include "app/processo.h"
+#include "cli/linha_comando.h"
+#include "platform/processo.h"
 #ifdef CALVISTO_COM_JANELA
-#include "app/figura_frase.h"
-#include "app/janela.h"
+#include "drawing/figura_frase.h"
+#include "window/janela.h"
 #endif
 
 // Built twice: as calvisto, which links no Qt and hands a window over to the Qt program, and as

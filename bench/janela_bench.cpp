@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/formulario.h"
-#include "app/janela.h"
+#include "window/formulario.h"
+#include "window/janela.h"
 
 namespace {
 

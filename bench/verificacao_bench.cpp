@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/medidas.h"
-#include "parse/verificacao.h"
+#include "check/verificacao.h"
 
 namespace {
 

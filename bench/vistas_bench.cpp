@@ -14,7 +14,7 @@
 
 #include "parse/analise.h"
 #include "platform/dialogos.h"
-#include "views/desenho.h"
+#include "drawing/desenho.h"
 #include "views/reducoes.h"
 #include "views/textos.h"
 

@@ -270,3 +270,32 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
     if (g.lidas == nullptr) arruma(g);
     return true;
 }
+
+bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
+                        std::vector<RegraLida>& lidas, Dialogos& dialogos) {
+    // Faults counted here, whatever dialogos does with them.
+    class Contados : public Dialogos {
+    public:
+        explicit Contados(Dialogos& d) : d_(d) {}
+        void mensagem(const std::string& t) override { d_.mensagem(t); }
+        void falha(const std::string& t, Posicao onde) override {
+            houve = true;
+            d_.falha(t, onde);
+        }
+        bool pergunta(const std::string& t) override { return d_.pergunta(t); }
+        std::string pedeTexto(const std::string& a, const std::string& b,
+                              const std::string& c) override {
+            return d_.pedeTexto(a, b, c);
+        }
+        bool houve = false;
+
+    private:
+        Dialogos& d_;
+    } contados(dialogos);
+    Gramatica g;
+    g.lidas = &lidas;
+    Entrada entrada = Entrada::deBytes(texto, nome);
+    inicializa(g);
+    analisa(g, entrada, contados);
+    return !contados.houve;
+}

@@ -33,3 +33,9 @@ bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
 bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
 bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
 bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+
+// The sentence commands' reading of a text made from a grammar file's bytes (decoded, comments
+// blanked): every rule recorded as written into lidas, nothing arranged, no file written. True
+// when the reading reported no fault.
+bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
+                        std::vector<RegraLida>& lidas, Dialogos& dialogos);

@@ -5,7 +5,7 @@
 #include "grammar/gramatica.h"
 #include "grammar/leitor.h"
 #include "platform/cp1252.h"
-#include "reduction/reducao.h"
+#include "platform/entrada.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
 }
 
 std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Dialogos& dialogos) {
-    return carregaGramaticaDeBytes(leBytesGramatica(arquivo), arquivo, dialogos);
+    return carregaGramaticaDeBytes(bytesDoArquivo(arquivo), arquivo, dialogos);
 }
 
 int32_t categoriaPedida(const GramaticaFrases& g, std::string_view pedido) {

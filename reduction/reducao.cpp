@@ -6,7 +6,7 @@
 #include "gpsg/gpsg.h"
 #include "grammar/leitor.h"
 #include "lfg/esquemas.h"
-#include "lfg/estruturas.h"
+#include "reduction/estruturas.h"
 #include "lfg/lfg.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
@@ -92,37 +92,4 @@ bool nomeiaEsquemas(Gramatica& g, const std::string& gramatica, const std::strin
     gravaEstruturas(g, pasta);
     gravaLFG(g, pasta);
     return true;
-}
-
-std::string leBytesGramatica(const std::string& gramatica) {
-    return bytesDoArquivo(gramatica);
-}
-
-bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
-                        std::vector<RegraLida>& lidas, Dialogos& dialogos) {
-    // Faults counted here, whatever dialogos does with them.
-    class Contados : public Dialogos {
-    public:
-        explicit Contados(Dialogos& d) : d_(d) {}
-        void mensagem(const std::string& t) override { d_.mensagem(t); }
-        void falha(const std::string& t, Posicao onde) override {
-            houve = true;
-            d_.falha(t, onde);
-        }
-        bool pergunta(const std::string& t) override { return d_.pergunta(t); }
-        std::string pedeTexto(const std::string& a, const std::string& b,
-                              const std::string& c) override {
-            return d_.pedeTexto(a, b, c);
-        }
-        bool houve = false;
-
-    private:
-        Dialogos& d_;
-    } contados(dialogos);
-    Gramatica g;
-    g.lidas = &lidas;
-    Entrada entrada = Entrada::deBytes(texto, nome);
-    inicializa(g);
-    analisa(g, entrada, contados);
-    return !contados.houve;
 }

@@ -41,14 +41,6 @@ std::string mensagemSaidaSobreGramatica(const std::string& saida);
 // complete.
 bool leGramatica(Gramatica& g, const std::string& gramatica, Dialogos& dialogos);
 
-// The sentence commands' two steps: the grammar file's bytes, whole (a failure throws
-// ErroArquivo), and the reading of a text made from them, every rule recorded as written into
-// lidas (nothing arranged, no file written). The loader for sentences (parse/) decodes the
-// bytes and blanks the comments between the two. True when the reading reported no fault.
-std::string leBytesGramatica(const std::string& gramatica);
-bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
-                        std::vector<RegraLida>& lidas, Dialogos& dialogos);
-
 // leGramatica, then "Estruturas" in pasta after a complete reading: what both reductions do
 // before their writer. No guard: the reductions below check before calling it.
 bool leComEstruturas(Gramatica& g, const std::string& gramatica, const std::string& pasta,

@@ -6,7 +6,7 @@
 
 #include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
-#include "lfg/estruturas.h"
+#include "reduction/estruturas.h"
 #include "platform/erro_arquivo.h"
 
 namespace {

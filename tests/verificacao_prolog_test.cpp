@@ -13,7 +13,7 @@
 #include "apoio/prolog.h"
 #include "apoio/roteiro.h"
 #include "parse/gramatica_frases.h"
-#include "parse/verificacao.h"
+#include "check/verificacao.h"
 
 namespace {
 

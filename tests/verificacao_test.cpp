@@ -1,4 +1,4 @@
-#include "parse/verificacao.h"
+#include "check/verificacao.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/frase_janela.h"
-#include "app/janela.h"
+#include "window/frase_janela.h"
+#include "window/janela.h"
 
 namespace {
 

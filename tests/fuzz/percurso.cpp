@@ -7,7 +7,7 @@
 #include "grammar/gramatica.h"
 #include "parse/analise.h"
 #include "parse/geracao.h"
-#include "parse/verificacao.h"
+#include "check/verificacao.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
 #include "views/reducoes.h"

@@ -9,8 +9,8 @@
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
-#include "app/formulario.h"
-#include "app/janela.h"
+#include "window/formulario.h"
+#include "window/janela.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <QWidget>
 
 #include "apoio/roteiro.h"
-#include "app/dialogos_qt.h"
-#include "app/formulario.h"
+#include "window/dialogos_qt.h"
+#include "window/formulario.h"
 
 // The window's own dialogs, scripted: answers come from queues, and every call is recorded. An
 // empty queue cancels a file dialog, answers Cancel to the close question and Cancelar to a

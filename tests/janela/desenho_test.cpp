@@ -12,7 +12,7 @@
 #include "apoio/roteiro.h"
 #include "parse/analise.h"
 #include "platform/erro_arquivo.h"
-#include "views/desenho.h"
+#include "drawing/desenho.h"
 #include "views/textos.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "apoio_janela.h"
-#include "app/dialogos_qt.h"
-#include "app/formulario.h"
-#include "app/janela.h"
+#include "window/dialogos_qt.h"
+#include "window/formulario.h"
+#include "window/janela.h"
 
 namespace {
 

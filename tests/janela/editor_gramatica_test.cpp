@@ -9,7 +9,7 @@
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
-#include "app/formulario.h"
+#include "window/formulario.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
-#include "app/formulario.h"
-#include "app/formulario_realce.h"
-#include "app/janela.h"
-#include "app/sobre.h"
+#include "window/formulario.h"
+#include "window/formulario_realce.h"
+#include "window/janela.h"
+#include "window/sobre.h"
 #include "platform/cp1252.h"
 
 namespace {

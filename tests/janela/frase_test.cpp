@@ -10,9 +10,9 @@
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
-#include "app/formulario.h"
-#include "app/frase_janela.h"
-#include "app/janela.h"
+#include "window/formulario.h"
+#include "window/frase_janela.h"
+#include "window/janela.h"
 
 namespace {
 

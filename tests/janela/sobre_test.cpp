@@ -4,10 +4,10 @@
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
-#include "app/formulario.h"
-#include "app/janela.h"
-#include "app/janela_figuras.h"
-#include "app/sobre.h"
+#include "window/formulario.h"
+#include "window/janela.h"
+#include "window/janela_figuras.h"
+#include "window/sobre.h"
 
 class TesteSobre : public QObject {
     Q_OBJECT

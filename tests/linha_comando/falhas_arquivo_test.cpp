@@ -20,7 +20,7 @@
 
 #include "apoio/arquivos.h"
 #include "apoio/gramaticas.h"
-#include "app/linha_comando.h"
+#include "cli/linha_comando.h"
 
 namespace fs = std::filesystem;
 

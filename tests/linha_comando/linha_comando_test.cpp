@@ -1,4 +1,4 @@
-#include "app/linha_comando.h"
+#include "cli/linha_comando.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "apoio/arquivos.h"
 #include "apoio/gramaticas.h"
-#include "app/dialogos_terminal.h"
+#include "cli/dialogos_terminal.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "apoio/arquivos.h"
-#include "app/linha_comando.h"
+#include "cli/linha_comando.h"
 
 namespace fs = std::filesystem;
 

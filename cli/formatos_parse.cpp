@@ -1,4 +1,4 @@
-#include "views/comando_parse.h"
+#include "cli/formatos_parse.h"
 
 #include <filesystem>
 #include <utility>

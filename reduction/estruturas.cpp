@@ -1,4 +1,4 @@
-#include "lfg/estruturas.h"
+#include "reduction/estruturas.h"
 
 #include "platform/saida.h"
 

@@ -1,4 +1,4 @@
-#include "app/linha_comando.h"
+#include "cli/linha_comando.h"
 
 #include <deque>
 #include <filesystem>
@@ -15,12 +15,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/dialogos_terminal.h"
-#include "app/processo.h"
+#include "cli/dialogos_terminal.h"
+#include "platform/processo.h"
 #include "grammar/gramatica.h"
 #include "parse/geracao.h"
-#include "parse/verificacao.h"
-#include "parse/comandos.h"
+#include "check/verificacao.h"
+#include "cli/comandos_frases.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"

@@ -1,4 +1,4 @@
-#include "app/formulario.h"
+#include "window/formulario.h"
 
 #include <sys/stat.h>
 
@@ -19,10 +19,10 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "app/formulario_realce.h"
-#include "app/frase_janela.h"
-#include "app/janela_figuras.h"
-#include "app/sobre.h"
+#include "window/formulario_realce.h"
+#include "window/frase_janela.h"
+#include "window/janela_figuras.h"
+#include "window/sobre.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
 #include "reduction/reducao.h"

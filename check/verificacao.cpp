@@ -1,4 +1,4 @@
-#include "parse/verificacao.h"
+#include "check/verificacao.h"
 
 #include <algorithm>
 #include <ostream>
@@ -12,7 +12,6 @@
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
-#include "reduction/reducao.h"
 
 namespace {
 
@@ -563,7 +562,7 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
 }
 
 int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std::ostream& erros) {
-    std::string bytes = leBytesGramatica(opcoes.gramatica);
+    std::string bytes = bytesDoArquivo(opcoes.gramatica);
 
     // The names come from a terminal, in UTF-8; the grammar's texts are Windows-1252.
     bool inicioValido = true;

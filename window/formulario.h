@@ -15,9 +15,9 @@
 #include <QString>
 #include <QTextEdit>
 
-#include "app/dialogos_qt.h"
-#include "app/editor_gramatica.h"
-#include "app/formulario_arquivos.h"
+#include "window/dialogos_qt.h"
+#include "window/editor_gramatica.h"
+#include "window/formulario_arquivos.h"
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
 

@@ -1,4 +1,4 @@
-#include "app/descricao_falha.h"
+#include "cli/descricao_falha.h"
 
 #include <cerrno>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/figura_frase.h"
+#include "drawing/figura_frase.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "app/processo.h"
-#include "views/desenho.h"
+#include "platform/processo.h"
+#include "drawing/desenho.h"
 
 namespace {
 

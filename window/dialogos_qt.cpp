@@ -1,4 +1,4 @@
-#include "app/dialogos_qt.h"
+#include "window/dialogos_qt.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 
-#include "app/dialogos_qt.h"
-#include "app/formulario.h"
-#include "app/sobre.h"
+#include "window/dialogos_qt.h"
+#include "window/formulario.h"
+#include "window/sobre.h"
 
 // Opens the main window, with gramatica (unless empty) loaded as by "&Abrir ...", and runs until
 // it closes. Returns the process's exit status. The arguments were the command line's to parse,

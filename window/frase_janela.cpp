@@ -1,4 +1,4 @@
-#include "app/frase_janela.h"
+#include "window/frase_janela.h"
 
 #include <algorithm>
 #include <deque>
@@ -19,7 +19,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
-#include "app/editor_gramatica.h"
+#include "window/editor_gramatica.h"
 #include "grammar/gramatica.h"
 #include "parse/gramatica_frases.h"
 #include "platform/cp1252.h"

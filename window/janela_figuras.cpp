@@ -1,4 +1,4 @@
-#include "app/janela_figuras.h"
+#include "window/janela_figuras.h"
 
 #include <QImage>
 #include <QPainter>

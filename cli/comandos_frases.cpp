@@ -1,4 +1,4 @@
-#include "parse/comandos.h"
+#include "cli/comandos_frases.h"
 
 #include <istream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "views/desenho.h"
+#include "drawing/desenho.h"
 
 #include <algorithm>
 #include <functional>

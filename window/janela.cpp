@@ -1,4 +1,4 @@
-#include "app/janela.h"
+#include "window/janela.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include "app/janela_figuras.h"
+#include "window/janela_figuras.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/descricao_falha.h"
+#include "cli/descricao_falha.h"
 #include "platform/dialogos.h"
 #include "platform/saida.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parse/comandos.h"
+#include "cli/comandos_frases.h"
 #include "platform/dialogos.h"
 #include "views/reducoes.h"
 #include "views/textos.h"

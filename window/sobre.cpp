@@ -1,10 +1,10 @@
-#include "app/sobre.h"
+#include "window/sobre.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
-#include "app/janela_figuras.h"
+#include "window/janela_figuras.h"
 
 void PainelChanfrado::paintEvent(QPaintEvent*) {
     QPainter p(this);

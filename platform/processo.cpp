@@ -1,4 +1,4 @@
-#include "app/processo.h"
+#include "platform/processo.h"
 
 #include <cerrno>
 #include <csignal>

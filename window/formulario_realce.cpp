@@ -1,4 +1,4 @@
-#include "app/formulario_realce.h"
+#include "window/formulario_realce.h"
 
 namespace {
 bool ehCaractereNome(QChar c) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "views/comando_parse.h"
+#include "cli/formatos_parse.h"
 
 namespace CLI {
 class App;

@@ -1,4 +1,4 @@
-#include "app/editor_gramatica.h"
+#include "window/editor_gramatica.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "parse/verificacao.h"
+#include "check/verificacao.h"
 #include "platform/cp1252.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/dialogos_terminal.h"
+#include "cli/dialogos_terminal.h"
 
 #include <istream>
 #include <ostream>

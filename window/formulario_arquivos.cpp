@@ -1,4 +1,4 @@
-#include "app/formulario_arquivos.h"
+#include "window/formulario_arquivos.h"
 
 #include <cerrno>
 #include <cstdio>
