@@ -8,6 +8,7 @@
 #include "gpsg/regras_lp.h"
 #include "grammar/gramatica.h"
 #include "grammar/leitor.h"
+#include "parse/grafo.h"
 #include "parse/gramatica_frases.h"
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
@@ -117,62 +118,24 @@ bool unificam(const std::vector<Argumento>& a, const std::vector<Argumento>& b) 
     return true;
 }
 
-// Strongly connected components of a graph of categories, without recursion (a chain of ten
-// thousand rules would otherwise be ten thousand frames deep). componente[v] is v's component;
+// Strongly connected components of a graph of categories. componente[v] is v's component;
 // ciclica[k] is true when component k holds a cycle (two nodes or more, or a loop on one).
 struct Componentes {
     std::vector<int32_t> componente;
     std::vector<bool> ciclica;
 };
 
-Componentes componentes(const std::vector<std::vector<int32_t>>& vizinhos) {
-    const int32_t n = static_cast<int32_t>(vizinhos.size());
+Componentes componentesDe(const std::vector<std::vector<int32_t>>& vizinhos) {
     Componentes c;
-    c.componente.assign(n, -1);
-    std::vector<int32_t> indice(n, -1), menor(n, 0), pilha;
-    std::vector<bool> naPilha(n, false);
-    std::vector<std::pair<int32_t, size_t>> chamadas;  // node, next neighbour to visit
-    int32_t proximo = 0;
-    for (int32_t inicio = 0; inicio < n; ++inicio) {
-        if (indice[inicio] >= 0) continue;
-        chamadas.push_back({inicio, 0});
-        indice[inicio] = menor[inicio] = proximo++;
-        pilha.push_back(inicio);
-        naPilha[inicio] = true;
-        while (!chamadas.empty()) {
-            auto& [v, k] = chamadas.back();
-            if (k < vizinhos[v].size()) {
-                const int32_t w = vizinhos[v][k++];
-                if (indice[w] < 0) {
-                    indice[w] = menor[w] = proximo++;
-                    pilha.push_back(w);
-                    naPilha[w] = true;
-                    chamadas.push_back({w, 0});
-                } else if (naPilha[w]) {
-                    menor[v] = std::min(menor[v], indice[w]);
-                }
-                continue;
-            }
-            const int32_t feito = v;
-            chamadas.pop_back();
-            if (!chamadas.empty())
-                menor[chamadas.back().first] = std::min(menor[chamadas.back().first], menor[feito]);
-            if (menor[feito] != indice[feito]) continue;
-            const auto k2 = static_cast<int32_t>(c.ciclica.size());
-            int32_t tamanho = 0;
-            int32_t w;
-            do {
-                w = pilha.back();
-                pilha.pop_back();
-                naPilha[w] = false;
-                c.componente[w] = k2;
-                ++tamanho;
-            } while (w != feito);
-            bool laco = tamanho > 1;
-            for (int32_t x : vizinhos[feito]) laco = laco || x == feito;
-            c.ciclica.push_back(laco);
-        }
-    }
+    c.componente.assign(vizinhos.size(), -1);
+    componentes(vizinhos, [&](const std::vector<int32_t>& membros) {
+        const auto k = static_cast<int32_t>(c.ciclica.size());
+        for (int32_t w : membros) c.componente[w] = k;
+        const int32_t raiz = membros.back();
+        bool laco = membros.size() > 1;
+        for (int32_t x : vizinhos[raiz]) laco = laco || x == raiz;
+        c.ciclica.push_back(laco);
+    });
     return c;
 }
 
@@ -188,7 +151,7 @@ std::vector<std::vector<int32_t>> regrasDosCiclos(int32_t ncategorias,
                                                   const std::vector<Aresta>& arestas) {
     std::vector<std::vector<int32_t>> vizinhos(ncategorias);
     for (const Aresta& a : arestas) vizinhos[a.de].push_back(a.para);
-    const Componentes c = componentes(vizinhos);
+    const Componentes c = componentesDe(vizinhos);
     std::vector<std::vector<int32_t>> porComponente(c.ciclica.size());
     for (const Aresta& a : arestas) {
         const int32_t k = c.componente[a.de];

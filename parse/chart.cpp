@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "parse/grafo.h"
+
 namespace {
 
 bool cruza(const uint64_t* a, const uint64_t* b, int32_t n) {
@@ -27,60 +29,19 @@ bool une(uint64_t* destino, const uint64_t* origem, int32_t n) {
 // the graph times the row's width, where repeated passes over the rules were quadratic on a
 // long chain.
 void fecha(const std::vector<std::vector<int32_t>>& depende, uint64_t* linhas, int32_t n) {
-    const auto v = static_cast<int32_t>(depende.size());
     auto linha = [&](int32_t x) { return linhas + static_cast<size_t>(x) * n; };
-    std::vector<int32_t> indice(v, -1), baixo(v, 0), pilha, componente;
-    std::vector<char> naPilha(v, 0);
-    struct Quadro {
-        int32_t no;
-        size_t proximo;
-    };
-    // An explicit stack of calls: a chain of many thousand categories would overflow recursion.
-    std::vector<Quadro> chamadas;
-    int32_t contador = 0;
-    auto entra = [&](int32_t x) {
-        indice[x] = baixo[x] = contador++;
-        pilha.push_back(x);
-        naPilha[x] = 1;
-        chamadas.push_back({x, 0});
-    };
-    for (int32_t s = 0; s < v; ++s) {
-        if (indice[s] >= 0) continue;
-        entra(s);
-        while (!chamadas.empty()) {
-            const int32_t x = chamadas.back().no;
-            if (chamadas.back().proximo < depende[x].size()) {
-                const int32_t y = depende[x][chamadas.back().proximo++];
-                if (indice[y] < 0)
-                    entra(y);
-                else if (naPilha[y])
-                    baixo[x] = std::min(baixo[x], indice[y]);
-                continue;
-            }
-            chamadas.pop_back();
-            if (!chamadas.empty()) {
-                const int32_t pai = chamadas.back().no;
-                baixo[pai] = std::min(baixo[pai], baixo[x]);
-            }
-            if (baixo[x] != indice[x]) continue;
-            componente.clear();
-            for (int32_t y = -1; y != x;) {
-                y = pilha.back();
-                pilha.pop_back();
-                naPilha[y] = 0;
-                componente.push_back(y);
-            }
-            // Rows inside the component still hold their starting bits, which belong in the
-            // union anyway; rows outside it are finished.
-            uint64_t* raiz = linha(x);
-            for (int32_t m : componente) {
-                if (m != x) une(raiz, linha(m), n);
-                for (int32_t y : depende[m]) une(raiz, linha(y), n);
-            }
-            for (int32_t m : componente)
-                if (m != x) std::copy(raiz, raiz + n, linha(m));
+    componentes(depende, [&](const std::vector<int32_t>& componente) {
+        // Rows inside the component still hold their starting bits, which belong in the union
+        // anyway; rows outside it are finished.
+        const int32_t x = componente.back();
+        uint64_t* raiz = linha(x);
+        for (int32_t m : componente) {
+            if (m != x) une(raiz, linha(m), n);
+            for (int32_t y : depende[m]) une(raiz, linha(y), n);
         }
-    }
+        for (int32_t m : componente)
+            if (m != x) std::copy(raiz, raiz + n, linha(m));
+    });
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "parse/grafo.h"
+
 namespace {
 
 // Renumbers the variables of a pattern by first appearance, in place.
@@ -83,57 +85,6 @@ private:
     std::vector<EntradaTabela>& tabela_;
     std::unordered_map<Padrao, int32_t, HashPadrao> indice_;
 };
-
-// Tarjan's strongly connected components, with an explicit stack, from each root in turn;
-// componente receives each component, the ones it leads to before it.
-template <class Grau, class Sucessor, class Componente>
-void componentes(int32_t n, const std::vector<int32_t>& raizes, Grau grau, Sucessor sucessor,
-                 Componente componente) {
-    std::vector<int32_t> indice(n, -1), baixo(n, 0);
-    std::vector<char> naPilha(n, 0);
-    std::vector<int32_t> pilha, atual;
-    struct Quadro {
-        int32_t v, k;
-    };
-    std::vector<Quadro> chamadas;
-    int32_t proximo = 0;
-    auto entra = [&](int32_t v) {
-        indice[v] = baixo[v] = proximo++;
-        pilha.push_back(v);
-        naPilha[v] = 1;
-        chamadas.push_back({v, 0});
-    };
-    for (int32_t raiz : raizes) {
-        if (indice[raiz] >= 0) continue;
-        entra(raiz);
-        while (!chamadas.empty()) {
-            const int32_t v = chamadas.back().v;
-            if (chamadas.back().k < grau(v)) {
-                const int32_t w = sucessor(v, chamadas.back().k++);
-                if (indice[w] < 0)
-                    entra(w);
-                else if (naPilha[w])
-                    baixo[v] = std::min(baixo[v], indice[w]);
-                continue;
-            }
-            chamadas.pop_back();
-            if (!chamadas.empty()) {
-                const int32_t u = chamadas.back().v;
-                baixo[u] = std::min(baixo[u], baixo[v]);
-            }
-            if (baixo[v] != indice[v]) continue;
-            atual.clear();
-            int32_t w;
-            do {
-                w = pilha.back();
-                pilha.pop_back();
-                naPilha[w] = 0;
-                atual.push_back(w);
-            } while (w != v);
-            componente(atual);
-        }
-    }
-}
 
 }  // namespace
 
