@@ -1,5 +1,6 @@
 #include "gpsg/regras_lp.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -108,4 +109,26 @@ std::vector<FalhaECPO> falhasECPO(const Gramatica& g) {
     std::vector<FalhaECPO> falhas;
     derivaRegrasLP(g, t, &falhas);
     return falhas;
+}
+
+std::vector<ParCategorias> violacoesLP(const TabelasGPSG& t, const std::vector<FilhaLP>& filhas) {
+    std::vector<ParCategorias> violacoes;
+    auto viola = [&](ParCategorias par) {
+        if (std::find(violacoes.begin(), violacoes.end(), par) == violacoes.end())
+            violacoes.push_back(std::move(par));
+    };
+    auto temSubcat = [&](const FilhaLP& f) {
+        return !f.ehPalavra && t.linhaNucleo.count(f.categoria) != 0;
+    };
+    for (size_t a = 0; a < filhas.size(); ++a) {
+        for (size_t b = a + 1; b < filhas.size(); ++b) {
+            const FilhaLP& antes = filhas[a];
+            const FilhaLP& depois = filhas[b];
+            if (t.vivas.count({depois.categoria, antes.categoria}) != 0 &&
+                depois.categoria != antes.categoria)
+                viola({depois.categoria, antes.categoria});
+            if (!temSubcat(antes) && temSubcat(depois)) viola({"SUBCAT", "~SUBCAT"});
+        }
+    }
+    return violacoes;
 }

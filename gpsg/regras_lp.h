@@ -30,3 +30,16 @@ void derivaRegrasLP(const Gramatica& g, TabelasGPSG& t, std::vector<FalhaECPO>* 
 // derivaRegrasLP on tables of its own: every ECPO failure, the first being the rule that
 // "Erro na regra: " names.
 std::vector<FalhaECPO> falhasECPO(const Gramatica& g);
+
+// One daughter of a local tree, for the LP check: its category, and whether it is a word.
+struct FilhaLP {
+    const std::string& categoria;
+    bool ehPalavra;
+};
+
+// The LP rules that the order of one local tree's daughters breaks, each once, as derived (left
+// < right: here right stands before left). LP rules order sisters, neighbours or not: every pair
+// in the wrong order breaks one. A daughter carries SUBCAT when its category was named a lexical
+// head, and the fixed statement SUBCAT < ~SUBCAT is broken by a daughter without SUBCAT before
+// one with it.
+std::vector<ParCategorias> violacoesLP(const TabelasGPSG& t, const std::vector<FilhaLP>& filhas);

@@ -7,6 +7,7 @@
 
 #include "grammar/arranjo.h"
 #include "grammar/categorias.h"
+#include "lfg/equacoes.h"
 #include "platform/saida.h"
 
 namespace {
@@ -159,21 +160,15 @@ void gravaLexico(Gramatica& g, Saida& saida) {
         // text is empty still leaves a line of spaces, and a pattern that begins with a comma
         // writes it twice.
         saida.escreve(recuo);
-        size_t l = 0;
-        size_t k = 0;
-        while (l < padrao.size() && k < argumentos.size()) {
-            // The comma skip steps over one character of the argument text whatever it is.
-            if (padrao[l] == ',') {
-                saida.escreve(recuo);
-                ++l;
-                ++k;
-            }
-            saida.escreve("(i ");
-            saida.escreve(argumentoEm(padrao, l));
-            saida.escreve(")=");
-            saida.escreve(argumentoEm(argumentos, k));
-            saida.escreve("\n");
-        }
+        emparelha(padrao, argumentos,
+                  [&](bool virgula, std::string_view atributo, std::string_view valor) {
+                      if (virgula) saida.escreve(recuo);
+                      saida.escreve("(i ");
+                      saida.escreve(atributo);
+                      saida.escreve(")=");
+                      saida.escreve(valor);
+                      saida.escreve("\n");
+                  });
     }
 }
 
