@@ -16,7 +16,7 @@
 #include "bench/medidas.h"
 #include "parse/analise.h"
 #include "platform/dialogos.h"
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 #include "views/textos.h"
 
 namespace {
@@ -178,7 +178,7 @@ void listaVistas(benchmark::State& state, const char* gramatica) {
     std::optional<GramaticaFrases> g = carrega(state, gramatica, "lista.pl");
     if (!g) return;
     DialogosContados d;
-    const Reducoes reducoes = preparaReducoes(leStore(gramatica), *g, d);
+    const Reducoes reducoes = preparaReducoes(leGramaticaDoTexto(gramatica), regrasLexicas(*g), d);
     const Analisador analisador(*g);
     const Analise analise(analisador, std::vector<std::string>(10000, "a"));
     CursorArvores cursor = analise.arvores();

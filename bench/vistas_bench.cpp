@@ -15,7 +15,7 @@
 #include "parse/analise.h"
 #include "platform/dialogos.h"
 #include "drawing/desenho.h"
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 #include "views/textos.h"
 
 namespace {
@@ -69,7 +69,8 @@ void enterNaJanela(benchmark::State& state) {
     for (auto _ : state) {
         DialogosMudos d;
         std::optional<GramaticaFrases> frases = carregaGramaticaDeBytes(texto, "g", d);
-        const Reducoes reducoes = preparaReducoes(leStore(preparaTexto(texto)), *frases, d);
+        const Reducoes reducoes =
+            preparaReducoes(leGramaticaDoTexto(preparaTexto(texto)), regrasLexicas(*frases), d);
         const Analisador analisador(*frases);
         mostra(analisador, reducoes, *frases, palavras, state);
     }
@@ -80,7 +81,8 @@ void enterComGramaticaLida(benchmark::State& state) {
     const std::vector<std::string> palavras = frase();
     DialogosMudos d;
     std::optional<GramaticaFrases> frases = carregaGramaticaDeBytes(texto, "g", d);
-    const Reducoes reducoes = preparaReducoes(leStore(preparaTexto(texto)), *frases, d);
+    const Reducoes reducoes =
+        preparaReducoes(leGramaticaDoTexto(preparaTexto(texto)), regrasLexicas(*frases), d);
     const Analisador analisador(*frases);
     for (auto _ : state) mostra(analisador, reducoes, *frases, palavras, state);
 }

@@ -32,7 +32,8 @@ EscritaVistas::EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& 
 void EscritaVistas::comeca(const GramaticaFrases& gramatica) {
     gramatica_ = &gramatica;
     // The reductions read the same text the sentence loader read: decoded, comments blanked.
-    reducoes_ = preparaReducoes(leStore(gramatica.texto), gramatica, respostas_);
+    reducoes_ =
+        preparaReducoes(leGramaticaDoTexto(gramatica.texto), regrasLexicas(gramatica), respostas_);
 }
 
 void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analise& analise,

@@ -10,7 +10,7 @@
 
 #include "cli/comandos_frases.h"
 #include "platform/dialogos.h"
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 #include "views/textos.h"
 
 // The forms of `calvisto parse --format`.

@@ -204,3 +204,15 @@ std::string escreveTermo(const GramaticaFrases& g, const RegraFrases& regra,
     texto += ')';
     return texto;
 }
+
+bool ehRegraLexical(const GramaticaFrases& frases, int32_t regra) {
+    return regra >= 1 && static_cast<size_t>(regra) <= frases.regras.size() &&
+           frases.regras[regra - 1].lexical;
+}
+
+std::vector<char> regrasLexicas(const GramaticaFrases& frases) {
+    std::vector<char> lexicas;
+    lexicas.reserve(frases.regras.size());
+    for (const RegraFrases& r : frases.regras) lexicas.push_back(r.lexical);
+    return lexicas;
+}

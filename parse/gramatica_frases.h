@@ -72,6 +72,11 @@ struct GramaticaFrases {
     std::unordered_map<std::string, int32_t> indiceConstantes;
 };
 
+// True when rule regra (counted from 1 in file order) of frases is a lexical rule.
+bool ehRegraLexical(const GramaticaFrases& frases, int32_t regra);
+// For every rule in file order, whether it is a lexical rule.
+std::vector<char> regrasLexicas(const GramaticaFrases& frases);
+
 // A variable, as Prolog reads one: begins with an upper-case letter (accented ones included,
 // in Windows-1252) or "_".
 bool ehVariavelFrases(std::string_view argumento);

@@ -10,7 +10,7 @@
 #include "apoio/roteiro.h"
 #include "parse/analise.h"
 #include "parse/gramatica_frases.h"
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 #include "views/textos.h"
 
 namespace {
@@ -56,7 +56,8 @@ TEST(vistasCasos, formasDeTexto) {
         if (std::filesystem::exists(pasta / "respostas"))
             respostas = linhas(leArquivo((pasta / "respostas").string()));
         DialogosRoteiro dialogos(respostas);
-        const Reducoes reducoes = preparaReducoes(leStore(preparaTexto(texto)), *frases, dialogos);
+        const Reducoes reducoes = preparaReducoes(leGramaticaDoTexto(preparaTexto(texto)),
+                                                  regrasLexicas(*frases), dialogos);
 
         const std::string frase = linhas(leArquivo((pasta / "frase").string())).at(0);
         const Analisador analisador(*frases);

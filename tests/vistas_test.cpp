@@ -8,7 +8,7 @@
 #include "apoio/gramaticas.h"
 #include "apoio/roteiro.h"
 #include "parse/gramatica_frases.h"
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 #include "views/textos.h"
 
 namespace {
@@ -64,12 +64,12 @@ Gramaticas carrega(const std::string& texto, std::vector<std::string> respostas 
     DialogosRoteiro faltas;
     auto frases = carregaGramaticaDeBytes(texto, "g", faltas);
     EXPECT_TRUE(frases.has_value());
-    Gramatica g = leStore(preparaTexto(texto));
+    Gramatica g = leGramaticaDoTexto(preparaTexto(texto));
     // As "&Opções" leaves the store: schema rows renamed in numbering order.
     for (size_t n = 0; n < nomesDeEsquemas.size(); ++n)
         g.esquemas.em(static_cast<int32_t>(n + 1)).em(2) = nomesDeEsquemas[n];
     DialogosRoteiro dialogos(std::move(respostas));
-    Reducoes r = preparaReducoes(std::move(g), *frases, dialogos);
+    Reducoes r = preparaReducoes(std::move(g), regrasLexicas(*frases), dialogos);
     return {std::move(*frases), std::move(r)};
 }
 

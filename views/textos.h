@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "parse/arvore.h"
-#include "views/reducoes.h"
+#include "parse/gramatica_frases.h"
+#include "reduction/reducoes.h"
 #include "views/vista_dcg.h"
 #include "views/vista_gpsg.h"
 #include "views/vista_lfg.h"

@@ -5,7 +5,8 @@
 
 #include "gpsg/tabelas.h"
 #include "parse/arvore.h"
-#include "views/reducoes.h"
+#include "parse/gramatica_frases.h"
+#include "reduction/reducoes.h"
 #include "views/vista_dcg.h"
 
 // What the GPSG reduction says of a node: whether it heads its local tree, its lexicon features,

@@ -8,7 +8,8 @@
 #include "lfg/equacoes.h"
 #include "lfg/festrutura.h"
 #include "parse/arvore.h"
-#include "views/reducoes.h"
+#include "parse/gramatica_frases.h"
+#include "reduction/reducoes.h"
 #include "views/vista_dcg.h"
 
 // What the LFG reduction puts on a node of the c-structure.

@@ -293,13 +293,13 @@ bool TFrase::carrega() {
         if (g) {
             c->gramatica = std::move(*g);
             c->bytes = preparaTexto(bytes);
-            Gramatica loja = leStore(c->bytes);
+            Gramatica loja = leGramaticaDoTexto(c->bytes);
             if (loja_ != nullptr && mesmasRegras(loja, *loja_))
                 for (int32_t n = 1; n <= loja.esquemas.tamanho(); ++n)
                     loja.esquemas.em(n).em(2) = (*loja_).esquemas[n][2];
             DialogosRespostas respostas(respostasGPSG_ ? *respostasGPSG_
                                                        : std::vector<std::string>());
-            c->reducoes = preparaReducoes(std::move(loja), c->gramatica, respostas);
+            c->reducoes = preparaReducoes(std::move(loja), regrasLexicas(c->gramatica), respostas);
         }
         // The start categories: every head, in the order the file first names them; the one
         // chosen stays when it is still there.

@@ -16,7 +16,7 @@
 #include "parse/analise.h"
 #include "platform/dialogos.h"
 #include "drawing/desenho.h"
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 
 class QPlainTextEdit;
 struct Gramatica;

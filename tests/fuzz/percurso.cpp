@@ -10,7 +10,7 @@
 #include "check/verificacao.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 #include "views/textos.h"
 
 void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
@@ -51,8 +51,8 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     // The views of each tree, from what the reductions make of the same text, in every text
     // form: the rule map must hold whatever the reductions' reading made of it.
     DialogosBytes dialogosVistas(respostas, tamanhoRespostas, tamanhoGramatica);
-    const Reducoes reducoes =
-        preparaReducoes(leStore(preparaTexto(texto)), *frases, dialogosVistas);
+    const Reducoes reducoes = preparaReducoes(leGramaticaDoTexto(preparaTexto(texto)),
+                                              regrasLexicas(*frases), dialogosVistas);
     std::vector<VistasDaAnalise> vistas;
     Arvore arvore;
     for (int k = 0; k < 3 && cursor.proxima(arvore); ++k) {

@@ -20,7 +20,8 @@ namespace {
 VistasDaAnalise vistasDe(const std::string& texto, const std::string& frase) {
     DialogosRoteiro dialogos;
     auto frases = carregaGramaticaDeBytes(texto, "g", dialogos);
-    const Reducoes reducoes = preparaReducoes(leStore(preparaTexto(texto)), *frases, dialogos);
+    const Reducoes reducoes =
+        preparaReducoes(leGramaticaDoTexto(preparaTexto(texto)), regrasLexicas(*frases), dialogos);
     const Analisador analisador(*frases);
     const Analise analise(analisador, separaPalavras(frase));
     CursorArvores cursor = analise.arvores();

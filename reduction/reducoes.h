@@ -6,7 +6,6 @@
 
 #include "gpsg/gpsg.h"
 #include "grammar/gramatica.h"
-#include "parse/gramatica_frases.h"
 #include "platform/dialogos.h"
 
 // What the two reductions give the views of a sentence's trees: the store as the reductions read
@@ -28,14 +27,12 @@ struct Reducoes {
     int32_t linhaDe(int32_t regra) const;
 };
 
-// True when rule regra (counted from 1 in file order) of frases is a lexical rule.
-bool ehRegraLexical(const GramaticaFrases& frases, int32_t regra);
-
 // The store read from grammar text (bytes as the sentence loader reads them) as the reductions
 // read it, faults kept silent: the sentence loader has already reported them.
-Gramatica leStore(const std::string& bytes);
+Gramatica leGramaticaDoTexto(const std::string& bytes);
 
 // Completes g (read and arranged; in the window, the store of the last reduction, schemas renamed
 // by "&Opções" included) with the GPSG decisions, asked through dialogos as `gpsg` asks them, and
-// the rule map for frases, the same grammar loaded for sentences.
-Reducoes preparaReducoes(Gramatica g, const GramaticaFrases& frases, Dialogos& dialogos);
+// the rule map for the same grammar's rules in file order, lexicas[k - 1] telling whether rule k
+// is a lexical rule.
+Reducoes preparaReducoes(Gramatica g, const std::vector<char>& lexicas, Dialogos& dialogos);

@@ -1,4 +1,4 @@
-#include "views/reducoes.h"
+#include "reduction/reducoes.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "grammar/leitor.h"
 #include "platform/entrada.h"
 
-Gramatica leStore(const std::string& bytes) {
+Gramatica leGramaticaDoTexto(const std::string& bytes) {
     Gramatica g;
     // Faults are the sentence loader's to report; the views only need what the reading stored.
     DialogosMudos mudos;
@@ -17,7 +17,7 @@ Gramatica leStore(const std::string& bytes) {
     return g;
 }
 
-Reducoes preparaReducoes(Gramatica g, const GramaticaFrases& frases, Dialogos& dialogos) {
+Reducoes preparaReducoes(Gramatica g, const std::vector<char>& lexicas, Dialogos& dialogos) {
     Reducoes r;
     r.g = std::move(g);
     r.gpsg = decideGPSG(r.g, dialogos);
@@ -33,10 +33,10 @@ Reducoes preparaReducoes(Gramatica g, const GramaticaFrases& frases, Dialogos& d
     for (size_t l = 1; l < s.origem.size(); ++l)
         if (s.origem[l] >= 1 && static_cast<size_t>(s.origem[l]) < linhaLida.size())
             linhaLida[s.origem[l]] = static_cast<int32_t>(l);
-    r.linha.assign(frases.regras.size() + 1, 0);
+    r.linha.assign(lexicas.size() + 1, 0);
     int32_t frase = 0, lexical = 0;
-    for (size_t k = 1; k <= frases.regras.size(); ++k) {
-        if (frases.regras[k - 1].lexical) {
+    for (size_t k = 1; k <= lexicas.size(); ++k) {
+        if (lexicas[k - 1]) {
             ++lexical;
             if (s.lexico[lexical][1] != livre) r.linha[k] = lexical;
         } else {
@@ -55,9 +55,4 @@ const std::string* Reducoes::esquemaDe(int32_t r, int32_t j) const {
 
 int32_t Reducoes::linhaDe(int32_t regra) const {
     return regra >= 1 && static_cast<size_t>(regra) < linha.size() ? linha[regra] : 0;
-}
-
-bool ehRegraLexical(const GramaticaFrases& frases, int32_t regra) {
-    return regra >= 1 && static_cast<size_t>(regra) <= frases.regras.size() &&
-           frases.regras[regra - 1].lexical;
 }
