@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "parse/arvores.h"
+#include "parse/cursor_arvores.h"
 #include "parse/chart.h"
 #include "parse/contagem.h"
 #include "parse/gramatica_frases.h"

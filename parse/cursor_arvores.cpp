@@ -1,4 +1,4 @@
-#include "parse/arvores.h"
+#include "parse/cursor_arvores.h"
 
 #include <algorithm>
 
