@@ -44,13 +44,13 @@ constexpr bool ehBranco(char c) {
     return c == ' ' || c == '\n' || c == '\r';
 }
 
-void relataFalha(Entrada& entrada, Dialogos& dialogos) {
+void relataFalha(Entrada& entrada, Relatos& dialogos) {
     dialogos.falha(mensagemFalha, entrada.posicao());
 }
 
 // The closing character esperado, then blanks. On exit ch is the first character after them;
 // when esperado is missing (fault), ch is the character found in its place.
-bool consome(Gramatica& g, Entrada& entrada, Dialogos& dialogos, char esperado) {
+bool consome(Gramatica& g, Entrada& entrada, Relatos& dialogos, char esperado) {
     if (g.ch != esperado) {
         relataFalha(entrada, dialogos);
         return false;
@@ -92,7 +92,7 @@ void leSimbolo(Gramatica& g, Entrada& entrada, int32_t linha, int32_t& celula) {
 
 // daughter := name [ "(" arguments ")" ]. On entry ch is the daughter's first letter; on exit
 // the first character after the daughter and its blanks. Stores it in the next cell of the row.
-void leFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos, int32_t linha, int32_t& celula) {
+void leFilho(Gramatica& g, Entrada& entrada, Relatos& dialogos, int32_t linha, int32_t& celula) {
     const Posicao onde = entrada.posicao();
     leSimbolo(g, entrada, linha, celula);
     const bool temlista = g.ch == '(';
@@ -132,14 +132,14 @@ void leNome(Gramatica& g, Entrada& entrada) {
 // listaCabeca: "(" arguments ")" after a head, into args. On entry ch is "("; on exit the first
 // character after ")" and its blanks, or, when ")" is missing (fault), the character found in
 // its place.
-bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool listaCabeca(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     leArgumentos(g, entrada);
     return consome(g, entrada, dialogos, ')');
 }
 
 // listaFilho: "(" arguments ")" after a daughter; a closed list registers the daughter. Entry and
 // exit as listaCabeca; an unclosed list leaves the daughter unregistered.
-bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool listaFilho(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     leArgumentos(g, entrada);
     if (!consome(g, entrada, dialogos, ')')) return false;
     if (g.lidas == nullptr) registraFilho(g, dialogos, entrada.posicao());
@@ -149,7 +149,7 @@ bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 // leSeta: "-" blanks "-" ">". Blanks may stand between the dashes, not between "-" and ">".
 // On entry ch is the first "-"; on exit the first character after the arrow and its blanks, or
 // the character that broke the arrow.
-bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool leSeta(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     assert(g.ch == '-');
     proximo(g, entrada);
     pulaBrancos(g, entrada);
@@ -164,7 +164,7 @@ bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 // lePalavra: blanks, a word of name characters, blanks, "]" — into cell 2 of lexicon row nlex.
 // On entry ch is the character after "["; on exit the first character after "]" and its
 // blanks, or the character found where "]" should be.
-bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool lePalavra(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     pulaBrancos(g, entrada);
     std::string& palavra = g.lexico.palavra(g.nlex);
     while (ehCaractereNome(g, g.ch)) {
@@ -178,7 +178,7 @@ bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 // analisa: rule := head [ "(" arguments ")" ] arrow ( "[" word "]" | daughter { "," daughter } )
 // "." — repeated until the end of the file. Five faults end the reading at once (the returns
 // below); the others are reported inside the steps and the reading goes on from ch.
-bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool analisa(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     int32_t linha = 1;
     int32_t celula = 1;
     int32_t cabeca = 0;                  // the entry of vetor of the rule's head
@@ -272,25 +272,20 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 }
 
 bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
-                        std::vector<RegraLida>& lidas, Dialogos& dialogos) {
+                        std::vector<RegraLida>& lidas, Relatos& dialogos) {
     // Faults counted here, whatever dialogos does with them.
-    class Contados : public Dialogos {
+    class Contados : public Relatos {
     public:
-        explicit Contados(Dialogos& d) : d_(d) {}
+        explicit Contados(Relatos& d) : d_(d) {}
         void mensagem(const std::string& t) override { d_.mensagem(t); }
         void falha(const std::string& t, Posicao onde) override {
             houve = true;
             d_.falha(t, onde);
         }
-        bool pergunta(const std::string& t) override { return d_.pergunta(t); }
-        std::string pedeTexto(const std::string& a, const std::string& b,
-                              const std::string& c) override {
-            return d_.pedeTexto(a, b, c);
-        }
         bool houve = false;
 
     private:
-        Dialogos& d_;
+        Relatos& d_;
     } contados(dialogos);
     Gramatica g;
     g.lidas = &lidas;

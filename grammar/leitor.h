@@ -22,20 +22,20 @@ constexpr bool ehMaiusculaAlem(unsigned char c) {
 // through dialogos; after a complete reading it arranges the store (arruma). Writes no file.
 // Returns true when the reading was complete (no fatal fault). With g.lidas set (the sentence
 // commands) it records every rule there instead and arranges nothing.
-bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+bool analisa(Gramatica& g, Entrada& entrada, Relatos& dialogos);
 
 // The reader's steps, for tests. Each works on g.ch, the one character of lookahead.
 void proximo(Gramatica& g, Entrada& entrada);
 void pulaBrancos(Gramatica& g, Entrada& entrada);
 void leNome(Gramatica& g, Entrada& entrada);
 // Each returns false when it met its fault (after reporting it).
-bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
-bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
-bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
-bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+bool listaCabeca(Gramatica& g, Entrada& entrada, Relatos& dialogos);
+bool listaFilho(Gramatica& g, Entrada& entrada, Relatos& dialogos);
+bool leSeta(Gramatica& g, Entrada& entrada, Relatos& dialogos);
+bool lePalavra(Gramatica& g, Entrada& entrada, Relatos& dialogos);
 
 // The sentence commands' reading of a text made from a grammar file's bytes (decoded, comments
 // blanked): every rule recorded as written into lidas, nothing arranged, no file written. True
 // when the reading reported no fault.
 bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
-                        std::vector<RegraLida>& lidas, Dialogos& dialogos);
+                        std::vector<RegraLida>& lidas, Relatos& dialogos);

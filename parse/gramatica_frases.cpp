@@ -133,7 +133,7 @@ std::string preparaTexto(std::string bytes) {
 
 std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
-                                                       Dialogos& dialogos) {
+                                                       Relatos& dialogos) {
     const std::string texto = preparaTexto(std::move(bytes));
     std::vector<RegraLida> lidas;
     if (!leRegrasParaFrases(texto, arquivo, lidas, dialogos)) return std::nullopt;
@@ -164,7 +164,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     return g;
 }
 
-std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Dialogos& dialogos) {
+std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Relatos& dialogos) {
     return carregaGramaticaDeBytes(bytesDoArquivo(arquivo), arquivo, dialogos);
 }
 

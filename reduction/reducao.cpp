@@ -52,7 +52,7 @@ std::string mensagemSaidaSobreGramatica(const std::string& saida) {
            "\" sobre a pr\xF3pria gram\xE1tica. Nada foi escrito.";
 }
 
-bool leGramatica(Gramatica& g, const std::string& gramatica, Dialogos& dialogos) {
+bool leGramatica(Gramatica& g, const std::string& gramatica, Relatos& dialogos) {
     // Opened before the reset: when the file cannot be opened the store keeps what it held.
     Entrada entrada(gramatica);
     inicializa(g);

@@ -39,7 +39,7 @@ std::string mensagemSaidaSobreGramatica(const std::string& saida);
 // store, reads it (arranging it after a complete reading) and closes the file. Writes no file,
 // so the commands that only look at a grammar read it here too. True when the reading was
 // complete.
-bool leGramatica(Gramatica& g, const std::string& gramatica, Dialogos& dialogos);
+bool leGramatica(Gramatica& g, const std::string& gramatica, Relatos& dialogos);
 
 // leGramatica, then "Estruturas" in pasta after a complete reading: what both reductions do
 // before their writer. No guard: the reductions below check before calling it.
