@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "drawing/tela.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
 #include "views/textos.h"
@@ -20,10 +21,6 @@ constexpr double margem = 16;
 constexpr double entreIrmas = 24;   // horizontal gap between sister subtrees
 constexpr double entreNiveis = 36;  // vertical gap between a mother's box and its daughters'
 constexpr double entreLinhas = 2;
-
-QString tela(const std::string& cp1252) {
-    return QString::fromUtf8(paraUtf8(cp1252));
-}
 
 QFont fonteDe(Desenho::Estilo estilo) {
     QFont fonte(QStringLiteral("Liberation Sans"));
@@ -169,7 +166,7 @@ Desenho dispoe(const std::vector<NoVista>& nos, std::vector<Bloco> blocos) {
 Bloco blocoSimples(const NoVista& no, const std::string& rotulo) {
     Bloco b;
     b.linhas.push_back(
-        {tela(rotulo), no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
+        {paraTela(rotulo), no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
     return b;
 }
 
@@ -180,7 +177,7 @@ QSizeF matriz(Desenho& d, const FEstrutura& f, int32_t n, double x, double y,
     const FEstrutura::No& no = f.nos[n];
     const Desenho::Estilo estilo = Desenho::Estilo::matriz;
     if (no.atomico || no.atributos.empty() || visto[n]) {
-        const QString texto = no.atomico ? tela(no.valor) : QStringLiteral("[ ]");
+        const QString texto = no.atomico ? paraTela(no.valor) : QStringLiteral("[ ]");
         const QSizeF s = medida(texto, estilo);
         d.textos.push_back({QRectF(QPointF(x, y), s), texto, estilo, -1});
         return s;
@@ -189,10 +186,10 @@ QSizeF matriz(Desenho& d, const FEstrutura& f, int32_t n, double x, double y,
     constexpr double dente = 5, folga = 6;
     double nomes = 0;
     for (const auto& [nome, valor] : no.atributos)
-        nomes = std::max(nomes, medida(tela(nome), estilo).width());
+        nomes = std::max(nomes, medida(paraTela(nome), estilo).width());
     double linhaY = y + 2, largura = 0;
     for (const auto& [nome, valor] : no.atributos) {
-        const QString texto = tela(nome);
+        const QString texto = paraTela(nome);
         const QSizeF s = medida(texto, estilo);
         d.textos.push_back({QRectF(QPointF(x + folga, linhaY), s), texto, estilo, -1});
         const QSizeF v = matriz(d, f, valor, x + folga + nomes + 10, linhaY, visto);
@@ -233,7 +230,7 @@ Desenho desenhaLFG(const VistaLFG& vista) {
         if (!anotacao.empty())
             b.linhas.push_back({QString::fromUtf8(anotacao), Desenho::Estilo::anotacao});
         b.rotulo = static_cast<int32_t>(b.linhas.size());
-        b.linhas.push_back({tela(no.ehPalavra ? no.palavra : no.categoria),
+        b.linhas.push_back({paraTela(no.ehPalavra ? no.palavra : no.categoria),
                             no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
         for (const Equacao& e : vista.lfg[i].equacoes)
             b.linhas.push_back({QString::fromUtf8(textoEquacao(e)), Desenho::Estilo::traco});
@@ -265,9 +262,9 @@ Desenho desenhaGPSG(const VistaGPSG& vista) {
         Bloco b;
         if (g.nucleo) b.linhas.push_back({QStringLiteral("H"), Desenho::Estilo::anotacao});
         b.rotulo = static_cast<int32_t>(b.linhas.size());
-        b.linhas.push_back({tela(no.ehPalavra ? no.palavra : no.categoria),
+        b.linhas.push_back({paraTela(no.ehPalavra ? no.palavra : no.categoria),
                             no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
-        if (!g.tracos.empty()) b.linhas.push_back({tela(g.tracos), Desenho::Estilo::traco});
+        if (!g.tracos.empty()) b.linhas.push_back({paraTela(g.tracos), Desenho::Estilo::traco});
         for (const ParCategorias& par : g.violacoes)
             b.linhas.push_back({QStringLiteral("LP: ") + QString::fromUtf8(textoViolacao(par)),
                                 Desenho::Estilo::violacao});

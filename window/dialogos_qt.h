@@ -8,11 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "drawing/tela.h"
 #include "platform/dialogos.h"
-
-// The logic's bytes are Windows-1252; Qt's strings are Unicode.
-QString paraTela(const std::string& cp1252);
-std::string daTela(const QString& texto);
 
 // The dialogs the logic opens, as real modal Qt dialogs parented to the window.
 class DialogosQt : public Dialogos {

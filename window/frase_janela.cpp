@@ -22,15 +22,12 @@
 #include "window/editor_gramatica.h"
 #include "grammar/gramatica.h"
 #include "parse/gramatica_frases.h"
+#include "drawing/tela.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
 #include "views/textos.h"
 
 namespace {
-
-QString tela(const std::string& cp1252) {
-    return QString::fromUtf8(paraUtf8(cp1252));
-}
 
 // Faults of the pane's grammar are listed in the window, not put up as boxes one by one.
 class DialogosDaFrase : public DialogosMudos {
@@ -313,7 +310,7 @@ bool TFrase::carrega() {
                 visto[k] = 1;
                 const CategoriaFrases& cat = c->gramatica.categorias[k];
                 ComboBox2->addItem(
-                    tela(cat.nome) +
+                    paraTela(cat.nome) +
                         (cat.aridade > 0 ? QStringLiteral("/%1").arg(cat.aridade) : QString()),
                     k);
             }
@@ -349,7 +346,7 @@ void TFrase::analisa() {
     if (!carrega()) {
         Label1->setText(QStringLiteral("gramática com falhas"));
         QStringList linhas;
-        for (const std::string& f : carregada_->falhas) linhas << tela(f);
+        for (const std::string& f : carregada_->falhas) linhas << paraTela(f);
         Label2->setText(linhas.join(QLatin1Char('\n')));
         mostraArvore();
         return;
@@ -374,7 +371,7 @@ void TFrase::analisa() {
         Label1->setText(QString::fromStdString(c.valor.str()) + QStringLiteral(" análises"));
     QStringList motivos;
     for (const std::string& m : analise_->motivos())
-        motivos << QStringLiteral("motivo: ") + tela(m);
+        motivos << QStringLiteral("motivo: ") + paraTela(m);
     Label2->setText(motivos.join(QLatin1Char('\n')));
     cursor_.emplace(analise_->arvores());
     Arvore a;
@@ -441,7 +438,7 @@ void TFrase::exporta() {
     try {
         gravaDesenho(vista->desenho(), *arquivo);
     } catch (const ErroArquivo& e) {
-        erroExportacao(*arquivo, tela(e.motivo()));
+        erroExportacao(*arquivo, paraTela(e.motivo()));
     }
 }
 
