@@ -4,9 +4,7 @@
 
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
-
-// The merge's fault message: unlike the reader's, it has no full stop.
-inline const std::string mensagemCombina = "Gram\xE1tica mal especificada";  // "Gramática ..."
+#include "platform/textos.h"
 
 // The category table upkeep, called by the reader with the name in g.termo and the argument
 // text in g.args. onde is where the reader stands, for the merge's fault.

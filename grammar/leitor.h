@@ -3,9 +3,7 @@
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
 #include "platform/entrada.h"
-
-// The reader's fault message, with its full stop.
-inline const std::string mensagemFalha = "Gram\xE1tica mal especificada.";  // "Gramática ..."
+#include "platform/textos.h"
 
 // The sentence commands' reading: Portuguese words and names carry accents, so there the
 // Windows-1252 letters beyond ASCII count as letters too, lower- and upper-case as these say.
