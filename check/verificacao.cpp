@@ -20,7 +20,7 @@ namespace {
 // would: the checks never ask anything.
 class DialogosColetados : public DialogosMudos {
 public:
-    void falha(const std::string& texto, Posicao onde) override {
+    void falha(const std::string& texto, Posicao onde, const std::string&) override {
         falhas.push_back({onde, true, texto});
     }
     std::vector<Achado> falhas;

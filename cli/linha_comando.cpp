@@ -170,38 +170,26 @@ void confereSaidas(const OpcoesReducao& o) {
 
 int reduz(const OpcoesReducao& o, Terminal& t) {
     std::unique_ptr<Saida> transcricao;
-    std::unique_ptr<CopiaEmMemoria> copia;
     try {
         std::optional<std::deque<std::string>> respostas;
         if (o.temRespostas) respostas = leRespostas(o.respostas, t.entrada);
         if (o.temTranscricao) transcricao = std::make_unique<Saida>(o.transcricao);
-        // A grammar from a pipe is read into memory first, so that its faults can be described
-        // from it. The cap leaves room for the store, about three times the grammar, so a
-        // runaway input ends here with a message.
-        std::string lida = o.gramatica;
-        if (ehCano(o.gramatica)) {
-            const unsigned long long livre = memoriaLivre();
-            copia = std::make_unique<CopiaEmMemoria>(o.gramatica, livre ? livre / 4 : ~0ULL);
-            if (!copia->caminho().empty()) lida = copia->caminho();
-        }
         // Standard input already gave the answers, so it cannot be a terminal to ask on.
         const bool perguntaNoTerminal = t.interativo && !respostas;
         DialogosTerminal dialogos(std::move(respostas), perguntaNoTerminal, t.entrada, t.saida,
-                                  t.erros, o.gramatica, transcricao.get(), lida);
+                                  t.erros, o.gramatica, transcricao.get());
 
         Gramatica g;
         if (o.reducao == "lfg") {
-            if (reduzLFG(g, lida, o.pasta, dialogos) != Desfecho::recusado && o.nomes)
-                nomeiaEsquemas(g, lida, o.pasta, dialogos);
+            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Desfecho::recusado && o.nomes)
+                nomeiaEsquemas(g, o.gramatica, o.pasta, dialogos);
         } else {
-            reduzGPSG(g, lida, o.pasta, dialogos);
+            reduzGPSG(g, o.gramatica, o.pasta, dialogos);
         }
         if (transcricao) transcricao->fecha();
         return dialogos.houveFalha() ? status::falhas : status::ok;
     } catch (const ErroArquivo& e) {
-        // The copy is ours: its failure is the grammar's, under the name the user gave.
-        relata(t.erros,
-               copia && e.arquivo() == copia->caminho() ? ErroArquivo(o.gramatica, e.motivo()) : e);
+        relata(t.erros, e);
         // What reached the transcript before the error stays there; when the transcript itself
         // failed, closing it again would only repeat the same report.
         if (transcricao && e.arquivo() != transcricao->nome()) {
@@ -286,7 +274,7 @@ template <class Comando>
 int comFrases(Terminal& t, const std::string& gramatica, Comando comando) {
     try {
         DialogosTerminal dialogos(std::nullopt, false, t.entrada, t.saida, t.erros, gramatica,
-                                  nullptr, {}, true);
+                                  nullptr);
         return comando(dialogos);
     } catch (const ErroArquivo& e) {
         relata(t.erros, e);

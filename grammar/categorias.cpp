@@ -60,7 +60,8 @@ void combina(Gramatica& g, int32_t entrada, Relatos& dialogos, Posicao onde) {
     std::string& armazenado = g.vetor.em(entrada).args;
     const std::string& novo = g.args;
     if (contaVirgulas(armazenado) != contaVirgulas(novo)) {
-        dialogos.falha(mensagemCombina, onde);
+        dialogos.falha(mensagemCombina, onde,
+                       "o número de argumentos difere do de outra ocorrência desta categoria");
         return;
     }
     // A variable wins over a constant; between two of a kind the stored argument stays. The

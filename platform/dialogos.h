@@ -18,8 +18,10 @@ public:
     virtual ~Relatos() = default;
     // A modal message that returns when the user closes it.
     virtual void mensagem(const std::string& texto) = 0;
-    // A grammar fault: shown like a message; onde is the character the reader stopped at.
-    virtual void falha(const std::string& texto, Posicao onde) = 0;
+    // A grammar fault: shown like a message; onde is the character the reader stopped at, and
+    // descricao (UTF-8, empty when there is nothing to add) what the reader met there, for the
+    // front ends that say more than the message.
+    virtual void falha(const std::string& texto, Posicao onde, const std::string& descricao) = 0;
 };
 
 class Perguntas {
@@ -40,7 +42,7 @@ class Dialogos : public Relatos, public Perguntas {};
 class DialogosMudos : public Dialogos {
 public:
     void mensagem(const std::string&) override {}
-    void falha(const std::string&, Posicao) override {}
+    void falha(const std::string&, Posicao, const std::string&) override {}
     bool pergunta(const std::string&) override { return false; }
     std::string pedeTexto(const std::string&, const std::string&,
                           const std::string& padrao) override {

@@ -22,7 +22,7 @@ void DialogosQt::mensagem(const std::string& texto) {
     caixa.exec();
 }
 
-void DialogosQt::falha(const std::string& texto, Posicao) {
+void DialogosQt::falha(const std::string& texto, Posicao, const std::string&) {
     mensagem(texto);
 }
 

@@ -35,8 +35,8 @@ public:
     DialogosDoFormulario(Dialogos& fora, TFormulario& formulario)
         : fora(fora), formulario(formulario) {}
     void mensagem(const std::string& texto) override { fora.mensagem(texto); }
-    void falha(const std::string& texto, Posicao onde) override {
-        fora.falha(texto, onde);
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override {
+        fora.falha(texto, onde, descricao);
         formulario.mostraFalha(onde);
     }
     bool pergunta(const std::string& texto) override { return fora.pergunta(texto); }

@@ -33,7 +33,7 @@ namespace {
 class DialogosDaFrase : public DialogosMudos {
 public:
     void mensagem(const std::string& texto) override { falhas.push_back(texto); }
-    void falha(const std::string& texto, Posicao onde) override {
+    void falha(const std::string& texto, Posicao onde, const std::string&) override {
         falhas.push_back(std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " +
                          texto);
     }
@@ -47,7 +47,7 @@ public:
     explicit DialogosRespostas(const std::vector<std::string>& respostas)
         : respostas_(respostas.begin(), respostas.end()) {}
     void mensagem(const std::string&) override {}
-    void falha(const std::string&, Posicao) override {}
+    void falha(const std::string&, Posicao, const std::string&) override {}
     bool pergunta(const std::string&) override {
         if (respostas_.empty()) return false;
         const bool sim = ehSim(respostas_.front());
@@ -97,8 +97,8 @@ private:
 void DialogosGravados::mensagem(const std::string& texto) {
     destino_.mensagem(texto);
 }
-void DialogosGravados::falha(const std::string& texto, Posicao onde) {
-    destino_.falha(texto, onde);
+void DialogosGravados::falha(const std::string& texto, Posicao onde, const std::string& descricao) {
+    destino_.falha(texto, onde, descricao);
 }
 bool DialogosGravados::pergunta(const std::string& texto) {
     const bool sim = destino_.pergunta(texto);

@@ -27,7 +27,7 @@ class DialogosGravados : public Dialogos {
 public:
     explicit DialogosGravados(Dialogos& destino) : destino_(destino) {}
     void mensagem(const std::string& texto) override;
-    void falha(const std::string& texto, Posicao onde) override;
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override;
     bool pergunta(const std::string& texto) override;
     std::string pedeTexto(const std::string& titulo, const std::string& pedido,
                           const std::string& padrao) override;
