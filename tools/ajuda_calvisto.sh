@@ -11,16 +11,21 @@ opcoesDaAjuda() {
     "$PROGRAMA" "$@" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u
 }
 
-# The values of COMMAND's --format, as its help lists them: "a (padrão), b, c ou d:" after
-# "--format FORMA", over as many lines as the list takes. Nothing when the command has no
+# The values of COMMAND's --format, as its help lists them after "--format FORMA": "a (padrão),
+# b, c ou d", up to a ":" or to the end of the option's lines. Nothing when the command has no
 # --format.
 formasDaAjuda() {
     local ajuda
     ajuda=$("$PROGRAMA" "$1" --help)
     awk '
-        lendo { texto = texto " " $0 }
-        /^ *--format [A-Z]+ / { lendo = 1; texto = $0; sub(/^ *--format [A-Z]+ */, "", texto) }
-        lendo && texto ~ /:/ { sub(/:.*/, "", texto); print texto; exit }' <<<"$ajuda" |
+        function fim() { sub(/:.*/, "", texto); print texto; lendo = 0; exit }
+        lendo && /^     *[^ -]/ { texto = texto " " $0; if (texto ~ /:/) fim(); next }
+        lendo { fim() }
+        /^ *--format [A-Z]+ / {
+            lendo = 1; texto = $0; sub(/^ *--format [A-Z]+ */, "", texto)
+            if (texto ~ /:/) fim()
+        }
+        END { if (lendo) fim() }' <<<"$ajuda" |
         sed 's/ *(padrão)//g; s/ ou /, /g' | tr ',' '\n' | sed 's/^ *//; s/ *$//; /^$/d'
 }
 
