@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* versao = "Calvisto DCG-LFG-GPSG 1.0";
+constexpr const char* versao = "Calvisto DCG-LFG-GPSG " CALVISTO_VERSAO;
 
 // The options both reductions share, in their --help.
 constexpr const char* opcoesReducao =
