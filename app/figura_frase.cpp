@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include "app/processo.h"
+#include "platform/erro_arquivo.h"
 #include "views/desenho.h"
 
 namespace {
@@ -61,5 +62,11 @@ void gravaFiguraDaAnalise(const VistasDaAnalise& vistas, const std::string& arqu
         static std::unique_ptr<QGuiApplication> aplicacao =
             std::make_unique<QGuiApplication>(argc, argv);
     }
-    gravaDesenho(desenhaAnalise(vistas), QFile::decodeName(QByteArray::fromStdString(arquivo)));
+    try {
+        gravaDesenho(desenhaAnalise(vistas), QFile::decodeName(QByteArray::fromStdString(arquivo)));
+    } catch (const ErroArquivo& e) {
+        // The drawing names the file in Windows-1252, as the window shows it; the terminal
+        // gets the name as the system spells it.
+        throw ErroArquivo(arquivo, e.motivo());
+    }
 }

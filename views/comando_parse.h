@@ -43,11 +43,16 @@ public:
     // A file the run reads besides the grammar (the sentences, the answers): no picture is
     // written over it.
     void protege(std::string arquivo) { lidos_.push_back(std::move(arquivo)); }
+    // The same for the file behind standard input, when the run reads it ("-").
+    void protegeEntradaPadrao() { entradaPadrao_ = true; }
     void comeca(const GramaticaFrases& gramatica) override;
     void frase(const std::vector<std::string>& palavras, const Analise& analise, int64_t maximo,
                std::ostream& saida) override;
 
 private:
+    // The next picture, guarded against the files the run reads; its name on a line.
+    void desenha(const VistasDaAnalise& v, std::ostream& saida);
+
     FormatoParse formato_;
     std::string pasta_;
     Dialogos& respostas_;
@@ -56,4 +61,5 @@ private:
     Reducoes reducoes_;
     int64_t figuras_ = 0;
     std::vector<std::string> lidos_;
+    bool entradaPadrao_ = false;
 };
