@@ -12,10 +12,15 @@
 
 std::optional<FormatoParse> formatoParse(std::string_view nome) {
     const std::pair<std::string_view, FormatoParse> nomes[] = {
-        {"brackets", FormatoParse::brackets}, {"tree", FormatoParse::tree},
-        {"lfg", FormatoParse::lfg},           {"gpsg", FormatoParse::gpsg},
-        {"forest", FormatoParse::forest},     {"json", FormatoParse::json},
-        {"svg", FormatoParse::svg},           {"png", FormatoParse::png},
+        {"brackets", FormatoParse::brackets},
+        {"tree", FormatoParse::tree},
+        {"lfg", FormatoParse::lfg},
+        {"gpsg", FormatoParse::gpsg},
+        {"forest", FormatoParse::forest},
+        {"json", FormatoParse::json},
+        {"json-plano", FormatoParse::jsonPlano},
+        {"svg", FormatoParse::svg},
+        {"png", FormatoParse::png},
     };
     for (const auto& [n, f] : nomes)
         if (n == nome) return f;
@@ -41,7 +46,8 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
     const std::string contagem = escreveContagem(analise.contagem());
     // In LaTeX the lines around the environments are comments, so the output pastes whole.
     const char* const prefixo = formato_ == FormatoParse::forest ? "% " : "";
-    if (formato_ == FormatoParse::json) {
+    const bool ehJson = formato_ == FormatoParse::json || formato_ == FormatoParse::jsonPlano;
+    if (ehJson) {
         comecaJson(saida, frase, contagem);
     } else {
         saida << prefixo << "frase: " << paraUtf8(frase) << '\n';
@@ -68,7 +74,8 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
                 escreveForest(saida, v);
                 break;
             case FormatoParse::json:
-                arvoreJson(saida, v, n);
+            case FormatoParse::jsonPlano:
+                arvoreJson(saida, v, n, formato_ == FormatoParse::jsonPlano);
                 break;
             case FormatoParse::svg:
             case FormatoParse::png:
@@ -79,7 +86,7 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
         }
         confereEscrita(saida);
     }
-    if (formato_ == FormatoParse::json) {
+    if (ehJson) {
         terminaJson(saida, analise.motivos());
     } else {
         for (const std::string& m : analise.motivos())

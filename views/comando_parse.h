@@ -14,7 +14,7 @@
 #include "views/textos.h"
 
 // The forms of `calvisto parse --format`.
-enum class FormatoParse { brackets, tree, lfg, gpsg, forest, json, svg, png };
+enum class FormatoParse { brackets, tree, lfg, gpsg, forest, json, jsonPlano, svg, png };
 
 // The form named, or nothing for a name that is none.
 std::optional<FormatoParse> formatoParse(std::string_view nome);
@@ -34,6 +34,8 @@ using GravaFigura = std::function<void(const VistasDaAnalise&, const std::string
 //                    "motivo:" lines, an empty line;
 //   forest:          the same lines as LaTeX comments around one forest environment per parse;
 //   json:            one object a line per sentence;
+//   json-plano:      the same, each tree and f-structure as one array of nodes, children by
+//                    their index, so the JSON nests no deeper for a deeper tree;
 //   svg, png:        pasta/analise-N.svg (.png), N counted across the sentences, each file's
 //                    name on a line of its own after the "frase:" and "análises:" lines.
 class EscritaVistas : public EscritaFrases {

@@ -149,6 +149,50 @@ void jsonArvore(std::ostream& saida, const std::vector<NoVista>& nos,
     }
 }
 
+// The flat form of a tree: its nodes in one array, in preorder, children by their index in it,
+// so that the JSON nests no deeper for a deeper tree.
+void jsonArvorePlana(std::ostream& saida, const std::vector<NoVista>& nos,
+                     const std::function<void(int32_t)>& extra) {
+    saida << '[';
+    for (size_t i = 0; i < nos.size(); ++i) {
+        const NoVista& no = nos[i];
+        if (i > 0) saida << ',';
+        if (no.ehPalavra) {
+            saida << "{\"palavra\":" << json(no.palavra) << '}';
+            continue;
+        }
+        saida << "{\"rotulo\":" << json(no.categoria) << ",\"argumentos\":[";
+        for (size_t k = 0; k < no.argumentos.size(); ++k)
+            saida << (k ? "," : "") << json(no.argumentos[k]);
+        saida << "],\"regra\":" << std::to_string(no.regra);
+        extra(static_cast<int32_t>(i));
+        saida << ",\"filhos\":[";
+        for (size_t k = 0; k < no.filhos.size(); ++k) saida << (k ? "," : "") << no.filhos[k];
+        saida << "]}";
+    }
+    saida << ']';
+}
+
+// The flat form of an f-structure: its structures in one array, the first the whole, each an
+// atom ({"valor": ...}) or attributes naming the index of their value; a shared value is one
+// index.
+void jsonEstruturaPlana(std::ostream& saida, const FEstrutura& f) {
+    saida << '[';
+    for (size_t n = 0; n < f.nos.size(); ++n) {
+        const FEstrutura::No& no = f.nos[n];
+        if (n > 0) saida << ',';
+        if (no.atomico) {
+            saida << "{\"valor\":" << json(no.valor) << '}';
+            continue;
+        }
+        saida << "{\"atributos\":{";
+        for (size_t k = 0; k < no.atributos.size(); ++k)
+            saida << (k ? "," : "") << json(no.atributos[k].first) << ':' << no.atributos[k].second;
+        saida << "}}";
+    }
+    saida << ']';
+}
+
 // Structure raiz as nested objects, a structure met again as an empty one; without recursing.
 void jsonEstrutura(std::ostream& saida, const FEstrutura& f, int32_t raiz,
                    std::vector<char>& visto) {
@@ -376,14 +420,22 @@ void comecaJson(std::ostream& saida, const std::string& frase, const std::string
     saida << ",\"arvores\":[";
 }
 
-void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n) {
+void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n, bool plano) {
+    const auto arvore = [&](std::ostream& s, const std::vector<NoVista>& nos,
+                            const std::function<void(int32_t)>& extra) {
+        if (plano) {
+            jsonArvorePlana(s, nos, extra);
+        } else {
+            jsonArvore(s, nos, extra);
+        }
+    };
     {
         if (n > 1) saida << ',';
         saida << "{\"dcg\":";
-        jsonArvore(saida, analise.dcg.nos, [](int32_t) {});
+        arvore(saida, analise.dcg.nos, [](int32_t) {});
         const VistaLFG& lfg = analise.lfg;
         saida << ",\"lfg\":{\"cEstrutura\":";
-        jsonArvore(saida, lfg.nos, [&](int32_t i) {
+        arvore(saida, lfg.nos, [&](int32_t i) {
             const std::string anotacao = textoAnotacao(lfg.lfg[i]);
             if (!anotacao.empty()) saida << ",\"anotacao\":" << jsonUtf8(anotacao);
             if (lfg.lfg[i].equacoes.empty()) return;
@@ -393,7 +445,9 @@ void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n) {
             saida << ']';
         });
         saida << ",\"fEstrutura\":";
-        if (lfg.f.nos.empty()) {
+        if (plano) {
+            jsonEstruturaPlana(saida, lfg.f);
+        } else if (lfg.f.nos.empty()) {
             saida << "{}";
         } else {
             std::vector<char> visto(lfg.f.nos.size(), 0);
@@ -409,7 +463,7 @@ void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n) {
         }
         const VistaGPSG& gpsg = analise.gpsg;
         saida << "},\"gpsg\":";
-        jsonArvore(saida, gpsg.nos, [&](int32_t i) {
+        arvore(saida, gpsg.nos, [&](int32_t i) {
             const NoGPSG& no = gpsg.gpsg[i];
             if (no.nucleo) saida << ",\"nucleo\":true";
             if (!no.tracos.empty()) saida << ",\"tracos\":" << json(no.tracos);

@@ -47,7 +47,8 @@ void escreveGpsg(std::ostream& saida, const VistasDaAnalise& analise, size_t n);
 void escreveForest(std::ostream& saida, const VistasDaAnalise& analise);
 // json in three pieces: the sentence's fields up to the trees, each tree, and the end.
 void comecaJson(std::ostream& saida, const std::string& frase, const std::string& contagem);
-void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n);
+// plano: each tree and f-structure as one array of nodes, children (values) by their index.
+void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n, bool plano = false);
 void terminaJson(std::ostream& saida, const std::vector<std::string>& motivos);
 
 // The pieces the drawing shares with the text forms, Windows-1252 like the views.

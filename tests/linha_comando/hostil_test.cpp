@@ -84,6 +84,16 @@ TEST(hostil, arvoresProfundas) {
         EXPECT_EQ(p.saida.find('\n'), p.saida.size() - 1);
         EXPECT_TRUE(jsonFechado(p.saida.substr(0, p.saida.size() - 1)));
     }
+    // The flat form loads where nesting is capped (Python's json stops near depth 1,000).
+    {
+        const Processo p = executa(pasta,
+                                   "$P parse g.pl --sentences cem_mil --format json-plano | "
+                                   "python3 -c 'import json, sys\n"
+                                   "for l in sys.stdin: print(len(json.loads(l)[\"arvores\"][0]"
+                                   "[\"dcg\"]))'");
+        EXPECT_EQ(p.status, 0) << p.erros;
+        EXPECT_EQ(p.saida, "300000\n");
+    }
     {
         const Processo p =
             executa(pasta, "$P parse g.pl --sentences cem_mil --format gpsg | tail -n 3");
