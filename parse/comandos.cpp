@@ -97,7 +97,7 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
             o.escrita->frase(palavras, analise, o.maximo, saida);
             continue;
         }
-        saida << "frase: " << paraUtf8(juntaPalavras(palavras)) << '\n';
+        saida << "frase: " << paraUtf8Visivel(juntaPalavras(palavras)) << '\n';
         saida << "an\xC3\xA1lises: " << escreveContagem(analise.contagem()) << '\n';
         CursorArvores cursor = analise.arvores();
         Arvore arvore;
@@ -105,7 +105,8 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
             saida << paraUtf8(escreveArvore(arvore)) << '\n';
             confereEscrita(saida);
         }
-        for (const std::string& m : analise.motivos()) saida << "motivo: " << paraUtf8(m) << '\n';
+        for (const std::string& m : analise.motivos())
+            saida << "motivo: " << paraUtf8Visivel(m) << '\n';
         saida << '\n';
         confereEscrita(saida);
     }
@@ -164,7 +165,7 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
                                    : esperado == nenhuma ? "nenhuma an\xE1lise"
                                    : quantas == "1"      ? "1 an\xE1lise"
                                                          : quantas + " an\xE1lises";
-        saida << o.suite << ':' << n + 1 << ": \"" << paraUtf8(juntaPalavras(palavras))
+        saida << o.suite << ':' << n + 1 << ": \"" << paraUtf8Visivel(juntaPalavras(palavras))
               << "\": esperava-se " << paraUtf8(pedido) << ", houve " << obtido << '\n';
     }
     saida << passaram << " passaram, " << falharam << " falharam\n";

@@ -50,7 +50,7 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
     if (ehJson) {
         comecaJson(saida, frase, contagem);
     } else {
-        saida << prefixo << "frase: " << paraUtf8(frase) << '\n';
+        saida << prefixo << "frase: " << paraUtf8Visivel(frase) << '\n';
         saida << prefixo << "an\xC3\xA1lises: " << contagem << '\n';
     }
     // Each parse is written as soon as it is built and let go: a sentence may have more parses
@@ -90,7 +90,7 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
         terminaJson(saida, analise.motivos());
     } else {
         for (const std::string& m : analise.motivos())
-            saida << prefixo << "motivo: " << paraUtf8(m) << '\n';
+            saida << prefixo << "motivo: " << paraUtf8Visivel(m) << '\n';
         saida << '\n';
     }
     confereEscrita(saida);

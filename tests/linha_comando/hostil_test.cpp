@@ -292,3 +292,14 @@ TEST(hostil, opcoesEmFalso) {
               "calvisto: --out não tem efeito com --format brackets\n"
               "calvisto: --answers não tem efeito com --format brackets\n");
 }
+
+// A sentence's control bytes reach the terminal escaped, on the lines that echo it.
+TEST(hostil, bytesDeControleEscapados) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "g.pl", ambigua);
+    escreveArquivo(pasta / "frases", "a \x1B[2J\x7F\n");
+    const Processo p = executa(pasta, "$P parse g.pl --sentences frases --format tree");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.saida.substr(0, p.saida.find('\n')), "frase: a \\x1B[2J\\x7F");
+    EXPECT_EQ(p.saida.find('\x1B'), std::string::npos);
+}
