@@ -62,6 +62,14 @@ bool jsonFechado(const std::string& linha) {
     return aberto == 0 && !emTexto;
 }
 
+// The address-space cap of the streaming case; AddressSanitizer reserves far more address space
+// than it uses, so its builds go without.
+#if defined(__SANITIZE_ADDRESS__)
+const char* const limiteDeMemoria = "";
+#else
+const char* const limiteDeMemoria = "ulimit -v 400000; ";
+#endif
+
 const char* const direita = "l --> a, l.\nl --> a.\na --> [x].\n";
 const char* const ambigua = "s --> s, s.\ns --> [a].\n";
 
@@ -177,7 +185,7 @@ TEST(hostil, primeiraLinhaDeUmaSaidaSemFim) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.forma);
         const Processo p =
-            executa(pasta, std::string("ulimit -v 400000; timeout 30 $P parse g.pl '") + frase +
+            executa(pasta, std::string(limiteDeMemoria) + "timeout 30 $P parse g.pl '" + frase +
                                "' --max 0 --format " + c.forma + " | " + c.corte);
         EXPECT_EQ(p.saida, c.esperado) << p.erros;
     }
