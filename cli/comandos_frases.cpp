@@ -8,6 +8,7 @@
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
+#include "platform/saida.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
     const std::string bytes =
         arquivo == "-" ? bytesDoFluxo(entrada, "entrada padr\xC3\xA3o", maiorLinhaFrases, motivo)
                        : bytesDoArquivo(arquivo, maiorLinhaFrases, motivo);
-    return ehUtf8Valido(bytes) ? deUtf8(bytes) : bytes;
+    // An editor's byte-order mark is no part of the first word.
+    const std::string_view marca = "\xEF\xBB\xBF";
+    const std::string_view texto = std::string_view(bytes).substr(
+        bytes.compare(0, marca.size(), marca) == 0 ? marca.size() : 0);
+    return ehUtf8Valido(texto) ? deUtf8(texto) : std::string(texto);
 }
 
 int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
@@ -92,14 +97,18 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
             o.escrita->frase(palavras, analise, o.maximo, saida);
             continue;
         }
-        saida << "frase: " << paraUtf8(juntaPalavras(palavras)) << '\n';
+        saida << "frase: " << paraUtf8Visivel(juntaPalavras(palavras)) << '\n';
         saida << "an\xC3\xA1lises: " << escreveContagem(analise.contagem()) << '\n';
         CursorArvores cursor = analise.arvores();
         Arvore arvore;
-        for (int64_t k = 0; (o.maximo == 0 || k < o.maximo) && cursor.proxima(arvore); ++k)
+        for (int64_t k = 0; (o.maximo == 0 || k < o.maximo) && cursor.proxima(arvore); ++k) {
             saida << paraUtf8(escreveArvore(arvore)) << '\n';
-        for (const std::string& m : analise.motivos()) saida << "motivo: " << paraUtf8(m) << '\n';
+            confereEscrita(saida);
+        }
+        for (const std::string& m : analise.motivos())
+            saida << "motivo: " << paraUtf8Visivel(m) << '\n';
         saida << '\n';
+        confereEscrita(saida);
     }
     return status;
 }
@@ -131,7 +140,11 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
                 const bool numero = dentro.find_first_not_of("0123456789") == std::string::npos;
                 if (numero || dentro == "infinitas") {
                     esperado = exatas;
-                    quantas = numero ? boost::multiprecision::cpp_int(dentro).str() : dentro;
+                    // Decimal whatever its leading zeros ("08", "016"), and of any length.
+                    const size_t digito = dentro.find_first_not_of('0');
+                    quantas = !numero                       ? dentro
+                              : digito == std::string::npos ? "0"
+                                                            : dentro.substr(digito);
                     texto = texto.substr(0, abre);
                 }
             }
@@ -152,7 +165,7 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
                                    : esperado == nenhuma ? "nenhuma an\xE1lise"
                                    : quantas == "1"      ? "1 an\xE1lise"
                                                          : quantas + " an\xE1lises";
-        saida << o.suite << ':' << n + 1 << ": \"" << paraUtf8(juntaPalavras(palavras))
+        saida << o.suite << ':' << n + 1 << ": \"" << paraUtf8Visivel(juntaPalavras(palavras))
               << "\": esperava-se " << paraUtf8(pedido) << ", houve " << obtido << '\n';
     }
     saida << passaram << " passaram, " << falharam << " falharam\n";

@@ -14,7 +14,7 @@ _calvisto_opcoes() {
 
 _calvisto_formas() {
     case $1 in
-        parse) echo "brackets tree lfg gpsg forest json svg png" ;;
+        parse) echo "brackets tree lfg gpsg forest json json-plano svg png" ;;
     esac
 }
 

@@ -88,3 +88,19 @@ bool ehUtf8Valido(std::string_view bytes) {
 std::string deFora(std::string_view bytes) {
     return ehUtf8Valido(bytes) ? deUtf8(bytes) : std::string(bytes);
 }
+
+std::string paraUtf8Visivel(std::string_view cp1252) {
+    std::string visivel;
+    for (const char c : paraUtf8(cp1252)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            visivel += c;
+            continue;
+        }
+        const char* const hex = "0123456789ABCDEF";
+        visivel += "\\x";
+        visivel += hex[b >> 4];
+        visivel += hex[b & 15];
+    }
+    return visivel;
+}

@@ -16,6 +16,10 @@ std::string deUtf8(std::string_view utf8);
 
 bool ehUtf8Valido(std::string_view bytes);
 
+// paraUtf8 for a line a terminal shows: a control byte (below 0x20, and 0x7F) becomes "\xHH",
+// so a sentence's bytes cannot move the cursor or change the terminal's state.
+std::string paraUtf8Visivel(std::string_view cp1252);
+
 // Text from outside (a terminal, an answers file): UTF-8 when it is valid UTF-8, else taken to be
 // Windows-1252 already.
 std::string deFora(std::string_view bytes);
