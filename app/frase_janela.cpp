@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -94,6 +95,15 @@ public:
 private:
     const Desenho& desenho_;
 };
+
+// A name with neither suffix takes the chosen filter's, so the format written is the one chosen.
+QString nomeDaExportacao(const QString& arquivo, const QString& filtro) {
+    for (const QLatin1StringView sufixo : {QLatin1StringView(".svg"), QLatin1StringView(".png")})
+        if (arquivo.endsWith(sufixo, Qt::CaseInsensitive)) return arquivo;
+    return arquivo + (filtro.contains(QLatin1StringView("*.png"), Qt::CaseInsensitive)
+                          ? QStringLiteral(".png")
+                          : QStringLiteral(".svg"));
+}
 
 }  // namespace
 
@@ -188,6 +198,9 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::InsertAtTop);
+    // A cut-short sentence is what a grammar writer tries most: the line never completes it
+    // from a longer one tried before.
+    ComboBox1->setCompleter(nullptr);
     ComboBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("frase"));
     ComboBox2 = new QComboBox(this);
@@ -253,17 +266,23 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), this), &QShortcut::activated, this,
             [atual] { atual()->amplia(0.8); });
 
-    escolheExportacao = [this]() -> std::optional<QString> {
+    escolheExportacao = [this]() -> std::optional<Exportacao> {
+        QString filtro;
         const QString arquivo =
             QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
-                                         QStringLiteral("SVG (*.svg);;PNG (*.png)"));
+                                         QStringLiteral("SVG (*.svg);;PNG (*.png)"), &filtro);
         if (arquivo.isEmpty()) return std::nullopt;
-        return arquivo;
+        return Exportacao{arquivo, filtro};
     };
     erroExportacao = [this](const QString& arquivo, const QString& motivo) {
         QMessageBox::critical(this, QStringLiteral("Calvisto"),
                               arquivo + QStringLiteral(": ") + motivo);
     };
+    // Any change of the pane's text (an edit, "Abrir ...", "Novo") makes the parses shown stale.
+    connect(memo_->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removidos, int inseridos) {
+                if (removidos != 0 || inseridos != 0) esquece();
+            });
     Label1->setText(QString());
     Button1->setEnabled(false);
     Button2->setEnabled(false);
@@ -275,6 +294,24 @@ TFrase::~TFrase() = default;
 void TFrase::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     carrega();
+}
+
+void TFrase::hideEvent(QHideEvent* evento) {
+    QWidget::hideEvent(evento);
+    esquece();
+}
+
+void TFrase::esquece() {
+    if (arvores_.empty() && !analise_ && Label1->text().isEmpty() && Label2->text().isEmpty())
+        return;
+    arvores_.clear();
+    mostrada_ = 0;
+    acabaram_ = false;
+    cursor_.reset();
+    analise_.reset();
+    Label1->clear();
+    Label2->clear();
+    mostraArvore();
 }
 
 bool TFrase::carrega() {
@@ -373,8 +410,11 @@ void TFrase::analisa() {
     else
         Label1->setText(QString::fromStdString(c.valor.str()) + QStringLiteral(" análises"));
     QStringList motivos;
+    // The pane has no file name: a reason's place is its line.
     for (const std::string& m : analise_->motivos())
-        motivos << QStringLiteral("motivo: ") + tela(m);
+        motivos << QStringLiteral("motivo: ") + (m.starts_with(':')
+                                                     ? QStringLiteral("linha ") + tela(m.substr(1))
+                                                     : tela(m));
     Label2->setText(motivos.join(QLatin1Char('\n')));
     cursor_.emplace(analise_->arvores());
     Arvore a;
@@ -422,26 +462,37 @@ void TFrase::mostraArvore() {
                   .arg(analise_ ? QString::fromStdString(escreveContagem(analise_->contagem()))
                                 : QString())
             : QString());
-    Button1->setEnabled(tem && mostrada_ > 0);
     // Whether another tree follows is known only once it is asked for; past the count there is
     // none.
     const Contagem* c = analise_ ? &analise_->contagem() : nullptr;
     const bool mais =
         tem && !acabaram_ &&
         (mostrada_ + 1 < arvores_.size() || (c && (c->infinita || c->valor > mostrada_ + 1)));
+    const bool menos = tem && mostrada_ > 0;
+    // A walking button that runs out hands the focus to the other one, before Qt would give it
+    // to "Exportar ..." and the next Space would open its dialog.
+    if (!mais && Button2->hasFocus() && menos) {
+        Button1->setEnabled(true);
+        Button1->setFocus();
+    } else if (!menos && Button1->hasFocus() && mais) {
+        Button2->setEnabled(true);
+        Button2->setFocus();
+    }
+    Button1->setEnabled(menos);
     Button2->setEnabled(mais);
     Button3->setEnabled(tem);
 }
 
 void TFrase::exporta() {
     if (mostrada_ >= arvores_.size()) return;
-    const std::optional<QString> arquivo = escolheExportacao();
-    if (!arquivo) return;
+    const std::optional<Exportacao> escolha = escolheExportacao();
+    if (!escolha) return;
+    const QString arquivo = nomeDaExportacao(escolha->arquivo, escolha->filtro);
     const auto* vista = static_cast<const VistaDesenho*>(PageControl1->currentWidget());
     try {
-        gravaDesenho(vista->desenho(), *arquivo);
+        gravaDesenho(vista->desenho(), arquivo);
     } catch (const ErroArquivo& e) {
-        erroExportacao(*arquivo, tela(e.motivo()));
+        erroExportacao(arquivo, tela(e.motivo()));
     }
 }
 

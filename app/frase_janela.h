@@ -77,8 +77,13 @@ public:
     void proxima();   // "próxima ›"
     void exporta();   // "Exportar ..."
 
-    // Where "Exportar ..." writes: a file chooser in the window, a script in tests.
-    std::function<std::optional<QString>()> escolheExportacao;
+    // Where "Exportar ..." writes: the name chosen and the filter it was chosen under ("PNG
+    // (*.png)"); a file chooser in the window, a script in tests.
+    struct Exportacao {
+        QString arquivo;
+        QString filtro;
+    };
+    std::function<std::optional<Exportacao>()> escolheExportacao;
     // Where a failed export is told.
     std::function<void(const QString& arquivo, const QString& motivo)> erroExportacao;
 
@@ -98,12 +103,17 @@ public:
 protected:
     // The start categories are listed as soon as the window shows.
     void showEvent(QShowEvent* evento) override;
+    // A window shown again may face another grammar: what it showed is forgotten.
+    void hideEvent(QHideEvent* evento) override;
 
 private:
     struct Carregada;
     // Reads the pane when its text changed since the last sentence; false on a faulty grammar.
     bool carrega();
     void mostraArvore();
+    // The parses shown came from a text the pane no longer holds: none is shown, nor exported,
+    // nor walked.
+    void esquece();
     void selecionaRegra(int32_t regra);
 
     QPlainTextEdit* memo_;

@@ -72,6 +72,11 @@ private slots:
     void nomesDasOpcoes();
     void infinitas();
     void exportaEAmplia();
+    void exportaPeloFiltro();
+    void prefixoDoHistorico();
+    void esqueceOQueNaoEMaisOPainel();
+    void espacoNaUltimaAnalise();
+    void motivoPelaLinha();
 };
 
 void TesteFrase::habilitacao() {
@@ -234,7 +239,10 @@ void TesteFrase::exportaEAmplia() {
     digita(t, QStringLiteral("joao viu peixe"));
     t.PageControl1->setCurrentIndex(1);
     for (const QString nome : {QStringLiteral("lfg.svg"), QStringLiteral("lfg.png")}) {
-        t.escolheExportacao = [&] { return std::optional<QString>(a.caminho(nome)); };
+        t.escolheExportacao = [&] {
+            return std::optional<TFrase::Exportacao>(
+                {a.caminho(nome), QStringLiteral("SVG (*.svg)")});
+        };
         QTest::mouseClick(t.Button3, Qt::LeftButton);
         QVERIFY(QFile::exists(a.caminho(nome)));
     }
@@ -245,7 +253,9 @@ void TesteFrase::exportaEAmplia() {
     QVERIFY(svg.readAll().contains("f-estrutura"));
     // A failed export says so and leaves nothing.
     QString erro;
-    t.escolheExportacao = [&] { return std::optional<QString>(a.caminho("falta/x.svg")); };
+    t.escolheExportacao = [&] {
+        return std::optional<TFrase::Exportacao>({a.caminho("falta/x.svg"), QString()});
+    };
     t.erroExportacao = [&](const QString& arquivo, const QString&) { erro = arquivo; };
     QTest::mouseClick(t.Button3, Qt::LeftButton);
     QCOMPARE(erro, a.caminho("falta/x.svg"));
@@ -258,6 +268,124 @@ void TesteFrase::exportaEAmplia() {
     QTest::keyClick(&t, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(&t, Qt::Key_Minus, Qt::ControlModifier);
     QVERIFY(t.GraphicsView2->transform().m11() < antes);
+}
+
+// A name without a suffix takes the chosen filter's, and its format; a suffix typed wins.
+void TesteFrase::exportaPeloFiltro() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("joao viu peixe"));
+    const struct {
+        QString nome, filtro, gravado;
+        QByteArray inicio;
+    } casos[] = {
+        {QStringLiteral("arvore"), QStringLiteral("PNG (*.png)"), QStringLiteral("arvore.png"),
+         "\x89PNG"},
+        {QStringLiteral("outra"), QStringLiteral("SVG (*.svg)"), QStringLiteral("outra.svg"),
+         "<?xml"},
+        {QStringLiteral("dada.SVG"), QStringLiteral("PNG (*.png)"), QStringLiteral("dada.SVG"),
+         "<?xml"},
+    };
+    for (const auto& c : casos) {
+        t.escolheExportacao = [&] {
+            return std::optional<TFrase::Exportacao>({a.caminho(c.nome), c.filtro});
+        };
+        QTest::mouseClick(t.Button3, Qt::LeftButton);
+        QVERIFY2(le(a.caminho(c.gravado)).startsWith(c.inicio), qPrintable(c.gravado));
+    }
+    QVERIFY(!QFile::exists(a.caminho("arvore")));
+}
+
+// A sentence cut short of one tried before is parsed as typed, not completed from the history.
+void TesteFrase::prefixoDoHistorico() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    t.ComboBox1->lineEdit()->setFocus();
+    QTRY_VERIFY(t.ComboBox1->lineEdit()->hasFocus());
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("2 análises"));
+    digita(t, QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.ComboBox1->currentText(), QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
+}
+
+// Once the pane holds another text, or the window was hidden, no parse is shown, walked or
+// exported, and a click where a node was selects nothing.
+void TesteFrase::esqueceOQueNaoEMaisOPainel() {
+    const struct {
+        const char* nome;
+        std::function<void(Ambiente&)> muda;
+    } casos[] = {
+        {"abrir outra",
+         [](Ambiente& a) {
+             grava(a.caminho("outra.pl"), "s --> [x].\n");
+             a.abreArquivo(QStringLiteral("outra.pl"));
+         }},
+        {"editar", [](Ambiente& a) { a.f->Memo1->appendPlainText(QStringLiteral("p --> [de].")); }},
+        {"esconder e mostrar",
+         [](Ambiente& a) {
+             a.f->Frase1->hide();
+             a.f->Frase1->show();
+         }},
+    };
+    for (const auto& c : casos) {
+        Ambiente a;
+        TFrase& t = a.abre();
+        digita(t, QStringLiteral("joao viu peixe com a luneta"));
+        VistaDesenho* v = t.GraphicsView1;
+        QPoint ondeSv;
+        for (const Desenho::Texto& x : v->desenho().textos)
+            if (x.texto == QStringLiteral("sv(sing)")) {
+                v->centerOn(x.caixa.center());
+                ondeSv = v->mapFromScene(x.caixa.center());
+            }
+        QVERIFY(t.Button2->isEnabled());
+        c.muda(a);
+        for (VistaDesenho* g : {t.GraphicsView1, t.GraphicsView2, t.GraphicsView3})
+            QVERIFY2(g->desenho().textos.empty(), c.nome);
+        QVERIFY2(t.Label1->text().isEmpty() && t.Label3->text().isEmpty(), c.nome);
+        QVERIFY2(!t.Button1->isEnabled() && !t.Button2->isEnabled() && !t.Button3->isEnabled(),
+                 c.nome);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, ondeSv);
+        QVERIFY2(!a.f->Memo1->textCursor().hasSelection(), c.nome);
+    }
+}
+
+// Space walks the parses from "próxima ›"; at the last one it goes on from "‹ anterior", never
+// from "Exportar ...".
+void TesteFrase::espacoNaUltimaAnalise() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    int exportacoes = 0;
+    t.escolheExportacao = [&] {
+        ++exportacoes;
+        return std::optional<TFrase::Exportacao>();
+    };
+    t.Button2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.Label3->text(), QStringLiteral("2 de 2"));
+    QCOMPARE(QApplication::focusWidget(), t.Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.Label3->text(), QStringLiteral("1 de 2"));
+    QCOMPARE(QApplication::focusWidget(), t.Button2);
+    QCOMPARE(exportacoes, 0);
+}
+
+// The pane has no file name: a reason names the rule's line.
+void TesteFrase::motivoPelaLinha() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    a.f->Memo1->appendPlainText(QStringLiteral("v(plur) --> [viram]."));
+    digita(t, QStringLiteral("joao viram peixe"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("nenhuma análise"));
+    QVERIFY2(
+        t.Label2->text().startsWith(QStringLiteral("motivo: linha 1: em s --> sn(N), sv(N): ")),
+        qPrintable(t.Label2->text()));
 }
 
 QTEST_MAIN(TesteFrase)
