@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
@@ -289,10 +290,12 @@ void TFormulario::abreArquivo(const QString& caminho) {
     executa([&] {
         poeRotulo(Label2, QString());
         Memo2->clear();
+        // A file that cannot be read leaves the grammar's name and the working folder as they
+        // were: the pane still holds that grammar.
+        carregaMemo1(caminho);
         arquivo = caminho;
         // As the classic file dialogs do: the outputs then land beside the grammar.
         QDir::setCurrent(QFileInfo(caminho).absolutePath());
-        carregaMemo1(arquivo);
         extrainome();
         bool estruturas = nomearq == QStringLiteral("Estruturas");
         poeRotulo(Label1, estruturas ? QStringLiteral("ESTRUTURAS") : QStringLiteral("DCG"));
@@ -450,10 +453,15 @@ bool TFormulario::salvaAtual() {
 bool TFormulario::salvaComo() {
     bool salvo = false;
     executa([&] {
+        // The grammar takes the new name, and the working folder its folder, only once it was
+        // written there.
         if (std::optional<QString> escolhido = janela.salva()) {
+            const auto depois = qScopeGuard([&] { habilitaReducoes(true); });
+            if (!salvaMemo1(*escolhido)) return;
             arquivo = *escolhido;
             QDir::setCurrent(QFileInfo(arquivo).absolutePath());
-            salvo = salvaMemo1(arquivo);
+            salvo = true;
+            return;
         }
         habilitaReducoes(true);
     });
@@ -511,8 +519,13 @@ void TFormulario::Sobre1Click() {
     if (AboutBox != nullptr) AboutBox->exec();
 }
 
+// The reductions read the grammar's file: a grammar never saved has none until it gets a name.
+bool TFormulario::temArquivo() {
+    return arquivo != novo || salvaComo();
+}
+
 void TFormulario::BitBtn1Click() {
-    if (!resolveAntesDeReduzir()) return;
+    if (!temArquivo() || !resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("LFG");
     Opes1->setEnabled(true);
     BitBtn2->setEnabled(true);
@@ -523,7 +536,7 @@ void TFormulario::BitBtn1Click() {
 }
 
 void TFormulario::BitBtn4Click() {
-    if (!resolveAntesDeReduzir()) return;
+    if (!temArquivo() || !resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("GPSG");
     BitBtn2->setEnabled(true);
     executa([&] {
