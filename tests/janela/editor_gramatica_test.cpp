@@ -66,16 +66,34 @@ void TesteEditor::digitarMarcaEConsertarDesmarca() {
     QCOMPARE(f.Memo1->dicaEm(9), QStringLiteral("b/0 não tem regra"));
     QCOMPARE(f.Memo1->dicaEm(10), QString());
 
-    // The tooltip the user sees over the daughter.
-    const QRect ondeB = f.Memo1->cursorRect([&] {
+    // The tooltip the user sees anywhere over the one-character daughter, and nowhere past it.
+    auto borda = [&](int posicao) {
         QTextCursor c(f.Memo1->document());
-        c.setPosition(9);
-        return c;
-    }());
-    const QPoint ponto = ondeB.center() + QPoint(2, 0);
-    QHelpEvent ajuda(QEvent::ToolTip, ponto, f.Memo1->viewport()->mapToGlobal(ponto));
-    QApplication::sendEvent(f.Memo1->viewport(), &ajuda);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("b/0 não tem regra"));
+        c.setPosition(posicao);
+        return f.Memo1->cursorRect(c);
+    };
+    const QRect antes = borda(9);
+    const int largura = borda(10).left() - antes.left();
+    QVERIFY(largura > 3);
+    const struct {
+        int x;
+        QString dica;
+    } pontos[] = {
+        {antes.left() + 1, QStringLiteral("b/0 não tem regra")},
+        {antes.left() + largura - 1, QStringLiteral("b/0 não tem regra")},
+        {antes.left() + largura + 1, QString()},
+    };
+    for (const auto& p : pontos) {
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint ponto(p.x, antes.center().y());
+        QHelpEvent ajuda(QEvent::ToolTip, ponto, f.Memo1->viewport()->mapToGlobal(ponto));
+        QApplication::sendEvent(f.Memo1->viewport(), &ajuda);
+        if (p.dica.isEmpty())
+            QVERIFY(!QToolTip::isVisible());
+        else
+            QTRY_COMPARE(QToolTip::text(), p.dica);
+    }
 
     QTest::keyClick(f.Memo1, Qt::Key_Return);
     QTest::keyClicks(f.Memo1, QStringLiteral("b --> [y]."));
