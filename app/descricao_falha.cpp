@@ -290,6 +290,58 @@ bool TrechosGramatica::trecho(long long deslocamento, std::string& antes, std::s
     return true;
 }
 
+namespace {
+
+// In the sentence reading's text: the rule that holds deslocamento, up to it, and a few bytes
+// from it on.
+bool trechoEm(const std::string& texto, long long deslocamento, std::string& antes,
+              std::string& depois) {
+    if (deslocamento < 0 || static_cast<size_t>(deslocamento) > texto.size()) return false;
+    const size_t ponto = texto.rfind('.', deslocamento == 0 ? 0 : deslocamento - 1);
+    const size_t inicio = deslocamento == 0 || ponto == std::string::npos ||
+                                  ponto >= static_cast<size_t>(deslocamento)
+                              ? 0
+                              : ponto + 1;
+    antes = texto.substr(inicio, static_cast<size_t>(deslocamento) - inicio);
+    depois = texto.substr(static_cast<size_t>(deslocamento), 8);
+    return true;
+}
+
+// The character the reading's text holds at position k, as the grammar's bytes write it, in
+// UTF-8: the reading keeps one position per character.
+std::string caractereEscrito(const std::string& bytes, long long k) {
+    if (!ehUtf8Valido(bytes)) {
+        if (k < 0 || static_cast<size_t>(k) >= bytes.size()) return {};
+        return paraUtf8(bytes.substr(static_cast<size_t>(k), 1));
+    }
+    size_t i = 0;
+    for (long long n = 0; i < bytes.size(); ++n) {
+        size_t fim = i + 1;
+        while (fim < bytes.size() && (static_cast<unsigned char>(bytes[fim]) & 0xC0) == 0x80) ++fim;
+        if (n == k) return bytes.substr(i, fim - i);
+        i = fim;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string descreveFalhaNoTexto(const std::string& mensagem, const std::string& bytes,
+                                 long long deslocamento) {
+    std::string antes;
+    std::string depois;
+    if (!trechoEm(preparaTexto(bytes), deslocamento, antes, depois) && mensagem != mensagemCombina)
+        return {};
+    std::string descricao = descreveFalha(mensagem, antes, depois, true);
+    if (!depois.empty() && depois[0] == '?') {
+        const std::string escrito = caractereEscrito(bytes, deslocamento);
+        const size_t onde = descricao.find("\"?\"");
+        if (!escrito.empty() && escrito != "?" && onde != std::string::npos)
+            descricao.replace(onde, 3, "\"" + escrito + "\"");
+    }
+    return descricao;
+}
+
 bool TrechosGramatica::trechoDoTexto(long long deslocamento, std::string& antes,
                                      std::string& depois) {
     if (!texto_) {
@@ -304,14 +356,5 @@ bool TrechosGramatica::trechoDoTexto(long long deslocamento, std::string& antes,
         }
         texto_ = preparaTexto(std::move(bytes));
     }
-    const std::string& texto = *texto_;
-    if (static_cast<size_t>(deslocamento) > texto.size()) return false;
-    const size_t ponto = texto.rfind('.', deslocamento == 0 ? 0 : deslocamento - 1);
-    const size_t inicio = deslocamento == 0 || ponto == std::string::npos ||
-                                  ponto >= static_cast<size_t>(deslocamento)
-                              ? 0
-                              : ponto + 1;
-    antes = texto.substr(inicio, static_cast<size_t>(deslocamento) - inicio);
-    depois = texto.substr(static_cast<size_t>(deslocamento), 8);
-    return true;
+    return trechoEm(*texto_, deslocamento, antes, depois);
 }

@@ -151,7 +151,10 @@ void EditorGramatica::verificaAgora() {
             marca.cursor = QTextCursor(document());
             marca.cursor.setPosition(de);
             marca.cursor.setPosition(ate, QTextCursor::KeepAnchor);
-            const QString dica = QString::fromStdString(paraUtf8(a.texto));
+            QString dica = QString::fromStdString(paraUtf8(a.texto));
+            if (!a.descricao.empty())
+                dica +=
+                    QStringLiteral(" (") + QString::fromStdString(a.descricao) + QLatin1Char(')');
             marca.format.setToolTip(dica);
             marcas_.append(marca);
             dicas_.append(dica);

@@ -20,6 +20,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include "app/descricao_falha.h"
 #include "app/editor_gramatica.h"
 #include "grammar/gramatica.h"
 #include "parse/gramatica_frases.h"
@@ -33,15 +34,23 @@ QString tela(const std::string& cp1252) {
     return QString::fromUtf8(paraUtf8(cp1252));
 }
 
-// Faults of the pane's grammar are listed in the window, not put up as boxes one by one.
+// Faults of the pane's grammar are listed in the window, not put up as boxes one by one, each
+// once and with what the reader met there; in UTF-8.
 class DialogosDaFrase : public DialogosMudos {
 public:
-    void mensagem(const std::string& texto) override { falhas.push_back(texto); }
+    explicit DialogosDaFrase(const std::string& bytes) : bytes_(bytes) {}
+    void mensagem(const std::string& texto) override { falhas.push_back(paraUtf8(texto)); }
     void falha(const std::string& texto, Posicao onde) override {
-        falhas.push_back(std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " +
-                         texto);
+        std::string linha =
+            std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " + paraUtf8(texto);
+        const std::string descricao = descreveFalhaNoTexto(texto, bytes_, onde.deslocamento);
+        if (!descricao.empty()) linha += " (" + descricao + ")";
+        if (falhas.empty() || falhas.back() != linha) falhas.push_back(std::move(linha));
     }
     std::vector<std::string> falhas;
+
+private:
+    const std::string& bytes_;
 };
 
 // The GPSG questions answered again from the answers kept: a question is Yes for s, sim, y or
@@ -323,10 +332,10 @@ bool TFrase::carrega() {
         auto c = std::make_unique<Carregada>();
         c->texto = texto;
         const std::string bytes = texto.toStdString();
-        DialogosDaFrase faltas;
+        DialogosDaFrase faltas(bytes);
         std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, "", faltas);
         c->falhas = std::move(faltas.falhas);
-        if (!g && c->falhas.empty()) c->falhas.push_back("Gram\xE1tica mal especificada.");
+        if (!g && c->falhas.empty()) c->falhas.push_back("Gramática mal especificada.");
         if (g) {
             c->gramatica = std::move(*g);
             c->bytes = preparaTexto(bytes);
@@ -386,7 +395,7 @@ void TFrase::analisa() {
     if (!carrega()) {
         Label1->setText(QStringLiteral("gramática com falhas"));
         QStringList linhas;
-        for (const std::string& f : carregada_->falhas) linhas << tela(f);
+        for (const std::string& f : carregada_->falhas) linhas << QString::fromStdString(f);
         Label2->setText(linhas.join(QLatin1Char('\n')));
         mostraArvore();
         return;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/descricao_falha.h"
 #include "gpsg/regras_lp.h"
 #include "grammar/gramatica.h"
 #include "grammar/leitor.h"
@@ -20,8 +21,12 @@ namespace {
 // would: the checks never ask anything.
 class DialogosColetados : public DialogosMudos {
 public:
+    // The reader may report one fault twice over: it is listed once.
     void falha(const std::string& texto, Posicao onde) override {
-        falhas.push_back({onde, true, texto});
+        if (!falhas.empty() && falhas.back().onde.deslocamento == onde.deslocamento &&
+            falhas.back().texto == texto)
+            return;
+        falhas.push_back({onde, true, texto, {}});
     }
     std::vector<Achado> falhas;
 };
@@ -536,7 +541,11 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     inicioValido = true;
     DialogosColetados coletados;
     const std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, arquivo, coletados);
-    if (!g) return coletados.falhas;
+    if (!g) {
+        for (Achado& a : coletados.falhas)
+            a.descricao = descreveFalhaNoTexto(a.texto, bytes, a.onde.deslocamento);
+        return coletados.falhas;
+    }
     int32_t inicial = g->inicial;
     if (!inicio.empty()) {
         inicial = categoriaPedida(*g, inicio);
@@ -577,6 +586,7 @@ int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std
     }
     for (const Achado& a : achados)
         saida << opcoes.gramatica << ':' << a.onde.linha << ':' << a.onde.coluna << ": "
-              << (a.erro ? "erro: " : "aviso: ") << paraUtf8(a.texto) << '\n';
+              << (a.erro ? "erro: " : "aviso: ") << paraUtf8(a.texto)
+              << (a.descricao.empty() ? std::string() : " (" + a.descricao + ")") << '\n';
     return achados.empty() ? 0 : 1;
 }

@@ -114,7 +114,21 @@ void TesteEditor::marcasNaPosicao_data() {
         << QList<Marca>{{18, 19, QStringLiteral("b/0 não tem regra")}};
     QTest::newRow("falha de leitura no fim do texto")
         << QStringLiteral("s --> a")
-        << QList<Marca>{{6, 7, QStringLiteral("Gramática mal especificada.")}};
+        << QList<Marca>{
+               {6, 7, QStringLiteral("Gramática mal especificada. (falta \".\" no fim da regra)")}};
+    // The reader reports this fault twice: it is marked once.
+    QTest::newRow("falha de leitura uma vez, com o motivo")
+        << QStringLiteral("s -> a, b.\ns --> [x].")
+        << QList<Marca>{
+               {3, 4,
+                QStringLiteral("Gramática mal especificada. (seta incompleta: esperado \"-->\")")}};
+    // The letter the reader stops at is not Windows-1252's: it is named as written.
+    QTest::newRow("letra fora do Windows-1252")
+        << QStringLiteral("s --> [λ].")
+        << QList<Marca>{
+               {7, 8,
+                QStringLiteral("Gramática mal especificada. (falta \"]\" depois da palavra, "
+                               "encontrado \"λ\")")}};
     QTest::newRow("na terceira linha")
         << QStringLiteral("s --> a.\na --> [x].\nb --> a.")
         << QList<Marca>{{20, 21, QStringLiteral("b/0 não é alcançável a partir de s/0")}};

@@ -148,11 +148,22 @@ void TesteFrase::semAnaliseEFalhas() {
     QVERIFY(!t.Button3->isEnabled());
     QVERIFY(t.GraphicsView1->desenho().textos.empty());
 
-    // A fault in the pane: the reading's message, with its place, in the window itself.
-    a.f->Memo1->setPlainText(QStringLiteral("s --> a b.\n"));
-    digita(t, QStringLiteral("x"));
-    QCOMPARE(t.Label1->text(), QStringLiteral("gramática com falhas"));
-    QVERIFY(t.Label2->text().startsWith(QStringLiteral("1:")));
+    // A fault in the pane: the reading's message, with its place and what the reader met
+    // there, once, in the window itself.
+    const struct {
+        QString gramatica, falha;
+    } casos[] = {
+        {QStringLiteral("s --> a b.\n"),
+         QStringLiteral("1:9: Gramática mal especificada. (falta \",\" entre os filhos)")},
+        {QStringLiteral("s -> a, b.\n"),
+         QStringLiteral("1:4: Gramática mal especificada. (seta incompleta: esperado \"-->\")")},
+    };
+    for (const auto& c : casos) {
+        a.f->Memo1->setPlainText(c.gramatica);
+        digita(t, QStringLiteral("x"));
+        QCOMPARE(t.Label1->text(), QStringLiteral("gramática com falhas"));
+        QCOMPARE(t.Label2->text(), c.falha);
+    }
     QVERIFY(a.dialogos.chamadas.empty());
 }
 
