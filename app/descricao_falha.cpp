@@ -327,13 +327,14 @@ std::string caractereEscrito(const std::string& bytes, long long k) {
 }  // namespace
 
 std::string descreveFalhaNoTexto(const std::string& mensagem, const std::string& bytes,
-                                 long long deslocamento) {
+                                 long long deslocamento, bool frases) {
     std::string antes;
     std::string depois;
-    if (!trechoEm(preparaTexto(bytes), deslocamento, antes, depois) && mensagem != mensagemCombina)
+    if (!trechoEm(frases ? preparaTexto(bytes) : bytes, deslocamento, antes, depois) &&
+        mensagem != mensagemCombina)
         return {};
-    std::string descricao = descreveFalha(mensagem, antes, depois, true);
-    if (!depois.empty() && depois[0] == '?') {
+    std::string descricao = descreveFalha(mensagem, antes, depois, frases);
+    if (frases && !depois.empty() && depois[0] == '?') {
         const std::string escrito = caractereEscrito(bytes, deslocamento);
         const size_t onde = descricao.find("\"?\"");
         if (!escrito.empty() && escrito != "?" && onde != std::string::npos)

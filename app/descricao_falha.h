@@ -22,8 +22,9 @@ std::string descreveFalha(const std::string& mensagem, std::string_view antes,
 // The description (UTF-8, as descreveFalha gives it) of the sentence reading's fault at
 // deslocamento of bytes, the grammar text as in the file or the pane (UTF-8 or Windows-1252). A
 // letter the reading's text holds as "?" (one Windows-1252 has not, "λ") is named as written.
+// With frases off, bytes are the reductions' reading's own text, where deslocamento counts.
 std::string descreveFalhaNoTexto(const std::string& mensagem, const std::string& bytes,
-                                 long long deslocamento);
+                                 long long deslocamento, bool frases = true);
 
 // Reads the bytes around the faults of one grammar file again, for descreveFalha. Only a regular
 // file can be read again; for anything else (a pipe, a device) every trecho is empty. With frases

@@ -196,7 +196,24 @@ struct TFrase::Carregada {
     std::unique_ptr<Analisador> analisador;
     int32_t inicial = -1;
     std::vector<std::string> falhas;
+    QString paradaDaReducao;  // empty when the reductions' reading read the whole text
 };
+
+namespace {
+
+// The first place the reductions' reading stops at: the views' schemas and GPSG heads then come
+// from the rules before it alone.
+class DialogosDaReducao : public DialogosMudos {
+public:
+    void falha(const std::string& texto, Posicao onde) override {
+        if (!parou) primeira = {texto, onde};
+        parou = true;
+    }
+    bool parou = false;
+    std::pair<std::string, Posicao> primeira;
+};
+
+}  // namespace
 
 TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
                const std::vector<std::string>* respostasGPSG, QWidget* pai)
@@ -223,9 +240,15 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     Label2->setWordWrap(true);
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setTextFormat(Qt::PlainText);
+    Label4->setWordWrap(true);
+    Label4->setStyleSheet(QStringLiteral("color: #a00000"));
+    Label4->hide();
     // An empty label of the window's bitmap face measures far wider than the window: the
     // labels take the width the layout gives them.
-    for (QLabel* l : {Label1, Label2, Label3}) l->setMinimumWidth(1);
+    for (QLabel* l : {Label1, Label2, Label3, Label4}) l->setMinimumWidth(1);
     Button1 = new QPushButton(QStringLiteral("‹ anterior"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("próxima ›"), this);
@@ -258,6 +281,7 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     coluna->addLayout(linha1);
     coluna->addLayout(linha2);
     coluna->addWidget(Label2);
+    coluna->addWidget(Label4);
     coluna->addWidget(PageControl1, 1);
     resize(900, 620);
 
@@ -265,6 +289,7 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     connect(Button1, &QPushButton::clicked, this, [this] { anterior(); });
     connect(Button2, &QPushButton::clicked, this, [this] { proxima(); });
     connect(Button3, &QPushButton::clicked, this, [this] { exporta(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { mostraParada(); });
     for (VistaDesenho* v : {GraphicsView1, GraphicsView2, GraphicsView3})
         v->clicouRegra = [this](int32_t regra) { selecionaRegra(regra); };
     auto atual = [this] { return static_cast<VistaDesenho*>(PageControl1->currentWidget()); };
@@ -339,7 +364,21 @@ bool TFrase::carrega() {
         if (g) {
             c->gramatica = std::move(*g);
             c->bytes = preparaTexto(bytes);
-            Gramatica loja = leStore(c->bytes);
+            DialogosDaReducao parada;
+            Gramatica loja = leStore(c->bytes, parada);
+            if (parada.parou) {
+                const std::string descricao = descreveFalhaNoTexto(
+                    parada.primeira.first, c->bytes, parada.primeira.second.deslocamento, false);
+                c->paradaDaReducao =
+                    QStringLiteral(
+                        "A redução em LFG e GPSG não aceita a linha %1%2: estas vistas "
+                        "mostram só as regras antes dela.")
+                        .arg(parada.primeira.second.linha)
+                        .arg(descricao.empty()
+                                 ? QString()
+                                 : QStringLiteral(" (") + QString::fromStdString(descricao) +
+                                       QLatin1Char(')'));
+            }
             if (loja_ != nullptr && mesmasRegras(loja, *loja_))
                 for (int32_t n = 1; n <= loja.esquemas.tamanho(); ++n)
                     loja.esquemas.em(n).em(2) = (*loja_).esquemas[n][2];
@@ -490,6 +529,15 @@ void TFrase::mostraArvore() {
     Button1->setEnabled(menos);
     Button2->setEnabled(mais);
     Button3->setEnabled(tem);
+    mostraParada();
+}
+
+void TFrase::mostraParada() {
+    const bool reducoes = PageControl1->currentIndex() > 0;
+    const QString parada =
+        carregada_ && mostrada_ < arvores_.size() ? carregada_->paradaDaReducao : QString();
+    Label4->setText(parada);
+    Label4->setVisible(reducoes && !parada.isEmpty());
 }
 
 void TFrase::exporta() {

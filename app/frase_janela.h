@@ -92,6 +92,7 @@ public:
     QLabel* Label1;        // the count: "2 análises", "nenhuma análise", "infinitas análises"
     QLabel* Label2;        // the "motivo:" lines when there is no parse
     QLabel* Label3;        // which parse is shown: "1 de 2"
+    QLabel* Label4;        // over the LFG and GPSG tabs: where the reductions' reading stopped
     QPushButton* Button1;  // "‹ anterior"
     QPushButton* Button2;  // "próxima ›"
     QPushButton* Button3;  // "Exportar ..."
@@ -114,6 +115,8 @@ private:
     // The parses shown came from a text the pane no longer holds: none is shown, nor exported,
     // nor walked.
     void esquece();
+    // Over the LFG and GPSG tabs, while a parse is shown: where the reductions' reading stopped.
+    void mostraParada();
     void selecionaRegra(int32_t regra);
 
     QPlainTextEdit* memo_;

@@ -8,12 +8,16 @@
 #include "platform/entrada.h"
 
 Gramatica leStore(const std::string& bytes) {
-    Gramatica g;
     // Faults are the sentence loader's to report; the views only need what the reading stored.
     DialogosMudos mudos;
+    return leStore(bytes, mudos);
+}
+
+Gramatica leStore(const std::string& bytes, Dialogos& faltas) {
+    Gramatica g;
     Entrada entrada = Entrada::deBytes(bytes);
     inicializa(g);
-    analisa(g, entrada, mudos);
+    analisa(g, entrada, faltas);
     return g;
 }
 

@@ -77,6 +77,7 @@ private slots:
     void esqueceOQueNaoEMaisOPainel();
     void espacoNaUltimaAnalise();
     void motivoPelaLinha();
+    void reducaoQueParou();
 };
 
 void TesteFrase::habilitacao() {
@@ -397,6 +398,30 @@ void TesteFrase::motivoPelaLinha() {
     QVERIFY2(
         t.Label2->text().startsWith(QStringLiteral("motivo: linha 1: em s --> sn(N), sv(N): ")),
         qPrintable(t.Label2->text()));
+}
+
+// A grammar the reductions' reading stops on: the LFG and GPSG tabs say where, the DCG tab and a
+// grammar read whole say nothing.
+void TesteFrase::reducaoQueParou() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    auto* aviso = t.findChild<QLabel*>(QStringLiteral("Label4"));
+    QVERIFY(aviso);
+    digita(t, QStringLiteral("joao viu peixe"));
+    t.PageControl1->setCurrentIndex(1);
+    QVERIFY(aviso->isHidden());
+    a.f->Memo1->appendPlainText(QStringLiteral("n(sing) --> [binóculo]."));
+    digita(t, QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
+    for (int aba : {1, 2}) {
+        t.PageControl1->setCurrentIndex(aba);
+        QVERIFY(!aviso->isHidden());
+        QVERIFY2(aviso->text().startsWith(
+                     QStringLiteral("A redução em LFG e GPSG não aceita a linha 15 (")),
+                 qPrintable(aviso->text()));
+    }
+    t.PageControl1->setCurrentIndex(0);
+    QVERIFY(aviso->isHidden());
 }
 
 QTEST_MAIN(TesteFrase)
