@@ -7,6 +7,7 @@
 
 #include "app/descricao_falha.h"
 #include "gpsg/regras_lp.h"
+#include "grammar/categorias.h"
 #include "grammar/gramatica.h"
 #include "grammar/leitor.h"
 #include "parse/gramatica_frases.h"
@@ -534,6 +535,24 @@ struct Verificador {
     }
 };
 
+// The reductions read the file itself, in a stricter notation than the sentences' (no comments,
+// no accented letters, no tabs): the first place they stop at is a finding, since the LFG and
+// GPSG files then hold only the rules before it.
+void reducoesLeem(const std::string& bytes, std::vector<Achado>& achados) {
+    DialogosColetados parada;
+    Gramatica g;
+    Entrada entrada = Entrada::deBytes(bytes);
+    inicializa(g);
+    analisa(g, entrada, parada);
+    // Arities the reduction cannot combine are found as such by the checks already.
+    if (parada.falhas.empty() || parada.falhas.front().texto == mensagemCombina) return;
+    const Achado& f = parada.falhas.front();
+    // "a redução em LFG e GPSG não aceita este ponto da gramática"
+    achados.push_back({f.onde, false,
+                       "a redu\xE7\xE3o em LFG e GPSG n\xE3o aceita este ponto da gram\xE1tica",
+                       descreveFalhaNoTexto(f.texto, bytes, f.onde.deslocamento, false)});
+}
+
 }  // namespace
 
 std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
@@ -564,6 +583,7 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     v.ciclos();
     v.repetidas();
     v.solitarias();
+    reducoesLeem(bytes, achados);
     v.ecpo(preparaTexto(std::move(bytes)));
     std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
         return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);

@@ -108,10 +108,19 @@ void TesteEditor::marcasNaPosicao_data() {
     QTest::addColumn<QList<Marca>>("esperado");
     QTest::newRow("acentos antes da marca")
         << QStringLiteral("s --> avião, b.\navião --> [é].")
-        << QList<Marca>{{13, 14, QStringLiteral("b/0 não tem regra")}};
+        << QList<Marca>{
+               {9, 11,
+                QStringLiteral("a redução em LFG e GPSG não aceita este ponto da gramática "
+                               "(\"ã\" não é aceito: nomes só têm letras sem acento, "
+                               "algarismos e \"_\")")},
+               {13, 14, QStringLiteral("b/0 não tem regra")}};
     QTest::newRow("fora do plano básico antes da marca")
         << QStringLiteral("/* \U0001F600 */ s --> a, b.\na --> [x].")
-        << QList<Marca>{{18, 19, QStringLiteral("b/0 não tem regra")}};
+        << QList<Marca>{
+               {0, 1,
+                QStringLiteral("a redução em LFG e GPSG não aceita este ponto da gramática "
+                               "(comentário: \"/*\" não é aceito numa regra)")},
+               {18, 19, QStringLiteral("b/0 não tem regra")}};
     QTest::newRow("falha de leitura no fim do texto")
         << QStringLiteral("s --> a")
         << QList<Marca>{
