@@ -277,6 +277,7 @@ void TFormulario::Novo1Click() {
     codificacao = Codificacao::utf8;
     habilitaReducoes(false);
     arquivo = novo;
+    tituloDaFrase();
     Opes1->setEnabled(false);
 }
 
@@ -294,6 +295,7 @@ void TFormulario::abreArquivo(const QString& caminho) {
         // were: the pane still holds that grammar.
         carregaMemo1(caminho);
         arquivo = caminho;
+        tituloDaFrase();
         // As the classic file dialogs do: the outputs then land beside the grammar.
         QDir::setCurrent(QFileInfo(caminho).absolutePath());
         extrainome();
@@ -459,6 +461,7 @@ bool TFormulario::salvaComo() {
             const auto depois = qScopeGuard([&] { habilitaReducoes(true); });
             if (!salvaMemo1(*escolhido)) return;
             arquivo = *escolhido;
+            tituloDaFrase();
             QDir::setCurrent(QFileInfo(arquivo).absolutePath());
             salvo = true;
             return;
@@ -563,8 +566,14 @@ void TFormulario::Memo1Change() {
     Salvar1->setEnabled(true);
 }
 
+void TFormulario::tituloDaFrase() {
+    if (Frase1 != nullptr)
+        Frase1->setWindowTitle(QStringLiteral("Testar frase - %1").arg(nomeSimples(arquivo)));
+}
+
 void TFormulario::TestarFrase1Click() {
     if (Frase1 == nullptr) Frase1 = new TFrase(Memo1, &gramatica, &respostasGPSG, this);
+    tituloDaFrase();
     Frase1->show();
     Frase1->raise();
     Frase1->activateWindow();

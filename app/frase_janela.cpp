@@ -155,11 +155,27 @@ void VistaDesenho::mostra(Desenho desenho) {
 }
 
 void VistaDesenho::ajusta() {
-    // Fitted whole, but a small tree is not blown up past its natural size.
+    // Fitted whole, but a small tree is not blown up past its natural size, and a large one is
+    // not shrunk past reading.
     resetTransform();
     if (desenho_.limites.isEmpty()) return;
     fitInView(desenho_.limites, Qt::KeepAspectRatio);
     if (transform().m11() > 1) resetTransform();
+    if (transform().m11() < escalaMinima) {
+        resetTransform();
+        scale(escalaMinima, escalaMinima);
+        centerOn(desenho_.limites.center().x(), desenho_.limites.top());
+    }
+}
+
+void VistaDesenho::ajustaAoTamanho() {
+    ajustar_ = true;
+    ajusta();
+}
+
+void VistaDesenho::tamanhoNatural() {
+    ajustar_ = false;
+    resetTransform();
 }
 
 void VistaDesenho::resizeEvent(QResizeEvent* evento) {
@@ -299,6 +315,23 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
                 [atual] { atual()->amplia(1.25); });
     connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), this), &QShortcut::activated, this,
             [atual] { atual()->amplia(0.8); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this,
+            [atual] { atual()->ajustaAoTamanho(); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), this), &QShortcut::activated, this,
+            [atual] { atual()->tamanhoNatural(); });
+    // The parses are walked from the keyboard wherever the focus is; Esc closes the window.
+    for (const QKeySequence& s :
+         {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::ALT | Qt::Key_Right)})
+        connect(new QShortcut(s, this), &QShortcut::activated, this, [this] {
+            if (Button2->isEnabled()) proxima();
+        });
+    for (const QKeySequence& s :
+         {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::ALT | Qt::Key_Left)})
+        connect(new QShortcut(s, this), &QShortcut::activated, this, [this] {
+            if (Button1->isEnabled()) anterior();
+        });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [this] { close(); });
 
     escolheExportacao = [this]() -> std::optional<Exportacao> {
         QString filtro;

@@ -45,6 +45,12 @@ public:
     void mostra(Desenho desenho);
     const Desenho& desenho() const { return desenho_; }
     void amplia(double fator);
+    // Ctrl+0: fitted to the tab again (never below escalaMinima, scrolling beyond it); Ctrl+1:
+    // at its natural size.
+    void ajustaAoTamanho();
+    void tamanhoNatural();
+    // Below this a drawing's annotations cannot be read: a large one is scrolled instead.
+    static constexpr double escalaMinima = 0.75;
     std::function<void(int32_t regra)> clicouRegra;
 
 protected:

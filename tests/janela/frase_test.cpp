@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "apoio/roteiro.h"
@@ -78,6 +79,8 @@ private slots:
     void espacoNaUltimaAnalise();
     void motivoPelaLinha();
     void reducaoQueParou();
+    void teclasETitulo();
+    void ajusteLegivel();
 };
 
 void TesteFrase::habilitacao() {
@@ -422,6 +425,53 @@ void TesteFrase::reducaoQueParou() {
     }
     t.PageControl1->setCurrentIndex(0);
     QVERIFY(aviso->isHidden());
+}
+
+// The parses walked from the keyboard wherever the focus is, Esc closes; the title names the
+// grammar.
+void TesteFrase::teclasETitulo() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    QCOMPARE(t.windowTitle(), QStringLiteral("Testar frase - luneta.pl"));
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+        QString mostrada;
+    } casos[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, QStringLiteral("2 de 2")},
+        {Qt::Key_PageDown, Qt::NoModifier, QStringLiteral("2 de 2")},
+        {Qt::Key_PageUp, Qt::NoModifier, QStringLiteral("1 de 2")},
+        {Qt::Key_Right, Qt::AltModifier, QStringLiteral("2 de 2")},
+        {Qt::Key_Left, Qt::AltModifier, QStringLiteral("1 de 2")},
+    };
+    for (const auto& c : casos) {
+        QTest::keyClick(QApplication::focusWidget(), c.tecla, c.mod);
+        QCOMPARE(t.Label3->text(), c.mostrada);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!t.isVisible());
+}
+
+// A long sentence is fitted no smaller than readable, and scrolls; Ctrl+1 is its natural size,
+// Ctrl+0 fits again.
+void TesteFrase::ajusteLegivel() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    QString frase = QStringLiteral("joao viu peixe");
+    for (int i = 0; i < 12; ++i) frase += QStringLiteral(" com a luneta");
+    digita(t, frase);
+    VistaDesenho* v = t.GraphicsView1;
+    QCOMPARE(v->transform().m11(), VistaDesenho::escalaMinima);
+    QVERIFY(v->horizontalScrollBar()->maximum() > 0);
+    QTest::keyClick(&t, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(v->transform().m11(), 1.0);
+    QTest::keyClick(&t, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(v->transform().m11(), VistaDesenho::escalaMinima);
 }
 
 QTEST_MAIN(TesteFrase)
