@@ -213,6 +213,10 @@ struct TFrase::Carregada {
     int32_t inicial = -1;
     std::vector<std::string> falhas;
     QString paradaDaReducao;  // empty when the reductions' reading read the whole text
+    // What the views took from the main window: a new "Reduzir em GPSG" or "&Opções" makes
+    // them stale as an edit does.
+    std::vector<std::string> respostas;
+    std::vector<std::string> nomes;
 };
 
 namespace {
@@ -383,12 +387,21 @@ void TFrase::esquece() {
 
 bool TFrase::carrega() {
     const QString texto = textoDoPainel(memo_);
-    if (!carregada_ || carregada_->texto != texto) {
+    const std::vector<std::string> respostas =
+        respostasGPSG_ ? *respostasGPSG_ : std::vector<std::string>();
+    std::vector<std::string> nomes;
+    if (loja_ != nullptr)
+        for (int32_t n = 1; n <= loja_->esquemas.tamanho(); ++n)
+            nomes.push_back((*loja_).esquemas[n][2]);
+    if (!carregada_ || carregada_->texto != texto || carregada_->respostas != respostas ||
+        carregada_->nomes != nomes) {
         // The cursor and the parse lean on the grammar they came from.
         cursor_.reset();
         analise_.reset();
         auto c = std::make_unique<Carregada>();
         c->texto = texto;
+        c->respostas = respostas;
+        c->nomes = nomes;
         const std::string bytes = texto.toStdString();
         DialogosDaFrase faltas(bytes);
         std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, "", faltas);
@@ -415,9 +428,8 @@ bool TFrase::carrega() {
             if (loja_ != nullptr && mesmasRegras(loja, *loja_))
                 for (int32_t n = 1; n <= loja.esquemas.tamanho(); ++n)
                     loja.esquemas.em(n).em(2) = (*loja_).esquemas[n][2];
-            DialogosRespostas respostas(respostasGPSG_ ? *respostasGPSG_
-                                                       : std::vector<std::string>());
-            c->reducoes = preparaReducoes(std::move(loja), c->gramatica, respostas);
+            DialogosRespostas dadas(respostas);
+            c->reducoes = preparaReducoes(std::move(loja), c->gramatica, dadas);
         }
         // The start categories: every head, in the order the file first names them; the one
         // chosen stays when it is still there.
@@ -566,11 +578,25 @@ void TFrase::mostraArvore() {
 }
 
 void TFrase::mostraParada() {
-    const bool reducoes = PageControl1->currentIndex() > 0;
-    const QString parada =
-        carregada_ && mostrada_ < arvores_.size() ? carregada_->paradaDaReducao : QString();
-    Label4->setText(parada);
-    Label4->setVisible(reducoes && !parada.isEmpty());
+    const int aba = PageControl1->currentIndex();
+    QStringList avisos;
+    if (carregada_ && mostrada_ < arvores_.size() && aba > 0) {
+        if (!carregada_->paradaDaReducao.isEmpty()) avisos << carregada_->paradaDaReducao;
+        const auto inconsistente = [](const Desenho::Texto& t) {
+            return t.texto.startsWith(QStringLiteral("f-estrutura inconsistente"));
+        };
+        const std::vector<Desenho::Texto>& lfg = GraphicsView2->desenho().textos;
+        if (aba == 1 && std::any_of(lfg.begin(), lfg.end(), inconsistente))
+            avisos << QStringLiteral(
+                "A redução dá ↑ = ↓ a filhos que têm cada um o seu PRED (como diz o arquivo "
+                "LFG): os dois PRED caem na mesma f-estrutura, e o choque é o esperado.");
+        if (aba == 2 && (respostasGPSG_ == nullptr || respostasGPSG_->empty()))
+            avisos << QStringLiteral(
+                "Sem núcleos: as árvores GPSG marcam os núcleos (H) com as respostas do último "
+                "\"Reduzir em GPSG\" da janela principal.");
+    }
+    Label4->setText(avisos.join(QLatin1Char('\n')));
+    Label4->setVisible(!avisos.isEmpty());
 }
 
 void TFrase::exporta() {

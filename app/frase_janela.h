@@ -98,10 +98,12 @@ public:
     QLabel* Label1;        // the count: "2 análises", "nenhuma análise", "infinitas análises"
     QLabel* Label2;        // the "motivo:" lines when there is no parse
     QLabel* Label3;        // which parse is shown: "1 de 2"
-    QLabel* Label4;        // over the LFG and GPSG tabs: where the reductions' reading stopped
-    QPushButton* Button1;  // "‹ anterior"
-    QPushButton* Button2;  // "próxima ›"
-    QPushButton* Button3;  // "Exportar ..."
+    // Over the LFG and GPSG tabs: where the reductions' reading stopped, why an f-structure is
+    // inconsistent, why the GPSG trees have no heads.
+    QLabel* Label4;
+    QPushButton* Button1;         // "‹ anterior"
+    QPushButton* Button2;         // "próxima ›"
+    QPushButton* Button3;         // "Exportar ..."
     QTabWidget* PageControl1;     // the tabs "DCG", "LFG", "GPSG"
     VistaDesenho* GraphicsView1;  // DCG
     VistaDesenho* GraphicsView2;  // LFG
@@ -121,7 +123,7 @@ private:
     // The parses shown came from a text the pane no longer holds: none is shown, nor exported,
     // nor walked.
     void esquece();
-    // Over the LFG and GPSG tabs, while a parse is shown: where the reductions' reading stopped.
+    // Label4 for the tab shown, while a parse is shown.
     void mostraParada();
     void selecionaRegra(int32_t regra);
 

@@ -121,6 +121,12 @@ void TesteFrase::percorreAsAnalises() {
                         QStringLiteral("f-estrutura inconsistente: (↑ esq2 esq8 esq4 esq5 PRED) = "
                                        "'a' e 'luneta'")) == 1);
 
+    // The clash is explained where it is drawn.
+    t.PageControl1->setCurrentIndex(1);
+    QVERIFY(t.Label4->text().contains(QStringLiteral("↑ = ↓")));
+    t.PageControl1->setCurrentIndex(0);
+    QVERIFY(t.Label4->isHidden());
+
     QTest::mouseClick(t.Button2, Qt::LeftButton);
     QCOMPARE(t.Label3->text(), QStringLiteral("2 de 2"));
     QVERIFY(t.Button1->isEnabled());
@@ -211,9 +217,14 @@ void TesteFrase::respostasDaUltimaGpsg() {
     // Heads: sv, n, H1, n, sn, p, sv, v; classes: n noun, v verb, p preposition.
     for (const char* r : {"s", "sv", "n", "H1", "n", "sn", "p", "sv", "v", "s", "n", "v", "", "p"})
         a.dialogos.respostas.push_back(r);
-    a.f->BitBtn4Click();
     TFrase& t = a.abre();
     digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    // Before any "Reduzir em GPSG" the tab says where the heads come from.
+    t.PageControl1->setCurrentIndex(2);
+    QVERIFY(t.Label4->text().startsWith(QStringLiteral("Sem núcleos")));
+    a.f->BitBtn4Click();
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    QVERIFY(t.Label4->isHidden());
     const Desenho& gpsg = t.GraphicsView3->desenho();
     // s's sv, sn's n twice, sv's v, sn's sn, sp's p, the lower sn's n: seven heads.
     QCOMPARE(contaTextos(gpsg, QStringLiteral("H")), 7);
