@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <sstream>
 #include <utility>
 
 #include <QFileDialog>
@@ -283,6 +284,11 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     GraphicsView1->setObjectName(QStringLiteral("GraphicsView1"));
     GraphicsView2->setObjectName(QStringLiteral("GraphicsView2"));
     GraphicsView3->setObjectName(QStringLiteral("GraphicsView3"));
+    ComboBox1->setAccessibleName(QStringLiteral("frase"));
+    ComboBox2->setAccessibleName(QStringLiteral("categoria inicial"));
+    GraphicsView1->setAccessibleName(QStringLiteral("árvore DCG"));
+    GraphicsView2->setAccessibleName(QStringLiteral("estruturas LFG"));
+    GraphicsView3->setAccessibleName(QStringLiteral("árvores locais GPSG"));
     PageControl1->addTab(GraphicsView1, QStringLiteral("DCG"));
     PageControl1->addTab(GraphicsView2, QStringLiteral("LFG"));
     PageControl1->addTab(GraphicsView3, QStringLiteral("GPSG"));
@@ -546,8 +552,22 @@ void TFrase::mostraArvore() {
         GraphicsView1->mostra(desenhaDCG(v.dcg));
         GraphicsView2->mostra(desenhaLFG(v.lfg));
         GraphicsView3->mostra(desenhaGPSG(v.gpsg));
+        // A screen reader reads each drawing as the command line's text form of it.
+        const std::vector<VistasDaAnalise> uma{v};
+        const std::pair<VistaDesenho*, void (*)(std::ostream&, const std::vector<VistasDaAnalise>&)>
+            formas[] = {{GraphicsView1, escreveTree},
+                        {GraphicsView2, escreveLfg},
+                        {GraphicsView3, escreveGpsg}};
+        for (const auto& [vista, escreve] : formas) {
+            std::ostringstream texto;
+            escreve(texto, uma);
+            vista->setAccessibleDescription(QString::fromStdString(texto.str()));
+        }
     } else {
-        for (VistaDesenho* g : {GraphicsView1, GraphicsView2, GraphicsView3}) g->mostra(Desenho());
+        for (VistaDesenho* g : {GraphicsView1, GraphicsView2, GraphicsView3}) {
+            g->mostra(Desenho());
+            g->setAccessibleDescription(QString());
+        }
     }
     Label3->setText(
         tem ? QStringLiteral("%1 de %2")

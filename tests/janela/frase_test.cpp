@@ -462,6 +462,13 @@ void TesteFrase::teclasETitulo() {
         QTest::keyClick(QApplication::focusWidget(), c.tecla, c.mod);
         QCOMPARE(t.Label3->text(), c.mostrada);
     }
+    // Each drawing reads as its text form.
+    QCOMPARE(t.ComboBox1->accessibleName(), QStringLiteral("frase"));
+    for (VistaDesenho* v : {t.GraphicsView1, t.GraphicsView2, t.GraphicsView3}) {
+        QVERIFY(!v->accessibleName().isEmpty());
+        QVERIFY(v->accessibleDescription().startsWith(QStringLiteral("análise 1")));
+    }
+    QVERIFY(t.GraphicsView2->accessibleDescription().contains(QStringLiteral("↑ = ↓")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!t.isVisible());
 }
