@@ -81,6 +81,7 @@ private slots:
     void reducaoQueParou();
     void teclasETitulo();
     void ajusteLegivel();
+    void exemploReduzEAnalisa();
 };
 
 void TesteFrase::habilitacao() {
@@ -490,6 +491,25 @@ void TesteFrase::ajusteLegivel() {
     QCOMPARE(v->transform().m11(), 1.0);
     QTest::keyClick(&t, Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(v->transform().m11(), VistaDesenho::escalaMinima);
+}
+
+// The shipped example a newcomer starts from is read whole by the reductions and parses its
+// ambiguous sentence both ways.
+void TesteFrase::exemploReduzEAnalisa() {
+    QFile exemplo(QStringLiteral(CALVISTO_FONTE "/examples/telescopio.pl"));
+    QVERIFY(exemplo.open(QIODevice::ReadOnly));
+    JanelaNaPasta a({{QStringLiteral("telescopio.pl"), exemplo.readAll()}});
+    a.abreArquivo(QStringLiteral("telescopio.pl"));
+    a.f->BitBtn1Click();
+    QVERIFY(a.janela.erros.empty());
+    QVERIFY(le(a.caminho("LFG")).contains("telescopio"));
+    a.f->TestarFrase1->trigger();
+    TFrase& t = *a.f->Frase1;
+    digita(t, QStringLiteral("o menino viu a menina com o telescopio"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("2 análises"));
+    t.PageControl1->setCurrentIndex(1);
+    QVERIFY2(!t.Label4->text().contains(QStringLiteral("não aceita")),
+             qPrintable(t.Label4->text()));
 }
 
 QTEST_MAIN(TesteFrase)
