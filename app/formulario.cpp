@@ -566,13 +566,39 @@ void TFormulario::Memo1Change() {
     Salvar1->setEnabled(true);
 }
 
+// Beside the main window, where the screen has room (right, then left, then below), and no
+// larger than the screen: its buttons stay in sight and in reach.
+void TFormulario::posicionaFrase() {
+    QScreen* tela = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (tela == nullptr) return;
+    const QRect livre = tela->availableGeometry();
+    const QRect principal = frameGeometry();
+    Frase1->resize(Frase1->size().boundedTo(livre.size() * 0.9));
+    const QSize tamanho = Frase1->size();
+    const QPoint lugares[] = {
+        {principal.right() + 1, principal.top()},
+        {principal.left() - tamanho.width() - 1, principal.top()},
+        {principal.left(), principal.bottom() + 1},
+    };
+    QPoint onde = livre.topLeft();
+    for (const QPoint& p : lugares)
+        if (livre.contains(QRect(p, tamanho))) {
+            onde = p;
+            break;
+        }
+    Frase1->move(onde);
+}
+
 void TFormulario::tituloDaFrase() {
     if (Frase1 != nullptr)
         Frase1->setWindowTitle(QStringLiteral("Testar frase - %1").arg(nomeSimples(arquivo)));
 }
 
 void TFormulario::TestarFrase1Click() {
-    if (Frase1 == nullptr) Frase1 = new TFrase(Memo1, &gramatica, &respostasGPSG, this);
+    if (Frase1 == nullptr) {
+        Frase1 = new TFrase(Memo1, &gramatica, &respostasGPSG, this);
+        posicionaFrase();
+    }
     tituloDaFrase();
     Frase1->show();
     Frase1->raise();

@@ -128,6 +128,7 @@ private:
     bool temArquivo();
     // "Testar frase"'s title names the grammar.
     void tituloDaFrase();
+    void posicionaFrase();
     // Before Memo1's text is replaced or the window closes: with unsaved edits, asks whether to
     // save them. False when the command must not go on (Cancelar, or no save happened).
     bool resolveAlteracoes();

@@ -445,6 +445,9 @@ void TesteFrase::teclasETitulo() {
     Ambiente a;
     TFrase& t = a.abre();
     QCOMPARE(t.windowTitle(), QStringLiteral("Testar frase - luneta.pl"));
+    // It opens whole on the screen, however small (the offscreen one has no room beside the
+    // main window).
+    QVERIFY(t.screen()->availableGeometry().contains(t.geometry()));
     t.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&t));
     digita(t, QStringLiteral("joao viu peixe com a luneta"));
