@@ -1069,6 +1069,20 @@ void TesteFormulario::realceDCG() {
     QCOMPARE(cor(1, 6), ponto);
     QCOMPARE(cor(2, 0), cabeca);    // the next rule's head
     QCOMPARE(cor(2, 13), palavra);  // [menino]
+
+    // Comments, which no rule reads, and the rule after them.
+    f.Memo1->setPlainText(
+        QStringLiteral("% nota. s --> a\ns --> /* um\n. b */ a. % fim\na --> [x]."));
+    QTest::qWait(0);
+    const QColor comentario(128, 128, 128);
+    QCOMPARE(cor(0, 0), comentario);
+    QCOMPARE(cor(0, 8), comentario);  // s, inside the comment
+    QCOMPARE(cor(1, 0), cabeca);
+    QCOMPARE(cor(1, 6), comentario);  // /*
+    QCOMPARE(cor(2, 0), comentario);  // the "." inside it
+    QCOMPARE(cor(2, 8), ponto);
+    QCOMPARE(cor(2, 10), comentario);  // % fim
+    QCOMPARE(cor(3, 0), cabeca);
 }
 
 void TesteFormulario::arquivoPesado_data() {
