@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -270,6 +272,13 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     // An empty label of the window's bitmap face measures far wider than the window: the
     // labels take the width the layout gives them.
     for (QLabel* l : {Label1, Label2, Label3, Label4}) l->setMinimumWidth(1);
+    // With thousands of parses, one is reached by its number.
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(1, std::numeric_limits<int>::max());
+    SpinEdit1->setPrefix(QStringLiteral("ir para "));
+    SpinEdit1->setAccessibleName(QStringLiteral("ir para a análise"));
+    SpinEdit1->setKeyboardTracking(false);
     Button1 = new QPushButton(QStringLiteral("‹ anterior"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("próxima ›"), this);
@@ -300,6 +309,7 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     linha2->addWidget(Label1);
     linha2->addStretch(1);
     linha2->addWidget(Label3);
+    linha2->addWidget(SpinEdit1);
     linha2->addWidget(Button1);
     linha2->addWidget(Button2);
     linha2->addWidget(Button3);
@@ -315,6 +325,15 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     connect(Button1, &QPushButton::clicked, this, [this] { anterior(); });
     connect(Button2, &QPushButton::clicked, this, [this] { proxima(); });
     connect(Button3, &QPushButton::clicked, this, [this] { exporta(); });
+    connect(SpinEdit1, &QAbstractSpinBox::editingFinished, this, [this] {
+        // Enter jumps; leaving the box (another click, the window closing) does not.
+        if (SpinEdit1->hasFocus()) vaiPara(static_cast<size_t>(SpinEdit1->value()));
+    });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this,
+            [this] {
+                SpinEdit1->setFocus();
+                SpinEdit1->selectAll();
+            });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { mostraParada(); });
     for (VistaDesenho* v : {GraphicsView1, GraphicsView2, GraphicsView3})
         v->clicouRegra = [this](int32_t regra) { selecionaRegra(regra); };
@@ -366,7 +385,10 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     Button3->setEnabled(false);
 }
 
-TFrase::~TFrase() = default;
+TFrase::~TFrase() {
+    // The box loses its focus as the window's children go, after this object's part is gone.
+    SpinEdit1->disconnect(this);
+}
 
 void TFrase::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
@@ -539,6 +561,20 @@ void TFrase::proxima() {
     mostraArvore();
 }
 
+void TFrase::vaiPara(size_t n) {
+    if (arvores_.empty() || n == 0) return;
+    // Only the trees up to it are built, and only it is drawn.
+    while (arvores_.size() < n && !acabaram_ && cursor_) {
+        Arvore a;
+        if (cursor_->proxima(a))
+            arvores_.push_back(std::move(a));
+        else
+            acabaram_ = true;
+    }
+    mostrada_ = std::min(n, arvores_.size()) - 1;
+    mostraArvore();
+}
+
 void TFrase::anterior() {
     if (mostrada_ > 0) --mostrada_;
     mostraArvore();
@@ -594,6 +630,12 @@ void TFrase::mostraArvore() {
     Button1->setEnabled(menos);
     Button2->setEnabled(mais);
     Button3->setEnabled(tem);
+    SpinEdit1->setEnabled(tem);
+    {
+        const QSignalBlocker quieto(SpinEdit1);
+        SpinEdit1->setValue(static_cast<int>(
+            std::min<size_t>(mostrada_ + 1, static_cast<size_t>(std::numeric_limits<int>::max()))));
+    }
     mostraParada();
 }
 

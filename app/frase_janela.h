@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -82,6 +83,8 @@ public:
     void anterior();  // "‹ anterior"
     void proxima();   // "próxima ›"
     void exporta();   // "Exportar ..."
+    // Shows parse n (from 1), or the last one when fewer follow; Enter in SpinEdit1.
+    void vaiPara(size_t n);
 
     // Where "Exportar ..." writes: the name chosen and the filter it was chosen under ("PNG
     // (*.png)"); a file chooser in the window, a script in tests.
@@ -101,6 +104,7 @@ public:
     // Over the LFG and GPSG tabs: where the reductions' reading stopped, why an f-structure is
     // inconsistent, why the GPSG trees have no heads.
     QLabel* Label4;
+    QSpinBox* SpinEdit1;          // the parse to jump to (Ctrl+G)
     QPushButton* Button1;         // "‹ anterior"
     QPushButton* Button2;         // "próxima ›"
     QPushButton* Button3;         // "Exportar ..."

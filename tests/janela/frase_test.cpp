@@ -82,6 +82,7 @@ private slots:
     void teclasETitulo();
     void ajusteLegivel();
     void exemploReduzEAnalisa();
+    void vaiParaAAnalise();
 };
 
 void TesteFrase::habilitacao() {
@@ -513,6 +514,31 @@ void TesteFrase::exemploReduzEAnalisa() {
     t.PageControl1->setCurrentIndex(1);
     QVERIFY2(!t.Label4->text().contains(QStringLiteral("não aceita")),
              qPrintable(t.Label4->text()));
+}
+
+// A parse is reached by its number (Ctrl+G, the number, Enter); past the last, the last.
+void TesteFrase::vaiParaAAnalise() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    digita(t, QStringLiteral("joao viu peixe com a luneta com a luneta com a luneta"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("14 análises"));
+    const struct {
+        QString numero, mostrada;
+    } casos[] = {
+        {QStringLiteral("9"), QStringLiteral("9 de 14")},
+        {QStringLiteral("2"), QStringLiteral("2 de 14")},
+        {QStringLiteral("99"), QStringLiteral("14 de 14")},
+    };
+    for (const auto& c : casos) {
+        QTest::keyClick(&t, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), t.SpinEdit1);
+        QTest::keyClicks(QApplication::focusWidget(), c.numero);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(t.Label3->text(), c.mostrada);
+    }
+    QVERIFY(!t.Button2->isEnabled());
 }
 
 QTEST_MAIN(TesteFrase)
