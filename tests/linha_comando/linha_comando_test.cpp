@@ -524,7 +524,7 @@ TEST(linhaComando, check) {
         {"falha de leitura",
          {"check", pasta / "ruim"},
          status::falhas,
-         pasta / "ruim" + ":2:1: erro: Gramática mal especificada.\n",
+         pasta / "ruim" + ":2:1: erro: Gramática mal especificada. (falta \".\" no fim da regra)\n",
          ""},
         {"inicial desconhecida",
          {"check", pasta / "g", "--start", "x"},
