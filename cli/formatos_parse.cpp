@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "grammar/leitor.h"
 #include "parse/analise.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
@@ -28,17 +29,46 @@ std::optional<FormatoParse> formatoParse(std::string_view nome) {
 }
 
 EscritaVistas::EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& respostas,
-                             GravaFigura gravaFigura)
+                             GravaFigura gravaFigura, std::ostream& avisos)
     : formato_(formato),
       pasta_(std::move(pasta)),
       respostas_(respostas),
-      gravaFigura_(std::move(gravaFigura)) {}
+      gravaFigura_(std::move(gravaFigura)),
+      avisos_(avisos) {}
+
+namespace {
+
+// Where the reductions' stricter reading first stopped, if it did.
+class ParadaDaReducao : public DialogosMudos {
+public:
+    void falha(const std::string& texto, Posicao onde, const std::string& d) override {
+        if (parou) return;
+        parou = texto == mensagemFalha;
+        lugar = onde;
+        descricao = d;
+    }
+    bool parou = false;
+    Posicao lugar;
+    std::string descricao;
+};
+
+}  // namespace
 
 void EscritaVistas::comeca(const GramaticaFrases& gramatica) {
     gramatica_ = &gramatica;
     // The reductions read the same text the sentence loader read: decoded, comments blanked.
-    reducoes_ =
-        preparaReducoes(leGramaticaDoTexto(gramatica.texto), regrasLexicas(gramatica), respostas_);
+    ParadaDaReducao parada;
+    reducoes_ = preparaReducoes(leGramaticaDoTexto(gramatica.texto, parada),
+                                regrasLexicas(gramatica), respostas_);
+    // The LFG and GPSG views then hold only the rules before that place; they say nothing of it
+    // themselves, so it is said once, beside the output.
+    const bool mostraReducoes = formato_ != FormatoParse::tree && formato_ != FormatoParse::forest;
+    if (parada.parou && mostraReducoes) {
+        avisos_ << gramatica.arquivo << ':' << parada.lugar.linha << ':' << parada.lugar.coluna
+                << ": aviso: a redução em LFG e GPSG não aceita este ponto da gramática";
+        if (!parada.descricao.empty()) avisos_ << " (" << parada.descricao << ')';
+        avisos_ << "; as vistas LFG e GPSG mostram só as regras antes dele\n";
+    }
 }
 
 void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analise& analise,

@@ -342,7 +342,7 @@ Acao registraParse(CLI::App& app) {
             if (comRespostas->count() > 0) linhas = leRespostas(*respostas, t.entrada);
             DialogosTerminal perguntas(std::move(linhas), false, t.entrada, t.saida, t.erros,
                                        o->gramatica, nullptr);
-            EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura);
+            EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura, t.erros);
             if (frases->count() > 0 && *arquivo != "-") escrita.protege(*arquivo);
             if (comRespostas->count() > 0 && *respostas != "-") escrita.protege(*respostas);
             if ((frases->count() > 0 && *arquivo == "-") ||
