@@ -82,7 +82,7 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
         comecaJson(saida, frase, contagem);
     } else {
         saida << prefixo << "frase: " << paraUtf8Visivel(frase) << '\n';
-        saida << prefixo << "an\xC3\xA1lises: " << contagem << '\n';
+        saida << prefixo << "análises: " << contagem << '\n';
     }
     // Each parse is written as soon as it is built and let go: a sentence may have more parses
     // than memory holds, and a reader may stop after the first.
@@ -136,13 +136,13 @@ void EscritaVistas::desenha(const VistasDaAnalise& v, std::ostream& saida) {
     std::error_code erro;
     if (std::filesystem::equivalent(arquivo, gramatica_->arquivo, erro))
         // "é a própria gramática; nada foi escrito"
-        throw ErroArquivo(arquivo, "\xE9 a pr\xF3pria gram\xE1tica; nada foi escrito");
+        throw ErroArquivo(arquivo, cp1252("é a própria gramática; nada foi escrito"));
     bool lido = entradaPadrao_ && ehArquivoDaEntradaPadrao(arquivo);
     for (const std::string& outro : lidos_)
         lido = lido || std::filesystem::equivalent(arquivo, outro, erro);
     if (lido)
         // "é um arquivo que o comando lê; nada foi escrito"
-        throw ErroArquivo(arquivo, "\xE9 um arquivo que o comando l\xEA; nada foi escrito");
+        throw ErroArquivo(arquivo, cp1252("é um arquivo que o comando lê; nada foi escrito"));
     gravaFigura_(v, arquivo);
     saida << arquivo << '\n';  // a path, as the system names it
 }

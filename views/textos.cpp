@@ -8,8 +8,9 @@
 
 namespace {
 
-const char* const seta = "\xE2\x86\x91";       // "↑"
-const char* const setaBaixo = "\xE2\x86\x93";  // "↓"
+// The views' text forms are UTF-8: the arrows are beyond Windows-1252.
+const char* const seta = "↑";
+const char* const setaBaixo = "↓";
 
 // Draws any view's nodes one a line under box-drawing branches; rotulo gives a node's line.
 // An explicit stack: a tree is as deep as its sentence may be long.
