@@ -193,8 +193,8 @@ struct Verificador {
     std::vector<std::vector<int32_t>> regrasDe;  // each category's rules, in file order
     std::vector<bool> produtiva, anulavel;
 
-    void acha(Posicao onde, std::string texto) {
-        achados.push_back({onde, false, std::move(texto)});
+    void acha(Posicao onde, std::string texto, std::string termo = {}) {
+        achados.push_back({onde, false, std::move(texto), {}, std::move(termo)});
     }
 
     void prepara() {
@@ -451,8 +451,10 @@ struct Verificador {
             for (const TermoFrases& f : regra.filhos) conta(f);
             for (size_t v = 0; v < vezes.size(); ++v)
                 if (vezes[v] == 1 && regra.variaveis[v][0] != '_')
-                    acha(onde[v]->onde, cp1252("variável ").str() + regra.variaveis[v] +
-                                            cp1252(" ocorre uma só vez na regra").str());
+                    acha(onde[v]->onde,
+                         cp1252("variável ").str() + regra.variaveis[v] +
+                             cp1252(" ocorre uma só vez na regra").str(),
+                         regra.variaveis[v]);
         }
     }
 

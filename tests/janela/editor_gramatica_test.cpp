@@ -141,6 +141,10 @@ void TesteEditor::marcasNaPosicao_data() {
     QTest::newRow("na terceira linha")
         << QStringLiteral("s --> a.\na --> [x].\nb --> a.")
         << QList<Marca>{{20, 21, QStringLiteral("b/0 não é alcançável a partir de s/0")}};
+    // A variable named once is marked itself, not the term it stands in.
+    QTest::newRow("variável solitária")
+        << QStringLiteral("s --> a(Y, X, Y).\na(_, _, _) --> [x].")
+        << QList<Marca>{{11, 12, QStringLiteral("variável X ocorre uma só vez na regra")}};
     QTest::newRow("limpa") << QStringLiteral("s --> a.\na --> [x].") << QList<Marca>{};
 }
 
