@@ -182,6 +182,7 @@ void EditorGramatica::verificaAgora() {
         }
     }
     aplica();
+    if (verificado) verificado();
 }
 
 void EditorGramatica::vaiParaLinha(int linha) {
