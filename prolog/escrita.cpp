@@ -259,6 +259,8 @@ private:
             empilhaTermo(m_.argumento(t, 1), dir, true);
             if (nome == aVirgula) {
                 empilha(",");
+            } else if (nome == aBarra) {
+                empilha("|");
             } else {
                 const std::string& texto = a_.nome(nome);
                 size_t j = 0;
@@ -429,7 +431,11 @@ void escreveReal(double d, std::string& saida) {
 
 void escreveTermo(const Monte& monte, const Operadores& operadores, Termo t, std::string& saida,
                   NomesVariaveis& nomes, OpcoesEscrita opcoes) {
-    Escritor(monte, operadores, saida, nomes, opcoes).escreve(t);
+    // Written apart and appended whole, so a cyclic term leaves nothing behind.
+    std::string texto;
+    if (!saida.empty()) texto = saida.back();
+    Escritor(monte, operadores, texto, nomes, opcoes).escreve(t);
+    saida.append(texto, saida.empty() ? 0 : 1, std::string::npos);
 }
 
 std::string escreveTermo(const Monte& monte, const Operadores& operadores, Termo t,

@@ -65,7 +65,7 @@ struct ErroSintaxe {
 
 // Reads Prolog text, UTF-8 in memory, one clause at a time as SWI-Prolog's read_term does: a
 // clause with a syntax error is reported where the fault is found and skipped up to its full
-// stop, and the reading goes on after it.
+// stop, and the reading goes on after it. The text must outlive the reader.
 class Leitor {
 public:
     Leitor(std::string_view texto, Monte& monte, Operadores& operadores);

@@ -545,7 +545,7 @@ bool ehSimbolo(uint32_t c) {
 bool ehMinuscula(uint32_t c) {
     if (c < 0x80) return c >= 'a' && c <= 'z';
     // Any other letter past ASCII that is not a capital starts an atom, as in SWI-Prolog.
-    return c > 0xBF && !ehMaiuscula(c) && !ehSimbolo(c);
+    return c > 0xBF && c <= 0x10FFFF && !ehMaiuscula(c) && !ehSimbolo(c);
 }
 
 bool ehAlfanumerico(uint32_t c) {
