@@ -117,6 +117,8 @@ Leitor::Leitor(std::string_view texto, Monte& monte, Operadores& operadores)
 
 uint32_t Leitor::atual() const {
     if (i_ >= texto_.size()) return 0xFFFFFFFF;
+    const unsigned char b = static_cast<unsigned char>(texto_[i_]);
+    if (b < 0x80) return b;
     size_t j = i_;
     return decodifica(texto_, j);
 }
@@ -132,7 +134,10 @@ uint32_t Leitor::adiante(size_t k) const {
 void Leitor::anda() {
     if (i_ >= texto_.size()) return;
     const char c = texto_[i_];
-    decodifica(texto_, i_);
+    if (static_cast<unsigned char>(c) < 0x80)
+        ++i_;
+    else
+        decodifica(texto_, i_);
     ++aqui_.deslocamento;
     if (c == '\n' || (c == '\r' && (i_ >= texto_.size() || texto_[i_] != '\n'))) {
         ++aqui_.linha;
@@ -392,6 +397,7 @@ void Leitor::leToken(Token& t) {
     t.colado = !pulaLayout();
     t.inicio = aqui_;
     t.bytes.clear();
+    t.internado = false;
     if (i_ >= texto_.size()) {
         t.tipo = TipoToken::eof;
         return;
@@ -456,6 +462,15 @@ void Leitor::leToken(Token& t) {
         throw Falha{t.inicio,
                     "erro: caractere inesperado '" + std::string(texto_.substr(de, i_ - de)) + "'"};
     }
+}
+
+// A name is interned once, however often the parser asks what it is.
+Atomo Leitor::atomoDoToken() {
+    if (!tok_.internado) {
+        tok_.atomo = atomos_.atomo(tok_.bytes);
+        tok_.internado = true;
+    }
+    return tok_.atomo;
 }
 
 void Leitor::consome() {
@@ -563,7 +578,7 @@ Leitor::Lido Leitor::operando(Atomo nome, Posicao onde, int maxima, int profundi
     bool comoAtomo = !podeComecarTermo(tok_.tipo);
     if (!comoAtomo && ehNome && !(tok_.colado == false && false)) {
         // - = x: a name that can only be an infix operator makes the prefix one an atom.
-        const Atomo seguinte = atomos_.atomo(tok_.bytes);
+        const Atomo seguinte = atomoDoToken();
         const bool infixo = operadores_.infixo(seguinte) || operadores_.posfixo(seguinte);
         if (infixo && !operadores_.prefixo(seguinte)) {
             // Unless it opens a compound, as in - =(a, b).
@@ -697,7 +712,7 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
         case TipoToken::nome:
         case TipoToken::nomeAspas: {
             const bool aspas = tok_.tipo == TipoToken::nomeAspas;
-            const Atomo nome = atomos_.atomo(tok_.bytes);
+            const Atomo nome = atomoDoToken();
             consome();
             // -1 is a number; - 1 is -(1), as in SWI-Prolog 7.
             if (!aspas && nome == aMenos && tok_.colado &&
@@ -765,7 +780,7 @@ Leitor::Lido Leitor::termo(int maxima, int profundidade) {
     for (;;) {
         Atomo nome;
         if (tok_.tipo == TipoToken::nome || tok_.tipo == TipoToken::nomeAspas)
-            nome = atomos_.atomo(tok_.bytes);
+            nome = atomoDoToken();
         else if (tok_.tipo == TipoToken::virgula && !emArgumento_)
             nome = aVirgula;
         else if (tok_.tipo == TipoToken::barra && !emArgumento_)

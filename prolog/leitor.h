@@ -108,6 +108,8 @@ public:
         Posicao inicio;
         bool colado = false;  // no layout before it
         std::string bytes;    // a name's or a text's bytes, as read
+        Atomo atomo = 0;      // a name's, once atomoDoToken has interned it
+        bool internado = false;
         Inteiro inteiro;
         double real = 0;
     };
@@ -127,6 +129,7 @@ private:
     void leAspas(Token& t, char aspa);
     uint32_t leEscape(char aspa);
     void consome();
+    Atomo atomoDoToken();
     Lido termo(int maxima, int profundidade);
     Lido argumento(int profundidade);
     Lido primario(int maxima, int profundidade);

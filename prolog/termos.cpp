@@ -33,6 +33,38 @@ ErroCiclico::ErroCiclico()
           "termo c\xC3\xAD"
           "clico: n\xC3\xA3o pode ser percorrido") {}  // "cíclico", "não"
 
+namespace {
+
+uint64_t espalhaNome(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a, then mixed
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+uint64_t espalhaChave(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    return k ^ (k >> 33);
+}
+
+}  // namespace
+
+void Atomos::cresce(std::vector<uint64_t>& tabela, bool deNomes) {
+    std::vector<uint64_t> nova(tabela.empty() ? 8192 : tabela.size() * 2, 0);
+    const size_t mascara = nova.size() - 1;
+    for (uint64_t slot : tabela) {
+        if (slot == 0) continue;
+        const uint32_t n = static_cast<uint32_t>(slot) - 1;
+        const uint64_t h =
+            deNomes ? espalhaNome(nomes_[n])
+                    : espalhaChave(uint64_t{functores_[n].nome} << 32 | functores_[n].aridade);
+        size_t i = h & mascara;
+        while (nova[i] != 0) i = (i + 1) & mascara;
+        nova[i] = (h >> 32) << 32 | (uint64_t{n} + 1);
+    }
+    tabela.swap(nova);
+}
+
 Atomos::Atomos() {
     static const char* const fixos[] = {"[]",
                                         "[|]",
@@ -65,29 +97,53 @@ Atomos::Atomos() {
                                         "string",
                                         "/"};
     static_assert(sizeof fixos / sizeof fixos[0] == aFixos);
-    for (const char* nome : fixos) {
-        const Atomo a = static_cast<Atomo>(nomes_.size());
-        nomes_.emplace_back(nome);
-        // [] is no atom: '[]' written with quotes interns an atom of its own.
-        if (a != aNil) indice_.emplace(nome, a);
+    // [] is no atom: it stays out of the index, so '[]' written with quotes interns an atom of
+    // its own.
+    nomes_.emplace_back(fixos[aNil]);
+    for (Atomo a = aNil + 1; a < aFixos; ++a) {
+        [[maybe_unused]] const Atomo interno = atomo(fixos[a]);
+        assert(interno == a);
     }
 }
 
 Atomo Atomos::atomo(std::string_view nome) {
-    auto achado = indice_.find(nome);
-    if (achado != indice_.end()) return achado->second;
-    const Atomo a = static_cast<Atomo>(nomes_.size());
-    nomes_.emplace_back(nome);
-    indice_.emplace(std::string(nome), a);
-    return a;
+    if (2 * (nomes_.size() + 1) > indice_.size()) cresce(indice_, true);
+    const uint64_t h = espalhaNome(nome);
+    const size_t mascara = indice_.size() - 1;
+    const uint64_t alto = (h >> 32) << 32;
+    for (size_t i = h & mascara;; i = (i + 1) & mascara) {
+        const uint64_t slot = indice_[i];
+        if (slot == 0) {
+            const Atomo a = static_cast<Atomo>(nomes_.size());
+            nomes_.emplace_back(nome);
+            indice_[i] = alto | (uint64_t{a} + 1);
+            return a;
+        }
+        if ((slot & ~uint64_t{0xFFFFFFFF}) == alto) {
+            const Atomo a = static_cast<Atomo>(static_cast<uint32_t>(slot) - 1);
+            if (nomes_[a] == nome) return a;
+        }
+    }
 }
 
 Functor Atomos::functor(Atomo nome, uint32_t aridade) {
-    const uint64_t chave = uint64_t{nome} << 32 | aridade;
-    auto [onde, novo] =
-        indiceFunctores_.try_emplace(chave, static_cast<Functor>(functores_.size()));
-    if (novo) functores_.push_back({nome, aridade});
-    return onde->second;
+    if (2 * (functores_.size() + 1) > indiceFunctores_.size()) cresce(indiceFunctores_, false);
+    const uint64_t h = espalhaChave(uint64_t{nome} << 32 | aridade);
+    const size_t mascara = indiceFunctores_.size() - 1;
+    const uint64_t alto = (h >> 32) << 32;
+    for (size_t i = h & mascara;; i = (i + 1) & mascara) {
+        const uint64_t slot = indiceFunctores_[i];
+        if (slot == 0) {
+            const Functor f = static_cast<Functor>(functores_.size());
+            functores_.push_back({nome, aridade});
+            indiceFunctores_[i] = alto | (uint64_t{f} + 1);
+            return f;
+        }
+        if ((slot & ~uint64_t{0xFFFFFFFF}) == alto) {
+            const Functor f = static_cast<Functor>(static_cast<uint32_t>(slot) - 1);
+            if (functores_[f].nome == nome && functores_[f].aridade == aridade) return f;
+        }
+    }
 }
 
 Termo Monte::novaVariavel() {

@@ -70,14 +70,14 @@ private:
         Atomo nome;
         uint32_t aridade;
     };
-    struct HashTexto {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
+    // Open addressing, linear probing, at most half full: a slot holds 32 bits of the hash and
+    // the number plus one (0: empty). Loading a large file interns an atom per word, and a
+    // node-based map spent most of its time there on cache misses.
+    void cresce(std::vector<uint64_t>& tabela, bool deNomes);
     std::vector<std::string> nomes_;
-    std::unordered_map<std::string, Atomo, HashTexto, std::equal_to<>> indice_;
+    std::vector<uint64_t> indice_;
     std::vector<Par> functores_;
-    std::unordered_map<uint64_t, Functor> indiceFunctores_;
+    std::vector<uint64_t> indiceFunctores_;
 };
 
 // A term is one cell: a tag in the low 3 bits, the rest a payload. Atoms, small integers and

@@ -496,10 +496,11 @@ TEST(prologResolvedor, limiteDePassos) {
             EXPECT_GT(solucoes, 10);
         EXPECT_LE(r.passos(), 1001);
         EXPECT_EQ(trabalho.tamanho(), antes);
-        if (c.esperado == Desfecho::limite)
+        if (c.esperado == Desfecho::limite) {
             EXPECT_EQ(r.erro().mensagem.rfind("erro: a meta passou do limite de 1000 passos", 0),
                       0u)
                 << r.erro().mensagem;
+        }
     }
 }
 
