@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 namespace prolog {
@@ -247,12 +248,13 @@ bool Monte::indicador(Termo t, Atomo& nome, uint32_t& aridade) const {
 }
 
 bool Monte::unifica(Termo a, Termo b) {
-    std::vector<std::pair<Termo, Termo>> pilha;
+    std::vector<std::pair<Termo, Termo>>& pilha = pilhaUnifica_;
+    pilha.clear();
     pilha.emplace_back(a, b);
     size_t passos = 0;
     // Pairs of compounds already taken as equal: only once a cycle is suspected, so that
     // rational trees unify in finite time as in SWI-Prolog.
-    std::unordered_set<std::pair<uint64_t, uint64_t>, HashPar> vistos;
+    std::optional<std::unordered_set<std::pair<uint64_t, uint64_t>, HashPar>> vistos;
     while (!pilha.empty()) {
         auto [x, y] = pilha.back();
         pilha.pop_back();
@@ -289,8 +291,10 @@ bool Monte::unifica(Termo a, Termo b) {
             case Etiqueta::estrutura: {
                 const Functor f = functorDe(x);
                 if (f != functorDe(y)) return false;
-                if (++passos > passosSemSuspeita && !vistos.emplace(x.carga(), y.carga()).second)
-                    break;
+                if (++passos > passosSemSuspeita) {
+                    if (!vistos) vistos.emplace();
+                    if (!vistos->emplace(x.carga(), y.carga()).second) break;
+                }
                 for (uint32_t k = atomos_->aridadeDe(f); k-- > 0;)
                     pilha.emplace_back(argumento(x, k), argumento(y, k));
                 break;

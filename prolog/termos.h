@@ -198,6 +198,7 @@ private:
     Atomos* atomos_;
     std::vector<Termo> celulas_;
     std::vector<uint32_t> trilha_;
+    std::vector<std::pair<Termo, Termo>> pilhaUnifica_;  // kept between calls: no allocation each
     friend int comparaTermos(const Monte&, Termo, Termo);
 };
 
