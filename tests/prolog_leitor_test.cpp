@@ -285,3 +285,23 @@ TEST(prologLeitor, errosNoFimDoArquivo) {
         EXPECT_EQ(ultimo.mensagem, c.mensagem);
     }
 }
+
+TEST(prologLeitor, textoQueAcabaNoMeioDeUmTermo) {
+    // A name, a variable or a number running into the end of the text once made the reader
+    // take the end for one more letter. Each of these is one clause with no full stop.
+    const char* const textos[] = {"a",  "X",  "\xC3\xA9", "\xC3\x89", "a :- b", "f(a", "[a|",
+                                  "{a", "0'", "12",       "'\\x41",   "- ",     "a(",  "\"abc"};
+    for (const char* texto : textos) {
+        SCOPED_TRACE(texto);
+        const std::string bytes = texto;
+        Atomos atomos;
+        Monte monte(atomos);
+        Operadores operadores(atomos);
+        Leitor leitor(bytes, monte, operadores);
+        ClausulaLida c;
+        ErroSintaxe e;
+        EXPECT_EQ(leitor.le(c, e), Leitor::Resultado::erro);
+        EXPECT_EQ(e.onde.linha, 1);
+        EXPECT_EQ(leitor.le(c, e), Leitor::Resultado::fim);
+    }
+}
