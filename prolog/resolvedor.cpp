@@ -1514,15 +1514,30 @@ bool Resolvedor::passo(Termo meta, uint32_t corte) {
         continuacao_ = novoNo(alvo, continuacao_, static_cast<uint32_t>(escolhas_.size()));
         return true;
     }
-    auto embutido = embutidos_.find(f);
-    if (embutido != embutidos_.end()) return embutido->second(*this, meta);
-    auto pred = programa.predicados.find(f);
-    if (pred == programa.predicados.end()) {
+    const Destino& d = destino(f);
+    if (d.embutido != nullptr) return d.embutido(*this, meta);
+    if (d.predicado == nullptr) {
         const Termo indicador = m.estrutura(m.atomos().functor(aBarraDiv, 2),
                                             {Monte::atomo(nome), Monte::pequeno(aridade)});
         lanca(m.estrutura(functor("existence_error", 2), {atomo("procedure"), indicador}));
     }
-    return chama(meta, pred->second, 0, static_cast<uint32_t>(escolhas_.size()));
+    return chama(meta, *d.predicado, 0, static_cast<uint32_t>(escolhas_.size()));
+}
+
+const Resolvedor::Destino& Resolvedor::destino(Functor f) {
+    if (f >= destinos_.size()) destinos_.resize(f + 1);
+    Destino& d = destinos_[f];
+    if (!d.conhecido) {
+        d.conhecido = true;
+        auto embutido = embutidos_.find(f);
+        if (embutido != embutidos_.end()) {
+            d.embutido = embutido->second;
+        } else {
+            auto pred = programa.predicados.find(f);
+            if (pred != programa.predicados.end()) d.predicado = &pred->second;
+        }
+    }
+    return d;
 }
 
 Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao) {

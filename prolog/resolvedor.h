@@ -97,7 +97,16 @@ private:
     uint32_t continuacao_ = 0;
     uint32_t corteAtual_ = 0;
     Termo metaAtual_;
+    // By functor number, filled as functors are first called: a built-in, a predicate of the
+    // program, or neither.
+    struct Destino {
+        bool conhecido = false;
+        Embutido embutido = nullptr;
+        const Predicado* predicado = nullptr;
+    };
+    const Destino& destino(Functor f);
     std::unordered_map<Functor, Embutido> embutidos_;
+    std::vector<Destino> destinos_;
     Functor fVirgula_, fOu_, fSe_, fSeSuave_, fNao_, fCorte_, fSuave_, fCall1_, fBarra_;
 };
 
