@@ -431,11 +431,11 @@ void escreveReal(double d, std::string& saida) {
 
 void escreveTermo(const Monte& monte, const Operadores& operadores, Termo t, std::string& saida,
                   NomesVariaveis& nomes, OpcoesEscrita opcoes) {
-    // Written apart and appended whole, so a cyclic term leaves nothing behind.
+    // Written apart and appended whole, so a cyclic term leaves nothing behind. Each call starts
+    // afresh, as in SWI-Prolog: writeq(-), writeq(-) writes --, with no space between.
     std::string texto;
-    if (!saida.empty()) texto = saida.back();
     Escritor(monte, operadores, texto, nomes, opcoes).escreve(t);
-    saida.append(texto, saida.empty() ? 0 : 1, std::string::npos);
+    saida += texto;
 }
 
 std::string escreveTermo(const Monte& monte, const Operadores& operadores, Termo t,

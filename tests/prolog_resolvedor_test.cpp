@@ -461,6 +461,44 @@ TEST(prologResolvedor, atomosComoSwipl) {
     });
 }
 
+TEST(prologResolvedor, saidaComoSwipl) {
+    // What write/1 and its kin print, against what swipl prints for the same goal.
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    const char* const metas[] = {
+        "write(a), write(b), writeq(-), writeq(-), writeq(1), writeq(2), nl",
+        "write('it''s'), writeq('it''s'), print([a, 'B']), nl",
+        "write(f(X, Y, X)), nl",
+        "format(\"~w e ~q: ~a ~d~n\", [f('A'), 'A', abc, 42])",
+        "format(\"sem argumentos~~~n\")",
+        "write_canonical([a, 'B'|c]), tab(3), write(x), nl",
+        "forall(member(X, [1, 2]), (write(X), nl))",
+    };
+    Programa p;
+    carregaPrograma(p, "");
+    Monte trabalho(p.atomos);
+    for (const char* meta : metas) {
+        SCOPED_TRACE(meta);
+        const std::string texto = std::string(meta) + ".";
+        Leitor leitor(texto, trabalho, p.operadores);
+        ClausulaLida cl;
+        ErroSintaxe e;
+        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula) << e.mensagem;
+        Resolvedor r(p, trabalho);
+        EXPECT_EQ(r.resolve(cl.termo, [] { return false; }), Desfecho::parou);
+        std::string aspas;
+        for (const char* c = meta; *c != 0; ++c)
+            aspas += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+        const std::optional<std::string> deles =
+            saidaDe("swipl -q -g '" + aspas + "' -t halt 2>&1");
+        ASSERT_TRUE(deles.has_value());
+        // swipl names a variable _G123 or _123: the shape is what is compared.
+        if (std::string(meta).find("f(X, Y, X)") != std::string::npos)
+            EXPECT_EQ(r.saida, "f(_1,_2,_1)\n");
+        else
+            EXPECT_EQ(r.saida, *deles);
+    }
+}
+
 TEST(prologResolvedor, limiteDePassos) {
     // A goal that never ends stops at the bound, the arena as before.
     Programa p;
