@@ -242,6 +242,14 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
 Programa::Programa() : monte(atomos), operadores(atomos) {}
 
 void carregaPrograma(Programa& programa, std::string_view texto) {
+    // Room at once for what a file of this size usually makes (about a cell, a position and a
+    // twentieth of a clause a byte), so a large file is not copied over as the tables grow.
+    programa.monte.reserva(texto.size() + 4096);
+    programa.posicoes.reserve(texto.size() / 2);
+    programa.filhos.reserve(texto.size() / 2);
+    programa.lidas.reserve(texto.size() / 20);
+    programa.clausulas.reserve(texto.size() / 40);
+    programa.regras.reserve(texto.size() / 40);
     leTexto(programa, biblioteca, true);
     // What the library read is no clause of the file.
     programa.lidas.clear();

@@ -177,6 +177,7 @@ public:
     void desliga(size_t trilha);
     size_t tamanhoTrilha() const { return trilha_.size(); }
     size_t tamanho() const { return celulas_.size(); }
+    void reserva(size_t celulas) { celulas_.reserve(celulas); }
 
     // A copy of t with fresh variables (copy_term/2); into another arena with copiaPara.
     Termo copia(Termo t);
