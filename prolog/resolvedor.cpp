@@ -1010,8 +1010,7 @@ bool bUpcaseAtom(Resolvedor& r, Termo t) {
 bool bThrow(Resolvedor& r, Termo t) {
     const Termo bola = arg(r, t, 0);
     if (bola.etiqueta() == Etiqueta::ref) r.instanciacao();
-    if (r.m.ehEstrutura(bola, r.m.atomos().functor(aError, 2))) r.lanca(r.m.argumento(bola, 0));
-    r.lanca(bola);
+    r.lancaBola(r.m.copia(bola));
 }
 
 bool bFindall(Resolvedor& r, Termo t) {
@@ -1249,6 +1248,8 @@ Resolvedor::Resolvedor(const Programa& p, Monte& monte) : m(monte), programa(p) 
     fCorte_ = functor("$cut", 1);
     fSuave_ = functor("$softcut", 1);
     fCall1_ = m.atomos().functor(aCall, 1);
+    fCaptura_ = functor("catch", 3);
+    fSaiCaptura_ = functor("$catch_exit", 1);
 }
 
 uint32_t Resolvedor::novoNo(Termo meta, uint32_t proximo, uint32_t corte) {
@@ -1257,11 +1258,18 @@ uint32_t Resolvedor::novoNo(Termo meta, uint32_t proximo, uint32_t corte) {
 }
 
 void Resolvedor::empilhaEscolha(TipoEscolha tipo, Termo meta, uint32_t corte) {
-    escolhas_.push_back(
-        {tipo, m.marca(), nos_.size(), difs_.size(), continuacao_, corte, meta, nullptr, 0});
+    escolhas_.push_back({tipo, m.marca(), nos_.size(), difs_.size(), continuacao_, corte, meta,
+                         nullptr, 0, capturaAtual_, -1});
 }
 
 void Resolvedor::lanca(Termo formal) {
+    lancaBola(m.estrutura(m.atomos().functor(aError, 2), {formal, m.novaVariavel()}));
+}
+
+void Resolvedor::lancaBola(Termo bola) {
+    bola = m.desreferencia(bola);
+    const Termo formal =
+        m.ehEstrutura(bola, m.atomos().functor(aError, 2)) ? m.argumento(bola, 0) : bola;
     std::string f = escreveTermo(m, programa.operadores, formal);
     const Termo d = m.desreferencia(formal);
     Atomo nome = aNil;
@@ -1292,7 +1300,8 @@ void Resolvedor::lanca(Termo formal) {
         texto = "exce\xC3\xA7\xC3\xA3o n\xC3\xA3o tratada: " + f;  // "exceção não tratada"
     }
     throw Excecao{{std::move(f), "erro: " + texto + " na meta " +
-                                     escreveTermo(m, programa.operadores, metaAtual_)}};
+                                     escreveTermo(m, programa.operadores, metaAtual_)},
+                  bola};
 }
 
 void Resolvedor::instanciacao() {
@@ -1319,8 +1328,35 @@ void Resolvedor::todas(Termo molde, Termo meta, std::vector<Termo>& saida) {
     });
     passos_ += aninhado.passos_;
     this->saida += aninhado.saida;
-    if (d == Desfecho::erro || d == Desfecho::limite) throw Excecao{aninhado.erro_};
+    if (d == Desfecho::erro && aninhado.bolaGuardada_)
+        throw Excecao{aninhado.erro_, aninhado.bolaGuardada_->copiaPara(aninhado.bola_, m)};
+    if (d == Desfecho::erro || d == Desfecho::limite) throw Excecao{aninhado.erro_, {}};
     for (Termo c : copias) saida.push_back(guardadas.copiaPara(c, m));
+}
+
+bool Resolvedor::captura(const Excecao& e) {
+    if (e.bola.v == 0) return false;
+    // The ball outlives the undoing: it is kept apart while each catch's state comes back.
+    Monte guarda(m.atomos());
+    const Termo bola = m.copiaPara(e.bola, guarda);
+    for (int32_t k = capturaAtual_; k >= 0;) {
+        const Escolha c = escolhas_[static_cast<size_t>(k)];
+        m.desfaz(c.marca);
+        nos_.resize(c.nos);
+        difs_.resize(c.difs);
+        escolhas_.resize(static_cast<size_t>(k));
+        capturaAtual_ = c.capturaAnterior;
+        const Termo copia = guarda.copiaPara(bola, m);
+        const size_t trilha = m.tamanhoTrilha();
+        if (m.unifica(m.argumento(c.meta, 1), copia)) {
+            continuacao_ = novoNo(m.argumento(c.meta, 2), c.continuacao,
+                                  static_cast<uint32_t>(escolhas_.size()));
+            return true;
+        }
+        m.desliga(trilha);
+        k = c.capturaAnterior;
+    }
+    return false;
 }
 
 bool Resolvedor::confereDifs() {
@@ -1375,8 +1411,10 @@ bool Resolvedor::retrocede() {
         nos_.resize(e.nos);
         difs_.resize(e.difs);
         continuacao_ = e.continuacao;
+        capturaAtual_ = e.capturaSalva;
         switch (e.tipo) {
             case TipoEscolha::nula:
+            case TipoEscolha::captura:
                 escolhas_.pop_back();
                 continue;
             case TipoEscolha::alternativa: {
@@ -1474,6 +1512,28 @@ bool Resolvedor::passo(Termo meta, uint32_t corte) {
         continuacao_ = novoNo(m.argumento(meta, 0), corta, altura + 1);
         return true;
     }
+    if (f == fCaptura_) {
+        // catch(G, C, R): G runs opaque to cut above a mark that an error raised inside it
+        // comes back to.
+        const uint32_t altura = static_cast<uint32_t>(escolhas_.size());
+        empilhaEscolha(TipoEscolha::captura, meta, corte);
+        escolhas_.back().capturaAnterior = capturaAtual_;
+        capturaAtual_ = static_cast<int32_t>(altura);
+        const uint32_t saida =
+            novoNo(m.estrutura(fSaiCaptura_, {Monte::pequeno(altura)}), continuacao_, corte);
+        continuacao_ = novoNo(m.argumento(meta, 0), saida, altura + 1);
+        return true;
+    }
+    if (f == fSaiCaptura_) {
+        // Out of G: errors from here on are not this catch's; with no choice left in G, its
+        // mark goes.
+        const size_t k = static_cast<size_t>(Monte::valorPequeno(m.argumento(meta, 0)));
+        if (k < escolhas_.size() && escolhas_[k].tipo == TipoEscolha::captura) {
+            capturaAtual_ = escolhas_[k].capturaAnterior;
+            if (k + 1 == escolhas_.size()) escolhas_.pop_back();
+        }
+        return true;
+    }
     if (f == fCorte_) {
         escolhas_.resize(static_cast<size_t>(Monte::valorPequeno(m.argumento(meta, 0))));
         return true;
@@ -1545,6 +1605,7 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
     nos_.assign(1, No{});
     escolhas_.clear();
     difs_.clear();
+    capturaAtual_ = -1;
     continuacao_ = novoNo(meta, 0, 0);
     metaAtual_ = meta;
     Desfecho desfecho = Desfecho::acabou;
@@ -1572,7 +1633,13 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
             continuacao_ = n.proximo;
             ++passos_;
             const size_t trilha = m.tamanhoTrilha();
-            bool certo = passo(n.meta, n.corte);
+            bool certo;
+            try {
+                certo = passo(n.meta, n.corte);
+            } catch (const Excecao& e) {
+                if (!captura(e)) throw;
+                continue;
+            }
             if (certo && !difs_.empty() && m.tamanhoTrilha() != trilha) certo = confereDifs();
             if (!certo && !retrocede()) {
                 if (passos_ > limitePassos) continue;
@@ -1582,6 +1649,10 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
     } catch (const Excecao& e) {
         erro_ = e.erro;
         desfecho = e.erro.formal == "limite" ? Desfecho::limite : Desfecho::erro;
+        if (e.bola.v != 0) {
+            bolaGuardada_ = std::make_unique<Monte>(m.atomos());
+            bola_ = m.copiaPara(e.bola, *bolaGuardada_);
+        }
     } catch (const ErroCiclico& e) {
         erro_ = {"cyclic_term", std::string("erro: ") + e.what()};
         desfecho = Desfecho::erro;

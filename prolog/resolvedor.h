@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,7 @@ public:
 
     struct Excecao {
         ErroProlog erro;
+        Termo bola;  // what catch/3 unifies with its catcher; 0 for the bound of steps
     };
     using Embutido = bool (*)(Resolvedor&, Termo meta);
 
@@ -51,7 +53,8 @@ private:
         uint32_t proximo;
         uint32_t corte;
     };
-    enum class TipoEscolha : uint8_t { clausulas, alternativa, nula };
+    // captura: a catch/3 that is running its goal; backtracking into it just drops it.
+    enum class TipoEscolha : uint8_t { clausulas, alternativa, nula, captura };
     struct Escolha {
         TipoEscolha tipo;
         Monte::Marca marca;
@@ -60,7 +63,10 @@ private:
         Termo meta;
         const Predicado* predicado;
         uint32_t proxima;
+        int32_t capturaSalva;     // the innermost active catch/3 when this was made
+        int32_t capturaAnterior;  // for a captura: the one around it
     };
+    bool captura(const Excecao& e);
 
     bool passo(Termo meta, uint32_t corte);
     bool chama(Termo meta, const Predicado& pred, uint32_t desde, uint32_t corte);
@@ -74,6 +80,7 @@ public:
     Monte& m;
     const Programa& programa;
     [[noreturn]] void lanca(Termo formal);
+    [[noreturn]] void lancaBola(Termo bola);
     [[noreturn]] void instanciacao();
     [[noreturn]] void tipo(const char* esperado, Termo encontrado);
     [[noreturn]] void dominio(const char* esperado, Termo encontrado);
@@ -96,6 +103,10 @@ private:
     std::vector<std::pair<Termo, Termo>> difs_;
     uint32_t continuacao_ = 0;
     uint32_t corteAtual_ = 0;
+    int32_t capturaAtual_ = -1;
+    // The ball of an error no catch/3 took, for the run around a findall to raise again.
+    std::unique_ptr<Monte> bolaGuardada_;
+    Termo bola_;
     Termo metaAtual_;
     // By functor number, filled as functors are first called: a built-in, a predicate of the
     // program, or neither.
@@ -107,7 +118,8 @@ private:
     const Destino& destino(Functor f);
     std::unordered_map<Functor, Embutido> embutidos_;
     std::vector<Destino> destinos_;
-    Functor fVirgula_, fOu_, fSe_, fSeSuave_, fNao_, fCorte_, fSuave_, fCall1_, fBarra_;
+    Functor fVirgula_, fOu_, fSe_, fSeSuave_, fNao_, fCorte_, fSuave_, fCall1_, fBarra_, fCaptura_,
+        fSaiCaptura_;
 };
 
 }  // namespace prolog
