@@ -595,8 +595,9 @@ Leitor::Lido Leitor::operando(Atomo nome, Posicao onde, int maxima, int profundi
     }
     if (comoAtomo) {
         const size_t marca = pilhaFilhos_.size();
-        const int prioridade = pre->prioridade <= maxima ? pre->prioridade : 0;
-        return {Monte::atomo(nome), prioridade, no(onde, marca)};
+        // An operator taken as an atom is an operand like any other, as SWI-Prolog reads
+        // - = a or is - 1.
+        return {Monte::atomo(nome), 0, no(onde, marca)};
     }
     const int p = pre->prioridade;
     if (p > maxima)
@@ -745,13 +746,7 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
             }
             if (!aspas && operadores_.prefixo(nome))
                 return operando(nome, onde, maxima, profundidade);
-            int prioridade = 0;
-            if (operadores_.ehOperador(nome) && !aspas) {
-                const Operadores::Definicao* d = operadores_.infixo(nome);
-                if (d == nullptr) d = operadores_.posfixo(nome);
-                if (d != nullptr && d->prioridade <= maxima) prioridade = d->prioridade;
-            }
-            return {Monte::atomo(nome), prioridade, no(onde, marca)};
+            return {Monte::atomo(nome), 0, no(onde, marca)};
         }
         case TipoToken::virgula:
         case TipoToken::barra:
@@ -849,6 +844,8 @@ Leitor::Resultado Leitor::le(ClausulaLida& clausula, ErroSintaxe& erro) {
     try {
         consome();
         if (tok_.tipo == TipoToken::eof) return Resultado::fim;
+        // Nothing of this clause comes before its first token.
+        fimAnterior_ = tok_.inicio;
         clausula.inicio = tok_.inicio;
         const Lido lido = termo(1200, 0);
         if (tok_.tipo != TipoToken::fim) {
