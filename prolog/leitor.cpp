@@ -576,21 +576,24 @@ Leitor::Lido Leitor::operando(Atomo nome, Posicao onde, int maxima, int profundi
     const Operadores::Definicao* pre = operadores_.prefixo(nome);
     const bool ehNome = tok_.tipo == TipoToken::nome || tok_.tipo == TipoToken::nomeAspas;
     bool comoAtomo = !podeComecarTermo(tok_.tipo);
-    if (!comoAtomo && ehNome && !(tok_.colado == false && false)) {
+    if (!comoAtomo && ehNome) {
         // - = x: a name that can only be an infix operator makes the prefix one an atom.
         const Atomo seguinte = atomoDoToken();
         const bool infixo = operadores_.infixo(seguinte) || operadores_.posfixo(seguinte);
         if (infixo && !operadores_.prefixo(seguinte)) {
-            // Unless it opens a compound, as in - =(a, b).
+            // Unless it opens a compound, as in - =(a, b), or is the last thing there, as in
+            // \+ * .: then it is the operand.
             Token salvo = tok_;
             const size_t i = i_;
-            const Posicao p = aqui_;
+            const Posicao p = aqui_, anterior = fimAnterior_;
             consome();
             const bool abreComposto = tok_.tipo == TipoToken::abre && tok_.colado;
+            const bool ultimo = !podeComecarTermo(tok_.tipo);
             tok_ = std::move(salvo);
             i_ = i;
             aqui_ = p;
-            comoAtomo = !abreComposto;
+            fimAnterior_ = anterior;
+            comoAtomo = !abreComposto && !ultimo;
         }
     }
     if (comoAtomo) {

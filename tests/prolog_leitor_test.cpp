@@ -175,7 +175,7 @@ TEST(prologLeitor, comoReadTerm) {
         {"escape desconhecido", "a('x\\qy').\nb.\n"},
         {"prefixo como \xC3\xA1tomo",
          "f(- , a). g(-). h(- = a). i([-, +]). j(dynamic). k(a = \\+). l(:- a).\n"
-         "m(is - 1). n(mod mod mod). --> ; x.\n"},
+         "m(is - 1). n(mod mod mod). --> ; x. \\+ * .\n"},
         {"v\xC3\xADrgula no come\xC3\xA7o", "a.\n,a.\n| b.\nc.\n"},
     };
     comparaComSwipl(casos, "canonico");
