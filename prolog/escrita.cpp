@@ -86,7 +86,7 @@ void escreveEscapado(std::string_view s, char aspa, std::string& saida) {
 
 // What the writer does next: a term at a priority, or a token of its own.
 struct Tarefa {
-    enum Tipo : uint8_t { termo, pontuacao, atomoOp, espaco } tipo;
+    enum Tipo : uint8_t { termo, pontuacao, atomoOp, operadorPalavra } tipo;
     Termo t;
     int maxima = 0;
     const char* texto = nullptr;
@@ -110,11 +110,13 @@ public:
                 case Tarefa::pontuacao:
                     token(t.texto);
                     break;
-                case Tarefa::espaco:
-                    saida_ += ' ';
-                    break;
                 case Tarefa::atomoOp:
                     atomo(static_cast<Atomo>(t.t.carga()));
+                    break;
+                case Tarefa::operadorPalavra:
+                    // A word operator spaced off on its left is spaced off on its right too:
+                    // 1 rem -1, but (=)mod-1 (deliberate: it is how SWI-Prolog writes them).
+                    if (token(a_.nome(static_cast<Atomo>(t.t.carga())))) saida_ += ' ';
                     break;
                 case Tarefa::termo:
                     termo(m_.desreferencia(t.t), t.maxima, t.operando);
@@ -125,31 +127,37 @@ public:
 
 private:
     // Writes a token, with a space before it where it would otherwise run into the last one.
-    void token(std::string_view s) {
-        if (s.empty()) return;
+    // Writes a token, with a space before it where it would otherwise run into the last one;
+    // says whether it put one.
+    bool token(std::string_view s) {
+        if (s.empty()) return false;
+        bool cola = false;
         if (!saida_.empty()) {
             size_t j = 0;
             const uint32_t primeiro = decodifica(s, j);
-            const unsigned char ultimoByte = static_cast<unsigned char>(saida_.back());
             size_t k = saida_.size() - 1;
             while (k > 0 && (static_cast<unsigned char>(saida_[k]) & 0xC0) == 0x80) --k;
-            size_t kk = k;
-            const uint32_t ultimo = decodifica(saida_, kk);
-            (void)ultimoByte;
-            const bool cola = (ehAlfanumerico(ultimo) && ehAlfanumerico(primeiro)) ||
-                              (ehSimbolo(ultimo) && ehSimbolo(primeiro)) ||
-                              (depoisDeMenos_ && primeiro >= '0' && primeiro <= '9') ||
-                              (ultimo == ',' && false);
+            const uint32_t ultimo = decodifica(saida_, k);
+            cola = (ehAlfanumerico(ultimo) && ehAlfanumerico(primeiro)) ||
+                   (ehSimbolo(ultimo) && ehSimbolo(primeiro)) ||
+                   (depoisDeMenos_ && primeiro >= '0' && primeiro <= '9');
             if (cola) saida_ += ' ';
         }
         depoisDeMenos_ = false;
         saida_.append(s);
+        return cola;
     }
 
     void atomo(Atomo a) {
-        if (a == aNil) return token("[]");
+        if (a == aNil) {
+            token("[]");
+            return;
+        }
         const std::string& nome = a_.nome(a);
-        if (!opcoes_.aspas || !precisaAspas(nome)) return token(nome);
+        if (!opcoes_.aspas || !precisaAspas(nome)) {
+            token(nome);
+            return;
+        }
         std::string q;
         escreveEscapado(nome, '\'', q);
         token(q);
@@ -209,7 +217,8 @@ private:
                     escreveEscapado(m_.valorTexto(t), '"', s);
                 else
                     s = m_.valorTexto(t);
-                return token(s);
+                token(s);
+                return;
             }
             case Etiqueta::atomo: {
                 const Atomo a = static_cast<Atomo>(t.carga());
@@ -234,10 +243,13 @@ private:
                 const int64_t k = Monte::valorPequeno(arg);
                 std::string s(1, static_cast<char>('A' + k % 26));
                 if (k >= 26) s += std::to_string(k / 26);
-                return token(s);
+                token(s);
+                return;
             }
-            if (arg.etiqueta() == Etiqueta::atomo)
-                return token(a_.nome(static_cast<Atomo>(arg.carga())));
+            if (arg.etiqueta() == Etiqueta::atomo) {
+                token(a_.nome(static_cast<Atomo>(arg.carga())));
+                return;
+            }
         }
         if (nome == aChaves && n == 1 && opcoes_.operadores) {
             token("{");
@@ -262,12 +274,14 @@ private:
             } else if (nome == aBarra) {
                 empilha("|");
             } else {
+                // Spaces only where two tokens would run into one, for a word operator too:
+                // a mod b, but (=)mod-1, as SWI-Prolog writes them.
                 const std::string& texto = a_.nome(nome);
                 size_t j = 0;
-                const bool alfa = !texto.empty() && ehAlfanumerico(decodifica(texto, j));
-                if (alfa) pilha_.push_back({Tarefa::espaco, {}, 0, nullptr});
-                pilha_.push_back({Tarefa::atomoOp, Monte::atomo(nome), 0, nullptr});
-                if (alfa) pilha_.push_back({Tarefa::espaco, {}, 0, nullptr});
+                const bool palavra =
+                    !texto.empty() && ehMinuscula(decodifica(texto, j)) && !precisaAspas(texto);
+                pilha_.push_back({palavra ? Tarefa::operadorPalavra : Tarefa::atomoOp,
+                                  Monte::atomo(nome), 0, nullptr});
             }
             empilhaTermo(m_.argumento(t, 0), esq, true);
             return;

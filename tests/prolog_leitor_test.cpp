@@ -196,7 +196,8 @@ TEST(prologLeitor, escreveComoWriteq) {
         {"operadores e par\xC3\xAAnteses",
          "a :- b, c ; d -> e.\nf((a,b), (a:-b), [(a:-b)], a=b, [a=b,c], (a;b), {a,b}).\n"
          "g(1-(2-3), 1-2-3, 2*(1+2), a*(b,c), (a:b):c, a:b:c, a:(b:-c), (a,b)*c).\n"
-         "h(a mod b, a is b+c, X is 1, dynamic foo/1, f(a:-b, c), (a:-b):-c).\n"},
+         "h(a mod b, a is b+c, X is 1, dynamic foo/1, f(a:-b, c), (a:-b):-c).\n"
+         "i((=) mod -1, (a,b) is c, 1 rem -1, f(x) xor [a], - mod -, \"s\" is 'A').\n"},
         {"sinais e colagem",
          "s(- 1, -(1), -(-(1)), -a, -(-(a)), 1 - -1, 1 - (-(1)), (-1)^2, -(1^2), -(a^2), "
          "-(1)^2, -(a+b), - - - 1, 1 + -2, 2 ** -1, a = - b, - {a}, -[1], -f(x), +(1), -(3)-2, "
