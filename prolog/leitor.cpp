@@ -729,6 +729,12 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
             }
             if (tok_.tipo == TipoToken::abre && tok_.colado) {
                 consome();
+                // g() is a compound of no arguments in SWI-Prolog 7, no atom.
+                if (tok_.tipo == TipoToken::fecha) {
+                    consome();
+                    const Termo t = monte_.estrutura(atomos_.functor(nome, 0));
+                    return {t, 0, no(onde, marca)};
+                }
                 std::vector<Termo> args;
                 for (;;) {
                     const Lido a = argumento(profundidade);

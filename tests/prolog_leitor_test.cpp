@@ -161,7 +161,7 @@ TEST(prologLeitor, comoReadTerm) {
          "f(3 fatorial).\n:- op(0, xfx, =>).\ng(a => b).\n"},
         {"listas e chaves",
          "l([a, b | T], [a|[b|[]]], [[]], [a|b], [f(x), [y]], {a}, {a, b}, '{}'(x), '[|]'(a, "
-         "b)).\n"},
+         "b)).\nz(g(), 'h'( ), [g()]).\n"},
         {"coment\xC3\xA1rios e espa\xC3\xA7os",
          "% primeira linha\na /* dentro */ (b). % fim\n\tc(\ta,\n\n  b\t)\t.\n"
          "/* antes */ d.%cola\ne./*cola*/\nf.\n"},
@@ -205,7 +205,7 @@ TEST(prologLeitor, escreveComoWriteq) {
          "t(\\+a, \\+ (a,b), \\+ \\+ a, :- a, (:- a,b), p :- \\+ q).\n"},
         {"operadores como \xC3\xA1tomos",
          "o(-, f(-), -(-), 1-(-), [-], a = \\+, (=) = (=), [=], 1 = (=), f(:-), 1-(:-), + (-)).\n"},
-        {"listas", "l([a,b|c], [a|[b]], [[a]], '[|]'(a, b), [a|_], [-1, - 1]).\n"},
+        {"listas", "l([a,b|c], [a|[b]], [[a]], '[|]'(a, b), [a|_], [-1, - 1], g()).\n"},
         {"$VAR", "v('$VAR'(1), '$VAR'(27), '$VAR'('Nome'), '$VAR'(x, y)).\n"},
     };
     comparaComSwipl(casos, "writeq");
