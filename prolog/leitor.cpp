@@ -162,9 +162,7 @@ bool Leitor::pulaLayout() {
             anda();
             while (i_ < texto_.size() && !(atual() == '*' && adiante(1) == '/')) anda();
             if (i_ >= texto_.size())
-                throw Falha{
-                    inicio,
-                    "erro: fim do arquivo dentro de um coment\xC3\xA1rio /* */"};  // "comentário"
+                throw Falha{inicio, "erro: fim do arquivo dentro de um comentário /* */"};
             anda();
             anda();
         } else {
@@ -256,8 +254,7 @@ void Leitor::leAspas(Token& t, char aspa) {
             // Reported where the text opens: the end of the file says nothing of where it went
             // wrong.
             aqui_ = t.inicio;
-            const char* que =
-                aspa == '\'' ? "um \xC3\xA1tomo entre aspas" : "um texto entre aspas";  // "átomo"
+            const char* que = aspa == '\'' ? "um átomo entre aspas" : "um texto entre aspas";
             throw Falha{aqui_, std::string("erro: fim do arquivo dentro de ") + que};
         }
         const uint32_t c = atual();
@@ -484,11 +481,11 @@ std::string Leitor::descreve(const Token& t) const {
         case TipoToken::nomeAspas:
             return "o nome " + (t.tipo == TipoToken::nomeAspas ? "'" + t.bytes + "'" : t.bytes);
         case TipoToken::variavel:
-            return "a vari\xC3\xA1vel " + t.bytes;  // "variável"
+            return "a variável " + t.bytes;
         case TipoToken::inteiro:
-            return "o n\xC3\xBAmero " + t.inteiro.str();  // "número"
+            return "o número " + t.inteiro.str();
         case TipoToken::real:
-            return "um n\xC3\xBAmero real";
+            return "um número real";
         case TipoToken::texto:
             return "o texto \"" + t.bytes + "\"";
         case TipoToken::crase:
@@ -510,7 +507,7 @@ std::string Leitor::descreve(const Token& t) const {
         case TipoToken::barra:
             return "'|'";
         case TipoToken::fim:
-            return "o fim da cl\xC3\xA1usula";  // "cláusula"
+            return "o fim da cláusula";
         case TipoToken::eof:
             return "o fim do arquivo";
     }
@@ -604,9 +601,9 @@ Leitor::Lido Leitor::operando(Atomo nome, Posicao onde, int maxima, int profundi
     }
     const int p = pre->prioridade;
     if (p > maxima)
-        throw Falha{onde, "erro: esperava um termo de prioridade at\xC3\xA9 " +
-                              std::to_string(maxima) + ", encontrou o operador " +
-                              atomos_.nome(nome) + " (" + std::to_string(p) + ")"};  // "até"
+        throw Falha{onde, "erro: esperava um termo de prioridade até " + std::to_string(maxima) +
+                              ", encontrou o operador " + atomos_.nome(nome) + " (" +
+                              std::to_string(p) + ")"};
     const int argMax = pre->tipo == TipoOperador::fy ? p : p - 1;
     const Lido arg = termo(argMax, profundidade + 1);
     const size_t marca = pilhaFilhos_.size();
@@ -761,9 +758,7 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
         case TipoToken::barra:
             // Where SWI-Prolog reports it: just after the token before.
             tok_.inicio = fimAnterior_;
-            falha(tok_,
-                  "um termo (uma v\xC3\xADrgula ou barra sem aspas n\xC3\xA3o come\xC3\xA7"
-                  "a termo)");  // "vírgula", "não começa"
+            falha(tok_, "um termo (uma vírgula ou barra sem aspas não começa termo)");
         default:
             falha(tok_, "um termo");
     }
@@ -859,8 +854,8 @@ Leitor::Resultado Leitor::le(ClausulaLida& clausula, ErroSintaxe& erro) {
         const Lido lido = termo(1200, 0);
         if (tok_.tipo != TipoToken::fim) {
             if (tok_.tipo == TipoToken::eof)
-                falha(tok_, "um operador ou o ponto final da cl\xC3\xA1usula");  // "cláusula"
-            falha(tok_, "um operador ou o ponto final da cl\xC3\xA1usula");
+                falha(tok_, "um operador ou o ponto final da cláusula");
+            falha(tok_, "um operador ou o ponto final da cláusula");
         }
         clausula.termo = lido.termo;
         clausula.fim = tok_.inicio;

@@ -207,21 +207,17 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
         Atomo nome;
         uint32_t aridade;
         if (!m.indicador(cl.cabeca, nome, aridade)) {
-            p.erros.push_back(
-                {c.inicio,
-                 "erro: a cabe\xC3\xA7"
-                 "a da cl\xC3\xA1usula n\xC3\xA3o \xC3\xA9 "
-                 "um \xC3\xA1tomo nem um termo composto: " +
-                     escreveTermo(m, p.operadores,
-                                  cl.cabeca)});  // "cabeça", "cláusula", "não é", "átomo"
+            p.erros.push_back({c.inicio,
+                               "erro: a cabeça da cláusula não é "
+                               "um átomo nem um termo composto: " +
+                                   escreveTermo(m, p.operadores, cl.cabeca)});
             continue;
         }
         if (!daBiblioteca && ehPredicadoDoSistema(a, nome, aridade)) {
             std::string indicador;
             escreveAtomo(a.nome(nome), indicador);
             p.erros.push_back({c.inicio, "erro: o predicado do sistema " + indicador + "/" +
-                                             std::to_string(aridade) +
-                                             " n\xC3\xA3o pode ser redefinido"});  // "não"
+                                             std::to_string(aridade) + " não pode ser redefinido"});
             continue;
         }
         cl.chave = chaveDe(m, cl.cabeca);

@@ -1285,19 +1285,17 @@ void Resolvedor::lancaBola(Termo bola) {
     } else if (n == "type_error" && aridade == 2) {
         texto = "erro de tipo: esperava " + parte(0) + ", encontrou " + parte(1);
     } else if (n == "domain_error" && aridade == 2) {
-        texto = "erro de dom\xC3\xADnio: esperava " + parte(0) + ", encontrou " +
-                parte(1);  // "domínio"
+        texto = "erro de domínio: esperava " + parte(0) + ", encontrou " + parte(1);
     } else if (n == "existence_error" && aridade == 2 &&
                m.desreferencia(m.argumento(d, 0)) == atomo("procedure")) {
         texto = "procedimento desconhecido " + parte(1);
     } else if (n == "evaluation_error" && aridade == 1) {
-        texto = parte(0) == "zero_divisor"
-                    ? std::string("divis\xC3\xA3o por zero")           // "divisão"
-                    : "erro de avalia\xC3\xA7\xC3\xA3o: " + parte(0);  // "avaliação"
+        texto = parte(0) == "zero_divisor" ? std::string("divisão por zero")
+                                           : "erro de avaliação: " + parte(0);
     } else if (n == "representation_error" && aridade == 1) {
-        texto = "erro de representa\xC3\xA7\xC3\xA3o: " + parte(0);  // "representação"
+        texto = "erro de representação: " + parte(0);
     } else {
-        texto = "exce\xC3\xA7\xC3\xA3o n\xC3\xA3o tratada: " + f;  // "exceção não tratada"
+        texto = "exceção não tratada: " + f;
     }
     throw Excecao{{std::move(f), "erro: " + texto + " na meta " +
                                      escreveTermo(m, programa.operadores, metaAtual_)},

@@ -29,10 +29,7 @@ struct HashPar {
 
 }  // namespace
 
-ErroCiclico::ErroCiclico()
-    : std::runtime_error(
-          "termo c\xC3\xAD"
-          "clico: n\xC3\xA3o pode ser percorrido") {}  // "cíclico", "não"
+ErroCiclico::ErroCiclico() : std::runtime_error("termo cíclico: não pode ser percorrido") {}
 
 namespace {
 
