@@ -206,6 +206,9 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     }
     // The shortest sentences, as generate lists them by default; two words keep every input
     // within the fuzzer's time per run.
-    Gerador gerador(*frases, 100);
-    for (int32_t n = 0; n <= 2; ++n) gerador.frases(frases->inicial, n);
+    Gerador gerador(*frases);
+    int32_t geradas = 0;
+    for (int32_t n = 0; n <= 2; ++n)
+        gerador.frases(frases->inicial, n,
+                       [&](const std::vector<int32_t>&) { return ++geradas < 100; });
 }
