@@ -109,20 +109,52 @@ struct Gerador::Tabelas {
             if (feitas == l) cabecas.push_back(cabecaDe(r, estado));
     }
 
+    // The numbers of words daughter i of regra may take when it and the daughters after it take
+    // resto: the last one takes what is left, and the one before it what the last one leaves
+    // (so a left-recursive rule does not try every length of its first daughter).
+    void tamanhos(const RegraFrases& regra, int32_t i, int32_t resto,
+                  std::vector<int32_t>& saida) const {
+        saida.clear();
+        const auto n = static_cast<int32_t>(regra.filhos.size());
+        const int32_t c = regra.filhos[i].categoria;
+        if (i + 1 == n) {
+            if (!deriva[resto][c].empty()) saida.push_back(resto);
+        } else if (i + 2 == n) {
+            for (int32_t x : comprimentos[regra.filhos[i + 1].categoria]) {
+                if (x > resto) break;
+                if (!deriva[resto - x][c].empty()) saida.push_back(resto - x);
+            }
+        } else {
+            for (int32_t k : comprimentos[c]) {
+                if (k > resto) break;
+                saida.push_back(k);
+            }
+        }
+    }
+
     // Whether daughters i onwards of rule r, from the slots' values in estado, derive exactly
     // resto words and leave the head pattern alvo. The tables up to resto words are complete.
     bool pode(const GramaticaFrases& g, int32_t r, int32_t i, const Padrao& estado, int32_t resto,
               const Padrao& alvo) {
         const RegraFrases& regra = g.regras[r];
-        if (i == static_cast<int32_t>(regra.filhos.size()))
-            return resto == 0 && cabecaDe(regra, estado) == alvo;
+        const auto n = static_cast<int32_t>(regra.filhos.size());
+        if (i == n) return resto == 0 && cabecaDe(regra, estado) == alvo;
+        const TermoFrases& filho = regra.filhos[i];
+        Padrao novo;
+        // The last daughter takes what is left: a look at one table, cheaper than the memo.
+        if (i + 1 == n) {
+            if (resto >= static_cast<int32_t>(deriva.size())) return false;
+            for (const Padrao& p : deriva[resto][filho.categoria])
+                if (unifica(estado, filho, p, novo) && cabecaDe(regra, novo) == alvo) return true;
+            return false;
+        }
         auto chave = std::make_tuple(r, i, estado, resto, alvo);
         if (auto it = podeMemo.find(chave); it != podeMemo.end()) return it->second;
-        const TermoFrases& filho = regra.filhos[i];
         bool sim = false;
-        Padrao novo;
-        for (int32_t k : comprimentos[filho.categoria]) {
-            if (k > resto || sim) break;
+        std::vector<int32_t> ks;
+        tamanhos(regra, i, resto, ks);
+        for (int32_t k : ks) {
+            if (sim) break;
             for (const Padrao& p : deriva[k][filho.categoria])
                 if (unifica(estado, filho, p, novo) && pode(g, r, i + 1, novo, resto - k, alvo)) {
                     sim = true;
@@ -186,6 +218,7 @@ struct Gerador::Caminho {
     // Set k's items, each predicting its next daughter or meeting its goal, until none is left.
     void fecha(int32_t k) {
         Padrao novo;
+        std::vector<int32_t> tamanhos;
         while (conjuntos[k].processados < conjuntos[k].itens.size()) {
             const auto indice = static_cast<int32_t>(conjuntos[k].processados++);
             const Item item = conjuntos[k].itens[indice];
@@ -198,8 +231,8 @@ struct Gerador::Caminho {
                 continue;
             }
             const TermoFrases& filho = regra.filhos[item.filho];
-            for (int32_t palavras : t.comprimentos[filho.categoria]) {
-                if (palavras > resto) break;
+            t.tamanhos(regra, item.filho, resto, tamanhos);
+            for (int32_t palavras : tamanhos) {
                 for (const Padrao& p : t.deriva[palavras][filho.categoria]) {
                     if (!unifica(item.estado, filho, p, novo) ||
                         !t.pode(g, item.regra, item.filho + 1, novo, resto - palavras, padraoAlvo))
