@@ -1,9 +1,9 @@
 // Timing of sentence parsing: 1,000 sentences of up to 15 words on the grammar of 10,000 phrase
 // rules and 100,000 lexical rules, each parsed and counted; the ambiguous grammar
 // s --> s, s. s --> a. at growing lengths; a list of 10,000 words on a left- and on a
-// right-recursive grammar, parsed and its tree printed; a long chain of unary rules. The grammar's
-// reading is outside the timing. pico_MiB is the process's peak resident memory, as in
-// calvisto_bench.cpp.
+// right-recursive grammar, parsed and its tree printed; a long chain of unary rules; generate's
+// walk over a list grammar and over a chain. The grammar's reading is outside the timing. pico_MiB
+// is the process's peak resident memory, as in calvisto_bench.cpp.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 
 #include "bench/medidas.h"
 #include "parse/analise.h"
+#include "parse/geracao.h"
 #include "platform/dialogos.h"
 #include "reduction/reducoes.h"
 #include "views/textos.h"
@@ -37,13 +38,13 @@ std::optional<GramaticaFrases> carrega(benchmark::State& state, const std::strin
 
 // Sentences from categories whose shortest derivation is short: random derivations under a
 // budget of words and of depth, so that every one ends.
-struct Gerador {
+struct GeradorAleatorio {
     const GramaticaFrases& g;
     std::vector<int32_t> minimo;  // by category: fewest words it can derive (big: none)
     std::vector<std::vector<int32_t>> regras;
     std::mt19937 sorteio{20261222};
 
-    explicit Gerador(const GramaticaFrases& gramatica) : g(gramatica) {
+    explicit GeradorAleatorio(const GramaticaFrases& gramatica) : g(gramatica) {
         constexpr int32_t nenhum = 1 << 20;
         minimo.assign(g.categorias.size(), nenhum);
         regras.resize(g.categorias.size());
@@ -99,7 +100,7 @@ const Lote& loteGrande(benchmark::State& state) {
     if (lote.gramatica) return lote;
     lote.gramatica = carrega(state, bytesDaGramatica("grande.pl"), "grande.pl");
     if (!lote.gramatica) return lote;
-    Gerador gerador(*lote.gramatica);
+    GeradorAleatorio gerador(*lote.gramatica);
     // The phrase categories that can derive a sentence of 2 to 4 words at the least.
     std::vector<int32_t> curtas;
     for (size_t c = 0; c < lote.gramatica->categorias.size(); ++c)
@@ -212,6 +213,49 @@ void cadeia(benchmark::State& state) {
     contaPico(state);
 }
 
+// generate's own walk, without parse's counts: the first state.range(1) sentences of
+// state.range(0) words over x and y, which come one by one from a chart of the prefix
+// (pico_MiB must not grow with either), and a chain of unary rules, generated up to the default
+// 10 words, whose tables must grow near-linearly with the chain.
+void geracaoLista(benchmark::State& state) {
+    std::optional<GramaticaFrases> g = carrega(
+        state, "l --> a, l.\nl --> a.\nl --> b, l.\nl --> b.\na --> [x].\nb --> [y].\n", "duas.pl");
+    if (!g) return;
+    const auto n = static_cast<int32_t>(state.range(0));
+    const int64_t quantas = state.range(1);
+    int64_t vistas = 0;
+    for (auto _ : state) {
+        Gerador gerador(*g);
+        vistas = 0;
+        gerador.frases(g->inicial, n,
+                       [&](const std::vector<int32_t>&) { return ++vistas < quantas; });
+    }
+    if (vistas != quantas) state.SkipWithError("too few sentences");
+    contaPico(state);
+}
+
+void geracaoCadeia(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    std::string bytes;
+    for (int32_t i = 0; i < n; ++i)
+        bytes += "c" + std::to_string(i) + " --> c" + std::to_string(i + 1) + ".\n";
+    bytes += "c" + std::to_string(n) + " --> [x].\n";
+    std::optional<GramaticaFrases> g = carrega(state, bytes, "cadeia.pl");
+    if (!g) return;
+    int64_t vistas = 0;
+    for (auto _ : state) {
+        Gerador gerador(*g);
+        vistas = 0;
+        for (int32_t k = 0; k <= 10; ++k)
+            gerador.frases(g->inicial, k, [&](const std::vector<int32_t>&) {
+                ++vistas;
+                return true;
+            });
+    }
+    if (vistas != 1) state.SkipWithError("the chain should give one sentence");
+    contaPico(state);
+}
+
 }  // namespace
 
 BENCHMARK(frasesGrande)->Unit(benchmark::kMillisecond);
@@ -225,3 +269,5 @@ BENCHMARK_CAPTURE(listaVistas, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listaVistas, direita, "l --> x, l.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(geracaoLista)->Args({40, 1000})->Args({40, 100000})->Unit(benchmark::kMillisecond);
+BENCHMARK(geracaoCadeia)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);

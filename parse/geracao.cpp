@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
-#include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "parse/analise.h"
@@ -15,58 +15,239 @@
 
 namespace {
 
-using Palavras = std::vector<int32_t>;
-
-// Word sequences of one length in byte order of their words: each word id compared by its rank
-// among the words sorted by their bytes.
-struct PorPosto {
-    const std::vector<int32_t>* posto;
-    bool operator()(const Palavras& a, const Palavras& b) const {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [this](int32_t x, int32_t y) { return (*posto)[x] < (*posto)[y]; });
-    }
+// A goal of the chart: where it was set and which one of that set's goals it is.
+struct RefMeta {
+    int32_t conjunto = 0;
+    int32_t meta = 0;
+    auto operator<=>(const RefMeta&) const = default;
 };
 
-// The sequences of one group, sorted, at most limite of them (0: all).
-struct Lista {
-    std::set<Palavras, PorPosto> frases;
-
-    // True when frase is now in the list.
-    bool junta(Palavras frase, int64_t limite) {
-        if (limite > 0 && static_cast<int64_t>(frases.size()) == limite &&
-            !frases.key_comp()(frase, *frases.rbegin()))
-            return false;
-        if (!frases.insert(std::move(frase)).second) return false;
-        if (limite > 0 && static_cast<int64_t>(frases.size()) > limite)
-            frases.erase(std::prev(frases.end()));
-        return true;
-    }
+// What follows when a goal is met: the item waiting on it moves past its daughter with these
+// slots' values (item -1: the goal is the sentence itself).
+struct Continuacao {
+    int32_t item;
+    Padrao estado;
 };
 
-// What one category derives with one number of words: by the arguments the derivation leaves.
-using PorPadrao = std::map<Padrao, Lista>;
+// A category to derive from this position with exactly palavras words, leaving padrao.
+struct Meta {
+    int32_t categoria;
+    int32_t palavras;
+    Padrao padrao;
+    std::vector<Continuacao> seguem;
+};
+
+// A rule under way towards a goal: its daughters before filho are derived, up to this position,
+// with the slots' values in estado.
+struct Item {
+    int32_t regra;
+    int32_t filho;
+    Padrao estado;
+    RefMeta meta;
+};
+
+// The Earley set of one position of the prefix.
+struct Conjunto {
+    std::vector<Meta> metas;
+    std::map<std::tuple<int32_t, int32_t, Padrao>, int32_t> indiceMetas;
+    std::vector<Item> itens;
+    std::set<std::tuple<int32_t, int32_t, Padrao, RefMeta>> indiceItens;
+    size_t processados = 0;        // items before this one have made their predictions
+    std::set<RefMeta> concluidas;  // the goals met here
+    std::vector<std::pair<int32_t, RefMeta>> leituras;  // a word, and the one-word goal it meets
+    bool frase = false;                                 // the sentence's goal is met here
+};
 
 }  // namespace
 
 struct Gerador::Tabelas {
-    std::vector<int32_t> posto;                          // beside g.palavras
-    std::vector<std::vector<PorPadrao>> porComprimento;  // [words][category]
-    // The fewest words each category derives, arguments aside (nenhum: none at all). A split of
-    // a rule's words that leaves a daughter fewer than these is never tried.
-    std::vector<int64_t> minimo;
-    static constexpr int64_t nenhum = INT64_MAX / 4;
+    std::vector<int32_t> posto;  // beside g.palavras: the rank of each word's bytes
+    // [words][category]: the patterns its derivations of that many words leave.
+    std::vector<std::vector<std::set<Padrao>>> deriva;
+    std::vector<std::vector<int32_t>> comprimentos;  // by category: the numbers of words it derives
+    std::vector<std::vector<int32_t>> regrasDe;      // by category: the rules it heads
+    // By category: the rules and the daughter it stands as.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> ocorrencias;
+    std::vector<Padrao> inicio;        // by rule: the slots before its first daughter
+    std::vector<Padrao> cabecaLexica;  // by rule: a lexical rule's head pattern
+    std::map<std::tuple<int32_t, int32_t, Padrao, int32_t, Padrao>, bool> podeMemo;
 
-    Lista novaLista() const { return Lista{std::set<Palavras, PorPosto>(PorPosto{&posto})}; }
-    Lista& lista(PorPadrao& tabela, const Padrao& padrao) const {
-        auto it = tabela.find(padrao);
-        if (it == tabela.end()) it = tabela.emplace(padrao, novaLista()).first;
-        return it->second;
+    // The head patterns rule r leaves over exactly l words: with fixo < 0, with every daughter
+    // under l words; else with daughter fixo over all l words leaving padraoFixo and the others
+    // over none.
+    void combina(const RegraFrases& r, int32_t l, int32_t fixo, const Padrao& padraoFixo,
+                 std::vector<Padrao>& cabecas) const {
+        std::set<std::pair<int32_t, Padrao>> prefixos{{0, estadoInicial(r)}};
+        Padrao novo;
+        for (size_t i = 0; i < r.filhos.size() && !prefixos.empty(); ++i) {
+            const TermoFrases& filho = r.filhos[i];
+            const int32_t c = filho.categoria;
+            const bool ultimo = i + 1 == r.filhos.size();
+            std::set<std::pair<int32_t, Padrao>> seguintes;
+            for (const auto& prefixo : prefixos) {
+                const int32_t feitas = prefixo.first;
+                const Padrao& estado = prefixo.second;
+                const auto tenta = [&](int32_t k, const Padrao& p) {
+                    if (unifica(estado, filho, p, novo)) seguintes.emplace(feitas + k, novo);
+                };
+                if (fixo >= 0) {
+                    if (static_cast<int32_t>(i) == fixo)
+                        tenta(l, padraoFixo);
+                    else
+                        for (const Padrao& p : deriva[0][c]) tenta(0, p);
+                    continue;
+                }
+                for (int32_t k : comprimentos[c]) {
+                    if (k >= l || feitas + k > l) break;
+                    if (ultimo && feitas + k != l) continue;
+                    for (const Padrao& p : deriva[k][c]) tenta(k, p);
+                }
+            }
+            prefixos = std::move(seguintes);
+        }
+        for (const auto& [feitas, estado] : prefixos)
+            if (feitas == l) cabecas.push_back(cabecaDe(r, estado));
+    }
+
+    // The numbers of words daughter i of regra may take when it and the daughters after it take
+    // resto: the last one takes what is left, and the one before it what the last one leaves
+    // (so a left-recursive rule does not try every length of its first daughter).
+    void tamanhos(const RegraFrases& regra, int32_t i, int32_t resto,
+                  std::vector<int32_t>& saida) const {
+        saida.clear();
+        const auto n = static_cast<int32_t>(regra.filhos.size());
+        const int32_t c = regra.filhos[i].categoria;
+        if (i + 1 == n) {
+            if (!deriva[resto][c].empty()) saida.push_back(resto);
+        } else if (i + 2 == n) {
+            for (int32_t x : comprimentos[regra.filhos[i + 1].categoria]) {
+                if (x > resto) break;
+                if (!deriva[resto - x][c].empty()) saida.push_back(resto - x);
+            }
+        } else {
+            for (int32_t k : comprimentos[c]) {
+                if (k > resto) break;
+                saida.push_back(k);
+            }
+        }
+    }
+
+    // Whether daughters i onwards of rule r, from the slots' values in estado, derive exactly
+    // resto words and leave the head pattern alvo. The tables up to resto words are complete.
+    bool pode(const GramaticaFrases& g, int32_t r, int32_t i, const Padrao& estado, int32_t resto,
+              const Padrao& alvo) {
+        const RegraFrases& regra = g.regras[r];
+        const auto n = static_cast<int32_t>(regra.filhos.size());
+        if (i == n) return resto == 0 && cabecaDe(regra, estado) == alvo;
+        const TermoFrases& filho = regra.filhos[i];
+        Padrao novo;
+        // The last daughter takes what is left: a look at one table, cheaper than the memo.
+        if (i + 1 == n) {
+            if (resto >= static_cast<int32_t>(deriva.size())) return false;
+            for (const Padrao& p : deriva[resto][filho.categoria])
+                if (unifica(estado, filho, p, novo) && cabecaDe(regra, novo) == alvo) return true;
+            return false;
+        }
+        auto chave = std::make_tuple(r, i, estado, resto, alvo);
+        if (auto it = podeMemo.find(chave); it != podeMemo.end()) return it->second;
+        bool sim = false;
+        std::vector<int32_t> ks;
+        tamanhos(regra, i, resto, ks);
+        for (int32_t k : ks) {
+            if (sim) break;
+            for (const Padrao& p : deriva[k][filho.categoria])
+                if (unifica(estado, filho, p, novo) && pode(g, r, i + 1, novo, resto - k, alvo)) {
+                    sim = true;
+                    break;
+                }
+        }
+        podeMemo.emplace(std::move(chave), sim);
+        return sim;
     }
 };
 
-Gerador::Gerador(const GramaticaFrases& gramatica, int64_t limite)
-    : g(gramatica), limite(limite), t(std::make_unique<Tabelas>()) {
+// The charts of the prefix walked so far, one set per position.
+struct Gerador::Caminho {
+    const GramaticaFrases& g;
+    Tabelas& t;
+    std::vector<Conjunto> conjuntos;
+
+    void junta(int32_t k, Item item) {
+        Conjunto& c = conjuntos[k];
+        if (c.indiceItens.emplace(item.regra, item.filho, item.estado, item.meta).second)
+            c.itens.push_back(std::move(item));
+    }
+
+    void conclui(int32_t k, RefMeta ref) {
+        if (!conjuntos[k].concluidas.insert(ref).second) return;
+        const size_t n = conjuntos[ref.conjunto].metas[ref.meta].seguem.size();
+        for (size_t s = 0; s < n; ++s) {
+            const Continuacao& segue = conjuntos[ref.conjunto].metas[ref.meta].seguem[s];
+            if (segue.item < 0) {
+                conjuntos[k].frase = true;
+                continue;
+            }
+            const Item& pai = conjuntos[ref.conjunto].itens[segue.item];
+            Item seguinte{pai.regra, pai.filho + 1, segue.estado, pai.meta};
+            junta(k, std::move(seguinte));
+        }
+    }
+
+    // The goal of set k: found, or made and predicted.
+    int32_t meta(int32_t k, int32_t categoria, int32_t palavras, const Padrao& padrao) {
+        Conjunto& c = conjuntos[k];
+        const auto [it, nova] = c.indiceMetas.emplace(std::make_tuple(categoria, palavras, padrao),
+                                                      static_cast<int32_t>(c.metas.size()));
+        if (!nova) return it->second;
+        const int32_t m = it->second;
+        c.metas.push_back(Meta{categoria, palavras, padrao, {}});
+        for (int32_t r : t.regrasDe[categoria]) {
+            const RegraFrases& regra = g.regras[r];
+            if (regra.lexical) {
+                if (t.cabecaLexica[r] != padrao) continue;
+                if (regra.palavra < 0 && palavras == 0) conclui(k, RefMeta{k, m});
+                if (regra.palavra >= 0 && palavras == 1)
+                    conjuntos[k].leituras.emplace_back(regra.palavra, RefMeta{k, m});
+            } else if (t.pode(g, r, 0, t.inicio[r], palavras, padrao)) {
+                junta(k, Item{r, 0, t.inicio[r], RefMeta{k, m}});
+            }
+        }
+        return m;
+    }
+
+    // Set k's items, each predicting its next daughter or meeting its goal, until none is left.
+    void fecha(int32_t k) {
+        Padrao novo;
+        std::vector<int32_t> tamanhos;
+        while (conjuntos[k].processados < conjuntos[k].itens.size()) {
+            const auto indice = static_cast<int32_t>(conjuntos[k].processados++);
+            const Item item = conjuntos[k].itens[indice];
+            const Meta& alvo = conjuntos[item.meta.conjunto].metas[item.meta.meta];
+            const int32_t resto = item.meta.conjunto + alvo.palavras - k;
+            const Padrao padraoAlvo = alvo.padrao;
+            const RegraFrases& regra = g.regras[item.regra];
+            if (item.filho == static_cast<int32_t>(regra.filhos.size())) {
+                if (resto == 0) conclui(k, item.meta);
+                continue;
+            }
+            const TermoFrases& filho = regra.filhos[item.filho];
+            t.tamanhos(regra, item.filho, resto, tamanhos);
+            for (int32_t palavras : tamanhos) {
+                for (const Padrao& p : t.deriva[palavras][filho.categoria]) {
+                    if (!unifica(item.estado, filho, p, novo) ||
+                        !t.pode(g, item.regra, item.filho + 1, novo, resto - palavras, padraoAlvo))
+                        continue;
+                    const int32_t m = meta(k, filho.categoria, palavras, p);
+                    conjuntos[k].metas[m].seguem.push_back(Continuacao{indice, novo});
+                    if (conjuntos[k].concluidas.count(RefMeta{k, m}))
+                        junta(k, Item{item.regra, item.filho + 1, novo, item.meta});
+                }
+            }
+        }
+    }
+};
+
+Gerador::Gerador(const GramaticaFrases& gramatica) : g(gramatica), t(std::make_unique<Tabelas>()) {
     std::vector<int32_t> ordem(g.palavras.size());
     for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int32_t>(i);
     std::sort(ordem.begin(), ordem.end(), [this](int32_t x, int32_t y) {
@@ -80,116 +261,117 @@ Gerador::Gerador(const GramaticaFrases& gramatica, int64_t limite)
     t->posto.resize(ordem.size());
     for (size_t i = 0; i < ordem.size(); ++i) t->posto[ordem[i]] = static_cast<int32_t>(i);
 
-    t->minimo.assign(g.categorias.size(), Tabelas::nenhum);
-    // Bellman-Ford style: a pass that lowers nothing ends it; each pass fixes at least one more
-    // category, so there are at most as many passes as categories.
-    for (bool mudou = true; mudou;) {
-        mudou = false;
-        for (const RegraFrases& r : g.regras) {
-            int64_t soma = r.lexical ? (r.palavra < 0 ? 0 : 1) : 0;
-            for (const TermoFrases& f : r.filhos)
-                soma = std::min(soma + t->minimo[f.categoria], Tabelas::nenhum);
-            int64_t& atual = t->minimo[r.cabeca.categoria];
-            if (soma < atual) {
-                atual = soma;
-                mudou = true;
-            }
-        }
+    const size_t ncat = g.categorias.size();
+    t->comprimentos.resize(ncat);
+    t->regrasDe.resize(ncat);
+    t->ocorrencias.resize(ncat);
+    for (size_t r = 0; r < g.regras.size(); ++r) {
+        const RegraFrases& regra = g.regras[r];
+        const auto id = static_cast<int32_t>(r);
+        t->regrasDe[regra.cabeca.categoria].push_back(id);
+        for (size_t i = 0; i < regra.filhos.size(); ++i)
+            t->ocorrencias[regra.filhos[i].categoria].emplace_back(id, static_cast<int32_t>(i));
+        t->inicio.push_back(estadoInicial(regra));
+        t->cabecaLexica.push_back(regra.lexical ? cabecaDe(regra, t->inicio.back()) : Padrao());
     }
 }
 
 Gerador::~Gerador() = default;
 
 void Gerador::calculaAte(int32_t n) {
-    const size_t ncat = g.categorias.size();
-    while (static_cast<int32_t>(t->porComprimento.size()) <= n) {
-        const auto l = static_cast<int32_t>(t->porComprimento.size());
-        t->porComprimento.emplace_back(ncat);
-        std::vector<PorPadrao>& nivel = t->porComprimento.back();
-        for (const RegraFrases& r : g.regras) {
-            if (!r.lexical || (r.palavra < 0 ? 0 : 1) != l) continue;
-            Palavras frase;
-            if (r.palavra >= 0) frase.push_back(r.palavra);
-            t->lista(nivel[r.cabeca.categoria], cabecaDe(r, estadoInicial(r)))
-                .junta(std::move(frase), limite);
+    while (static_cast<int32_t>(t->deriva.size()) <= n) {
+        const auto l = static_cast<int32_t>(t->deriva.size());
+        t->deriva.emplace_back(g.categorias.size());
+        std::vector<std::pair<int32_t, Padrao>> fila;
+        const auto junta = [&](int32_t categoria, Padrao padrao) {
+            std::set<Padrao>& padroes = t->deriva[l][categoria];
+            if (padroes.empty()) t->comprimentos[categoria].push_back(l);
+            if (padroes.insert(padrao).second) fila.emplace_back(categoria, std::move(padrao));
+        };
+        // Derivations in which no daughter takes all l words need only the shorter tables,
+        // which are complete.
+        std::vector<Padrao> cabecas;
+        for (size_t r = 0; r < g.regras.size(); ++r) {
+            const RegraFrases& regra = g.regras[r];
+            if (regra.lexical) {
+                if ((regra.palavra < 0 ? 0 : 1) == l)
+                    junta(regra.cabeca.categoria, t->cabecaLexica[r]);
+                continue;
+            }
+            cabecas.clear();
+            t->combina(regra, l, -1, {}, cabecas);
+            for (Padrao& p : cabecas) junta(regra.cabeca.categoria, std::move(p));
         }
-        // Shorter lengths are complete, so only what takes this very level can still grow: a
-        // rule one of whose daughters covers all l words while the others derive nothing. A
-        // pass that adds nothing ends the level; the lists are finite, and under a limit they
-        // only ever change towards earlier sequences.
-        for (bool primeira = true, mudou = true; mudou; primeira = false) {
-            mudou = false;
-            for (const RegraFrases& r : g.regras) {
-                if (r.lexical) continue;
-                // The fewest words daughters i onwards need.
-                std::vector<int64_t> restoMinimo(r.filhos.size() + 1, 0);
-                for (size_t i = r.filhos.size(); i-- > 0;)
-                    restoMinimo[i] = std::min(restoMinimo[i + 1] + t->minimo[r.filhos[i].categoria],
-                                              Tabelas::nenhum);
-                if (restoMinimo[0] > l) continue;
-                if (!primeira) {
-                    int32_t comPalavras = 0;
-                    for (const TermoFrases& f : r.filhos)
-                        comPalavras += t->minimo[f.categoria] > 0 ? 1 : 0;
-                    if (comPalavras > 1 || (l == 0 && comPalavras > 0)) continue;
-                }
-                // The daughters from left to right, each step keeping, per number of words so
-                // far and the slots' values, the first sequences of what they derive.
-                using Chave = std::pair<int32_t, Padrao>;
-                std::map<Chave, Lista> prefixos;
-                prefixos.emplace(Chave(0, estadoInicial(r)), t->novaLista())
-                    .first->second.frases.insert(Palavras());
-                for (size_t i = 0; i < r.filhos.size() && !prefixos.empty(); ++i) {
-                    const TermoFrases& filho = r.filhos[i];
-                    const bool ultimo = i + 1 == r.filhos.size();
-                    std::map<Chave, Lista> seguintes;
-                    for (const auto& [chave, antes] : prefixos) {
-                        const int32_t feitas = chave.first;
-                        const int64_t ate = l - feitas - restoMinimo[i + 1];
-                        for (int64_t k = ultimo ? l - feitas : 0; k <= ate; ++k) {
-                            for (const auto& [padrao, depois] :
-                                 t->porComprimento[k][filho.categoria]) {
-                                Padrao estado;
-                                if (!unifica(chave.second, filho, padrao, estado)) continue;
-                                const Chave nova(feitas + static_cast<int32_t>(k), estado);
-                                auto it = seguintes.find(nova);
-                                if (it == seguintes.end())
-                                    it = seguintes.emplace(nova, t->novaLista()).first;
-                                // Both lists are sorted and each holds sequences of one length,
-                                // so their products come in order: the first K are enough.
-                                int64_t feitos = 0;
-                                for (const Palavras& x : antes.frases) {
-                                    if (limite > 0 && feitos >= limite) break;
-                                    for (const Palavras& y : depois.frases) {
-                                        if (limite > 0 && feitos >= limite) break;
-                                        Palavras z = x;
-                                        z.insert(z.end(), y.begin(), y.end());
-                                        it->second.junta(std::move(z), limite);
-                                        ++feitos;
-                                    }
-                                }
-                            }
-                        }
-                    }
-                    prefixos = std::move(seguintes);
-                }
-                for (auto& [chave, lista] : prefixos) {
-                    if (chave.first != l) continue;
-                    Lista& destino = t->lista(nivel[r.cabeca.categoria], cabecaDe(r, chave.second));
-                    for (const Palavras& frase : lista.frases)
-                        if (destino.junta(frase, limite)) mudou = true;
-                }
+        // In the others one daughter takes all l words and the rest none: each pattern this
+        // level gains is tried once in every place its category stands as a daughter, against
+        // what the rest derive with no word (at level 0, as known so far: a pattern found later
+        // is tried in its own turn). A chain of rules costs one step per rule.
+        while (!fila.empty()) {
+            const auto [categoria, padrao] = std::move(fila.back());
+            fila.pop_back();
+            for (const auto& [r, i] : t->ocorrencias[categoria]) {
+                cabecas.clear();
+                t->combina(g.regras[r], l, i, padrao, cabecas);
+                for (Padrao& p : cabecas) junta(g.regras[r].cabeca.categoria, std::move(p));
             }
         }
     }
 }
 
-std::vector<std::vector<int32_t>> Gerador::frases(int32_t categoria, int32_t n) {
+bool Gerador::frases(int32_t categoria, int32_t n,
+                     const std::function<bool(const std::vector<int32_t>&)>& visita) {
     calculaAte(n);
-    Lista todas = t->novaLista();
-    for (const auto& [padrao, lista] : t->porComprimento[n][categoria])
-        for (const Palavras& frase : lista.frases) todas.junta(frase, limite);
-    return {todas.frases.begin(), todas.frases.end()};
+    Caminho caminho{g, *t, {}};
+    std::vector<Conjunto>& conjuntos = caminho.conjuntos;
+    conjuntos.emplace_back();
+    for (const Padrao& p : t->deriva[n][categoria]) {
+        const int32_t m = caminho.meta(0, categoria, n, p);
+        conjuntos[0].metas[m].seguem.push_back(Continuacao{-1, {}});
+        if (conjuntos[0].concluidas.count(RefMeta{0, m})) conjuntos[0].frase = true;
+    }
+    caminho.fecha(0);
+    if (n == 0) return !conjuntos[0].frase || visita({});
+
+    // The words a set can read next, in byte order.
+    const auto candidatas = [&](const Conjunto& c) {
+        std::vector<int32_t> palavras;
+        for (const auto& [palavra, meta] : c.leituras) palavras.push_back(palavra);
+        std::sort(palavras.begin(), palavras.end(),
+                  [this](int32_t x, int32_t y) { return t->posto[x] < t->posto[y]; });
+        palavras.erase(std::unique(palavras.begin(), palavras.end()), palavras.end());
+        return palavras;
+    };
+    // One step per position of the prefix: the words still to try there.
+    struct Passo {
+        std::vector<int32_t> palavras;
+        size_t proxima = 0;
+    };
+    std::vector<Passo> passos{Passo{candidatas(conjuntos[0])}};
+    std::vector<int32_t> frase;
+    while (!passos.empty()) {
+        const auto k = static_cast<int32_t>(passos.size()) - 1;
+        if (passos[k].proxima == passos[k].palavras.size()) {
+            passos.pop_back();
+            conjuntos.pop_back();
+            if (k > 0) frase.pop_back();
+            continue;
+        }
+        const int32_t palavra = passos[k].palavras[passos[k].proxima++];
+        conjuntos.emplace_back();
+        for (size_t s = 0; s < conjuntos[k].leituras.size(); ++s)
+            if (conjuntos[k].leituras[s].first == palavra)
+                caminho.conclui(k + 1, conjuntos[k].leituras[s].second);
+        caminho.fecha(k + 1);
+        frase.push_back(palavra);
+        if (k + 1 < n) {
+            passos.push_back(Passo{candidatas(conjuntos[k + 1])});
+            continue;
+        }
+        if (conjuntos[n].frase && !visita(frase)) return false;
+        conjuntos.pop_back();
+        frase.pop_back();
+    }
+    return true;
 }
 
 int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& saida,
@@ -215,25 +397,25 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
     const int64_t maior = o.comprimento ? *o.comprimento : o.maximo ? *o.maximo : padraoMaximo;
     const Analisador analisador(*g, inicial);
     const int64_t limite = o.limite ? *o.limite : o.comprimento ? 0 : 100;
-    Gerador gerador(*g, limite);
+    Gerador gerador(*g);
     int64_t escritas = 0;
-    for (int64_t n = menor; n <= maior; ++n) {
-        for (const std::vector<int32_t>& ids : gerador.frases(inicial, static_cast<int32_t>(n))) {
-            if (limite > 0 && escritas == limite) return 0;
-            std::vector<std::string> palavras;
-            std::string frase;
-            for (int32_t id : ids) {
-                palavras.push_back(g->palavras[id]);
-                if (!frase.empty()) frase += ' ';
-                frase += g->palavras[id];
-            }
-            // The count is parse's own, from its chart, so the two never disagree.
-            const Analise analise(analisador, palavras);
-            if (!analise.temAnalise()) continue;
-            saida << paraUtf8(frase) << "\t(" << escreveContagem(analise.contagem()) << ")\n";
-            confereEscrita(saida);
-            ++escritas;
+    const auto escreve = [&](const std::vector<int32_t>& ids) {
+        std::vector<std::string> palavras;
+        std::string frase;
+        for (int32_t id : ids) {
+            palavras.push_back(g->palavras[id]);
+            if (!frase.empty()) frase += ' ';
+            frase += g->palavras[id];
         }
-    }
+        // The count is parse's own, from its chart, so the two never disagree.
+        const Analise analise(analisador, palavras);
+        if (!analise.temAnalise()) return true;
+        saida << paraUtf8(frase) << "\t(" << escreveContagem(analise.contagem()) << ")\n";
+        confereEscrita(saida);
+        ++escritas;
+        return limite == 0 || escritas < limite;
+    };
+    for (int64_t n = menor; n <= maior; ++n)
+        if (!gerador.frases(inicial, static_cast<int32_t>(n), escreve)) break;
     return escritas > 0 ? 0 : 1;
 }

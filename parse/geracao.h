@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -10,30 +11,33 @@
 #include "parse/gramatica_frases.h"
 #include "platform/dialogos.h"
 
-// The sentences a grammar generates, arguments respected, length by length. Built bottom-up:
-// for every category, number of words and argument pattern a derivation leaves, the word
-// sequences derived, so the tables are finite for every grammar (left recursion, empty rules and
-// cycles included) and each length is computed once. With a limit K, each such list keeps only
-// its K first sequences in byte order: the first K of a concatenation come from the first K of
-// each part, and the first K of a union from the first K of each list, so the K first sentences
-// are still exact, and a large lexicon costs K entries per pattern instead of all its products.
+// The sentences a grammar generates, arguments respected, length by length, streamed in byte
+// order. Two halves. Bottom-up, once per number of words: for every category, the argument
+// patterns its derivations of exactly that many words can leave, so the tables are finite for
+// every grammar (left recursion, empty rules and cycles included) and hold no sentence. Then,
+// for one length, a walk over the sentences' prefixes, word by word in byte order, with an
+// Earley chart of the prefix in which every item is a goal of a known number of words and
+// pattern, admitted only when the tables say it can be met: so every word the walk tries leads
+// to at least one sentence, nothing but the current prefix's chart is held, and a sentence costs
+// no more than the sets of the words it changes.
 class Gerador {
 public:
-    // limite: 0 keeps every sequence.
-    explicit Gerador(const GramaticaFrases& gramatica, int64_t limite = 0);
+    explicit Gerador(const GramaticaFrases& gramatica);
     ~Gerador();
     Gerador(const Gerador&) = delete;
     Gerador& operator=(const Gerador&) = delete;
 
-    // The distinct sentences of exactly n words that categoria derives, as word ids, sorted by
-    // their words' bytes (a stable order); with a limit, the first K of them.
-    std::vector<std::vector<int32_t>> frases(int32_t categoria, int32_t n);
+    // Hands visita each distinct sentence of exactly n words that categoria derives, as word
+    // ids, sorted by their words' bytes (a stable order), until visita returns false. Returns
+    // false when visita stopped the walk.
+    bool frases(int32_t categoria, int32_t n,
+                const std::function<bool(const std::vector<int32_t>&)>& visita);
 
 private:
     struct Tabelas;
+    struct Caminho;
     void calculaAte(int32_t n);
     const GramaticaFrases& g;
-    int64_t limite;
     std::unique_ptr<Tabelas> t;
 };
 

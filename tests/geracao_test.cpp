@@ -104,6 +104,11 @@ TEST(geracao, comprimentoIgualAForcaBruta) {
          3},
         {"palavra vazia no início", "s --> e, e, a(k).\ne --> [].\na(k) --> [x].\na(j) --> [y].\n",
          2},
+        // t(b) and u(b) are met only through empty rules that change the argument on the way.
+        {"argumento mudado num ciclo vazio",
+         "s --> t(b), u(b).\nt(X) --> t(Y), e(Y, X).\ne(a, b) --> [].\ne(b, c) --> [].\n"
+         "t(a) --> [w].\nu(X) --> e(Y, X), t(Y).\nu(c) --> [v].\n",
+         3},
     };
     for (const Caso& c : casos) {
         for (int n = 0; n <= c.ate; ++n) {

@@ -18,9 +18,17 @@
 
 namespace {
 
+// The checker's own branches are no coverage to seek, and uninstrumented it reads the megabytes
+// of a deep tree's line many times faster.
+#if defined(__clang__)
+#define SEM_COBERTURA __attribute__((no_sanitize("coverage")))
+#else
+#define SEM_COBERTURA
+#endif
+
 // True when linha is one JSON value and nothing else (RFC 8259), read without recursing so a
 // deep line is read as any other.
-bool ehJson(const std::string& linha) {
+SEM_COBERTURA bool ehJson(const std::string& linha) {
     size_t k = 0;
     const auto brancos = [&] {
         while (k < linha.size() &&
@@ -125,6 +133,41 @@ void confereJson(const std::string& saida) {
     }
 }
 
+// The grammars whose sentences may be long: lists, right- and left-branching, whose charts grow
+// with the sentence alone. A mutated grammar, which may be as ambiguous as it likes, keeps the
+// dozen words below.
+bool ehLista(const std::string& texto) {
+    return texto == "l --> a, l.\nl --> a.\na --> [x].\n" ||
+           texto == "l --> l, a.\nl --> a.\na --> [x].\n";
+}
+
+// On a list grammar, the answers' words over and over past 40,000 words, so a short input makes
+// a tree deeper than any call stack: parsed, counted, its first tree written in the forms whose
+// size grows with the depth alone (brackets, gpsg, json nested and flat, each JSON line read
+// back, nested or flat as plano says). The forms that indent by the depth grow with its square
+// and are left to short ones.
+void percorreLonga(const GramaticaFrases& frases, const Reducoes& reducoes,
+                   const std::vector<std::string>& palavras, bool plano) {
+    std::vector<std::string> longa;
+    while (longa.size() <= 40000) longa.insert(longa.end(), palavras.begin(), palavras.end());
+    const Analisador analisador(frases);
+    const Analise analise(analisador, longa);
+    CursorArvores cursor = analise.arvores();
+    std::vector<VistasDaAnalise> vistas;
+    Arvore arvore;
+    if (cursor.proxima(arvore)) {
+        escreveArvore(arvore);
+        vistas.push_back(vistasDe(arvore, reducoes, frases));
+    }
+    std::ostringstream gpsg;
+    escreveGpsg(gpsg, vistas);
+    std::ostringstream json;
+    comecaJson(json, juntaPalavras(longa), escreveContagem(analise.contagem()));
+    for (size_t a = 0; a < vistas.size(); ++a) arvoreJson(json, vistas[a], a + 1, plano);
+    terminaJson(json, analise.motivos());
+    confereJson(json.str());
+}
+
 }  // namespace
 
 void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
@@ -185,6 +228,10 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
         terminaJson(json, analise.motivos());
         confereJson(json.str());
     }
+    // One JSON form per input, flat for an odd number of words, keeps a run of 40,000 words
+    // inside the fuzzer's time per run.
+    if (ehLista(texto) && !palavras.empty())
+        percorreLonga(*frases, reducoes, palavras, palavras.size() % 2 == 1);
     std::vector<char> usadas(frases->regras.size(), 0);
     marcaRegrasUsadas(analise, usadas);
     // The answers' first bytes as a suite too: its counts, marks and comments. A few dozen
@@ -206,6 +253,9 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     }
     // The shortest sentences, as generate lists them by default; two words keep every input
     // within the fuzzer's time per run.
-    Gerador gerador(*frases, 100);
-    for (int32_t n = 0; n <= 2; ++n) gerador.frases(frases->inicial, n);
+    Gerador gerador(*frases);
+    int32_t geradas = 0;
+    for (int32_t n = 0; n <= 2; ++n)
+        gerador.frases(frases->inicial, n,
+                       [&](const std::vector<int32_t>&) { return ++geradas < 100; });
 }

@@ -15,14 +15,14 @@ CC=clang CXX=clang++ cmake -S "$raiz" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebI
     -DCALVISTO_JANELA=OFF -DCALVISTO_BENCH=OFF >/dev/null
 cmake --build "$pasta" -j "$(nproc)" --target calvisto_fuzz
 
-# The seeds: every grammar we ship or test with, and the shared corpus, from the folder the
-# build was configured with.
+# The seeds: every grammar we ship or test with, the shared corpus, from the folder the build was
+# configured with, and the target's own (a grammar, a NUL, the answers).
 compartilhado=$(sed -n 's/^CALVISTO_COMPARTILHADO:PATH=//p' "$pasta/CMakeCache.txt")
 sementes=$pasta/sementes
 rm -rf "$sementes"
 mkdir -p "$sementes" "$pasta/corpus" "$pasta/achados"
 n=0
-for f in "$raiz"/examples/* "$compartilhado"/corpus/*.pl; do
+for f in "$raiz"/examples/* "$compartilhado"/corpus/*.pl "$raiz"/tests/fuzz/sementes/*; do
     [ -f "$f" ] && cp "$f" "$sementes/$((n += 1))"
 done
 if [ -d "$raiz/tests/casos" ]; then

@@ -311,3 +311,24 @@ TEST(hostil, bytesDeControleEscapados) {
     EXPECT_EQ(p.saida.substr(0, p.saida.find('\n')), "frase: a \\x1B[2J\\x7F");
     EXPECT_EQ(p.saida.find('\x1B'), std::string::npos);
 }
+
+// generate writes each sentence as it finds it: the first of the 2^40 sentences of 40 words come
+// at once under the memory cap, and a chain of 10,000 unary rules gives its one sentence.
+TEST(hostil, geracaoSemFim) {
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "duas.pl",
+                   "l --> a, l.\nl --> a.\nl --> b, l.\nl --> b.\na --> [x].\nb --> [y].\n");
+    const Processo p = executa(pasta, std::string(limiteDeMemoria) +
+                                          "timeout 60 $P generate duas.pl --length 40 | head -n 3");
+    const std::string xs = palavras("x", 38);
+    EXPECT_EQ(p.saida, xs + " x x\t(1)\n" + xs + " x y\t(1)\n" + xs + " y x\t(1)\n") << p.erros;
+
+    std::string cadeia;
+    for (int k = 0; k < 9999; ++k)
+        cadeia += "c" + std::to_string(k) + " --> c" + std::to_string(k + 1) + ".\n";
+    cadeia += "c9999 --> [w].\n";
+    escreveArquivo(pasta / "cadeia.pl", cadeia);
+    const Processo q = executa(pasta, "timeout 60 $P generate cadeia.pl");
+    EXPECT_EQ(q.status, 0) << q.erros;
+    EXPECT_EQ(q.saida, "w\t(1)\n");
+}
