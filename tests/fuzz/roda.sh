@@ -31,8 +31,10 @@ if [ -d "$raiz/tests/casos" ]; then
     done < <(find "$raiz/tests/casos" -type f -size -64k -print0)
 fi
 
-# The files each input writes go to memory when it can.
+# The files each input writes go to memory when it can. An input that takes a list grammar past
+# 40,000 words takes seconds under the sanitizers, more on a loaded machine: the bound on one
+# input leaves it room and still catches a hang.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
-"$pasta/tests/fuzz/calvisto_fuzz" -max_total_time="$segundos" -timeout=10 -rss_limit_mb=2048 \
+"$pasta/tests/fuzz/calvisto_fuzz" -max_total_time="$segundos" -timeout=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -dict="$raiz/tests/fuzz/dcg.dict" -artifact_prefix="$pasta/achados/" \
     "$@" "$pasta/corpus" "$sementes"
