@@ -10,9 +10,6 @@
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
 
-namespace {
-
-// The lines of a text, each without its LF or CR LF (a lone CR ends a line too).
 std::vector<std::string> linhas(const std::string& texto) {
     std::vector<std::string> saida;
     std::string atual;
@@ -29,13 +26,6 @@ std::vector<std::string> linhas(const std::string& texto) {
     if (!atual.empty()) saida.push_back(std::move(atual));
     return saida;
 }
-
-// The grammar and its start, or the exit status that ends the command.
-struct Carga {
-    std::optional<GramaticaFrases> gramatica;
-    int32_t inicial = -1;
-    int status = 0;
-};
 
 Carga carrega(const std::string& arquivo, const std::optional<std::string>& inicio,
               Dialogos& dialogos, std::ostream& erros) {
@@ -57,8 +47,6 @@ Carga carrega(const std::string& arquivo, const std::optional<std::string>& inic
     return c;
 }
 
-}  // namespace
-
 // No sentence is this long; the bound stops a device or a binary file given for the sentences at
 // once, naming it, where reading on would fill memory.
 constexpr size_t maiorLinhaFrases = 1024 * 1024;
@@ -73,44 +61,6 @@ std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
     const std::string_view texto = std::string_view(bytes).substr(
         bytes.compare(0, marca.size(), marca) == 0 ? marca.size() : 0);
     return ehUtf8Valido(texto) ? deUtf8(texto) : std::string(texto);
-}
-
-int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
-                 std::ostream& saida, std::ostream& erros) {
-    // Read before anything is printed, so a file error leaves no half output.
-    std::vector<std::string> frases;
-    for (const std::string& f : o.frases) frases.push_back(deFora(f));
-    if (o.arquivo)
-        for (std::string& l : linhas(leTextoDeFora(*o.arquivo, entrada)))
-            if (!separaPalavras(l).empty()) frases.push_back(std::move(l));
-
-    Carga carga = carrega(o.gramatica, o.inicio, dialogos, erros);
-    if (carga.status != 0) return carga.status;
-    const Analisador analisador(*carga.gramatica, carga.inicial);
-    if (o.escrita) o.escrita->comeca(*carga.gramatica);
-    int status = 0;
-    for (const std::string& frase : frases) {
-        const std::vector<std::string> palavras = separaPalavras(frase);
-        const Analise analise(analisador, palavras);
-        if (!analise.temAnalise()) status = 1;
-        if (o.escrita) {
-            o.escrita->frase(palavras, analise, o.maximo, saida);
-            continue;
-        }
-        saida << "frase: " << paraUtf8Visivel(juntaPalavras(palavras)) << '\n';
-        saida << "an\xC3\xA1lises: " << escreveContagem(analise.contagem()) << '\n';
-        CursorArvores cursor = analise.arvores();
-        Arvore arvore;
-        for (int64_t k = 0; (o.maximo == 0 || k < o.maximo) && cursor.proxima(arvore); ++k) {
-            saida << paraUtf8(escreveArvore(arvore)) << '\n';
-            confereEscrita(saida);
-        }
-        for (const std::string& m : analise.motivos())
-            saida << "motivo: " << paraUtf8Visivel(m) << '\n';
-        saida << '\n';
-        confereEscrita(saida);
-    }
-    return status;
 }
 
 int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada,

@@ -6,38 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "parse/gramatica_frases.h"
 #include "platform/dialogos.h"
 
-// The sentence commands, as functions from options, dialogs and streams to an exit status:
+// What the sentence commands share, and calvisto test, as functions from options, dialogs and
+// streams to an exit status:
 // 0 every sentence (item) as it should be, 1 one is not or the grammar had faults (reported
 // through dialogos, nothing parsed), 2 usage (a message on erros). A file that cannot be read
 // throws ErroArquivo, for the command's edge to report. Output on saida is UTF-8.
 
-class Analise;
-struct GramaticaFrases;
+// The lines of a text, each without its LF or CR LF (a lone CR ends a line too).
+std::vector<std::string> linhas(const std::string& texto);
 
-// Writes each parsed sentence in a form other than the brackets (the views give the others).
-class EscritaFrases {
-public:
-    virtual ~EscritaFrases() = default;
-    // Once, when the grammar has been loaded, before the first sentence.
-    virtual void comeca(const GramaticaFrases& gramatica) = 0;
-    // One sentence: its words, its parse, and at most maximo trees (0: every one).
-    virtual void frase(const std::vector<std::string>& palavras, const Analise& analise,
-                       int64_t maximo, std::ostream& saida) = 0;
+// The grammar a sentence command loads and its start, or the exit status that ends the command.
+struct Carga {
+    std::optional<GramaticaFrases> gramatica;
+    int32_t inicial = -1;
+    int status = 0;
 };
-
-//   calvisto parse GRAMMAR [SENTENCE ...] [--sentences FILE] [--start CAT[/N]] [--max K]
-struct OpcoesParse {
-    std::string gramatica;
-    std::vector<std::string> frases;     // as given on the command line
-    std::optional<std::string> arquivo;  // --sentences; "-" is entrada
-    std::optional<std::string> inicio;   // --start
-    int64_t maximo = 10;                 // --max; 0 prints every tree
-    EscritaFrases* escrita = nullptr;    // --format other than brackets; nullptr: the brackets
-};
-int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
-                 std::ostream& saida, std::ostream& erros);
+Carga carrega(const std::string& arquivo, const std::optional<std::string>& inicio,
+              Dialogos& dialogos, std::ostream& erros);
 
 //   calvisto test GRAMMAR SUITE [--start CAT[/N]]
 struct OpcoesTeste {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/formatos_parse.h"
+#include "cli/parse.h"
 
 namespace CLI {
 class App;

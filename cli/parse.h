@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -8,10 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/comandos_frases.h"
 #include "platform/dialogos.h"
 #include "reduction/reducoes.h"
 #include "views/textos.h"
+
+// calvisto parse: each sentence's exact count, its trees in the form asked, and why there is
+// none.
+
+class Analise;
 
 // The forms of `calvisto parse --format`.
 enum class FormatoParse { brackets, tree, lfg, gpsg, forest, json, jsonPlano, svg, png };
@@ -38,7 +43,7 @@ using GravaFigura = std::function<void(const VistasDaAnalise&, const std::string
 //                    their index, so the JSON nests no deeper for a deeper tree;
 //   svg, png:        pasta/analise-N.svg (.png), N counted across the sentences, each file's
 //                    name on a line of its own after the "frase:" and "análises:" lines.
-class EscritaVistas : public EscritaFrases {
+class EscritaVistas {
 public:
     // avisos: where a reading of the reductions that stopped short is said, once.
     EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& respostas,
@@ -48,9 +53,11 @@ public:
     void protege(std::string arquivo) { lidos_.push_back(std::move(arquivo)); }
     // The same for the file behind standard input, when the run reads it ("-").
     void protegeEntradaPadrao() { entradaPadrao_ = true; }
-    void comeca(const GramaticaFrases& gramatica) override;
+    // Once, when the grammar has been loaded, before the first sentence.
+    void comeca(const GramaticaFrases& gramatica);
+    // One sentence: its words, its parse, and at most maximo trees (0: every one).
     void frase(const std::vector<std::string>& palavras, const Analise& analise, int64_t maximo,
-               std::ostream& saida) override;
+               std::ostream& saida);
 
 private:
     // The next picture, guarded against the files the run reads; its name on a line.
@@ -67,3 +74,15 @@ private:
     std::vector<std::string> lidos_;
     bool entradaPadrao_ = false;
 };
+
+//   calvisto parse GRAMMAR [SENTENCE ...] [--sentences FILE] [--start CAT[/N]] [--max K]
+struct OpcoesParse {
+    std::string gramatica;
+    std::vector<std::string> frases;     // as given on the command line
+    std::optional<std::string> arquivo;  // --sentences; "-" is entrada
+    std::optional<std::string> inicio;   // --start
+    int64_t maximo = 10;                 // --max; 0 prints every tree
+    EscritaVistas* escrita = nullptr;    // --format other than brackets; nullptr: the brackets
+};
+int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
+                 std::ostream& saida, std::ostream& erros);
