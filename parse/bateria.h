@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "parse/analise.h"
+
+// A suite of sentences and what each should get, as the grammar writer keeps it in a file: one
+// item a line, "sentence" (at least one parse), "* sentence" (none) or "sentence (N)" (exactly
+// N, "(infinitas)" for an endless count); lines that begin with "%" and blank lines are not
+// items. Texts in Windows-1252.
+
+enum class Esperado { alguma, nenhuma, exatas };
+
+struct ItemBateria {
+    int32_t linha = 0;  // in the suite's text, from 1
+    std::vector<std::string> palavras;
+    Esperado esperado = Esperado::alguma;
+    std::string quantas;  // with exatas: decimal without leading zeros, or "infinitas"
+};
+
+// The items of a suite given as the file's bytes: UTF-8 when valid, else Windows-1252; a UTF-8
+// byte-order mark at the start is not part of the first line. Lines end at LF, CR LF or a lone CR.
+std::vector<ItemBateria> leBateria(std::string bytes);
+
+struct ResultadoItem {
+    bool passou = false;
+    std::string obtido;                // the count, as escreveContagem writes it
+    std::vector<std::string> motivos;  // why there is no parse; empty when there is one
+};
+
+struct ResultadoBateria {
+    std::vector<ResultadoItem> itens;  // one per item, in the suite's order
+    int32_t passaram = 0;
+    int32_t falharam = 0;
+    std::vector<char> usadas;   // per rule of the grammar, file order: some passing item uses it
+    bool interrompida = false;  // para said stop before every item ran; the rest are missing
+};
+
+// Parses every item. para, when given, is asked before each item; when it says true the run
+// stops there, marked interrompida.
+ResultadoBateria rodaBateria(const Analisador& analisador, const std::vector<ItemBateria>& itens,
+                             const std::function<bool()>& para = {});
+
+// The item as it would be written in a suite: "* o menino", "o menino corre (2)".
+std::string escreveItem(const ItemBateria& item);
+// What a failing item expected and got: "esperava-se 1 an\xE1lise, houve 0".
+std::string textoEsperado(const ItemBateria& item, const ResultadoItem& resultado);
+// What the item expects, on its own: "ao menos uma an\xE1lise", "nenhuma an\xE1lise",
+// "1 an\xE1lise", "3 an\xE1lises".
+std::string pedido(const ItemBateria& item);
+// "N passaram, M falharam".
+std::string resumoBateria(const ResultadoBateria& r);
+// "cobertura: A de B regras sintagm\xE1ticas, C de D regras lexicais".
+std::string linhaCobertura(const GramaticaFrases& g, const ResultadoBateria& r);
+// The rules (indices into g.regras) that no passing item uses, in file order.
+std::vector<int32_t> regrasNaoUsadas(const GramaticaFrases& g, const ResultadoBateria& r);
+
+// What changed from one run to the next, by item of the later run (indices into its items). An
+// item is matched to the earlier one written the same way (its words and its expectation), the
+// k-th such item to the k-th; an item new to the suite has nothing to change from.
+struct Mudancas {
+    std::vector<int32_t> novasFalhas;
+    std::vector<int32_t> novosPasses;
+};
+Mudancas comparaRodadas(const std::vector<ItemBateria>& itensAntes, const ResultadoBateria& antes,
+                        const std::vector<ItemBateria>& itensDepois,
+                        const ResultadoBateria& depois);
+
+// The suite's item for a sentence with the count it got: "* sentence" when none, else
+// "sentence (N)".
+std::string itemDaFrase(const std::vector<std::string>& palavras, const Contagem& contagem);
