@@ -201,3 +201,26 @@ std::string itemDaFrase(const std::vector<std::string>& palavras, const Contagem
     if (!contagem.infinita && contagem.valor == 0) return "* " + frase;
     return frase + " (" + escreveContagem(contagem) + ")";
 }
+
+std::vector<FraseGerada> frasesGeradas(const Analisador& analisador, int32_t maximo, int64_t limite,
+                                       const std::function<bool()>& para) {
+    std::vector<FraseGerada> saida;
+    const int32_t inicial = analisador.preparada().inicial;
+    if (inicial < 0) return saida;
+    const GramaticaFrases& g = analisador.gramatica();
+    Gerador gerador(g, limite);
+    for (int32_t n = 0; n <= maximo; ++n) {
+        if (para && para()) break;
+        for (const std::vector<int32_t>& ids : gerador.frases(inicial, n)) {
+            if (limite > 0 && static_cast<int64_t>(saida.size()) == limite) return saida;
+            FraseGerada frase;
+            for (int32_t id : ids) frase.palavras.push_back(g.palavras[id]);
+            // The count is the parser's, from its chart, so the list and a parse never disagree.
+            const Analise analise(analisador, frase.palavras);
+            if (!analise.temAnalise()) continue;
+            frase.contagem = escreveContagem(analise.contagem());
+            saida.push_back(std::move(frase));
+        }
+    }
+    return saida;
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "parse/analise.h"
+#include "parse/geracao.h"
 
 // A suite of sentences and what each should get, as the grammar writer keeps it in a file: one
 // item a line, "sentence" (at least one parse), "* sentence" (none) or "sentence (N)" (exactly
@@ -72,3 +73,14 @@ Mudancas comparaRodadas(const std::vector<ItemBateria>& itensAntes, const Result
 // The suite's item for a sentence with the count it got: "* sentence" when none, else
 // "sentence (N)".
 std::string itemDaFrase(const std::vector<std::string>& palavras, const Contagem& contagem);
+
+// A sentence the grammar generates, with its number of parses, as generate lists it.
+struct FraseGerada {
+    std::vector<std::string> palavras;
+    std::string contagem;  // as escreveContagem writes it
+};
+// The sentences of 0 to maximo words that the analyser's start derives, shortest first, at most
+// limite of them (0: all), as "generate --max-length maximo --limit limite" lists them. para,
+// when given, is asked before each length; when it says true the list ends there.
+std::vector<FraseGerada> frasesGeradas(const Analisador& analisador, int32_t maximo, int64_t limite,
+                                       const std::function<bool()>& para = {});

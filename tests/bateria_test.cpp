@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "apoio/arquivos.h"
 #include "apoio/roteiro.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -223,4 +225,26 @@ TEST(bateria, itemDaFrase) {
         ASSERT_EQ(lido.size(), 1u);
         EXPECT_TRUE(rodaBateria(analisador, lido).itens[0].passou);
     }
+}
+
+// The over-generation list is what generate lists, on the golden cases of generate run with its
+// defaults (10 words, 100 sentences) and with --max-length 3.
+TEST(bateria, frasesGeradasComoGenerate) {
+    struct Caso {
+        const char* pasta;
+        int32_t maximo;
+    };
+    const Caso casos[] = {{"generate-g2", 10}, {"generate-ciclo", 3}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pasta);
+        const std::string pasta = std::string(CALVISTO_CASOS) + "/frases/" + c.pasta + "/";
+        const GramaticaFrases g = carrega(leArquivo(pasta + "gramatica.pl"));
+        std::string lista;
+        for (const FraseGerada& f : frasesGeradas(Analisador(g), c.maximo, 100))
+            lista += paraUtf8(juntaPalavras(f.palavras)) + "\t(" + f.contagem + ")\n";
+        EXPECT_PRED_FORMAT2(bytesIguais, lista, leArquivo(pasta + "esperado"));
+    }
+    // Asked to stop, the list ends before the first length.
+    const GramaticaFrases g = carrega(ambigua);
+    EXPECT_TRUE(frasesGeradas(Analisador(g), 10, 100, [] { return true; }).empty());
 }
