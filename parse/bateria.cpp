@@ -63,6 +63,22 @@ ItemBateria leItem(std::string texto, int32_t linha) {
     return item;
 }
 
+// Keeps the first fault of a grammar read for the suite; nothing is shown while it reads.
+class PrimeiraFalha : public DialogosMudos {
+public:
+    void mensagem(const std::string& texto) override { guarda(texto, Posicao{}); }
+    void falha(const std::string& texto, Posicao onde) override { guarda(texto, onde); }
+    std::string texto;
+
+private:
+    void guarda(const std::string& t, Posicao onde) {
+        if (!texto.empty()) return;
+        texto = onde.linha > 0
+                    ? std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " + t
+                    : t;
+    }
+};
+
 // What an item is known by from one run to the next.
 std::string chaveDoItem(const ItemBateria& item) {
     return std::to_string(static_cast<int>(item.esperado)) + ' ' + item.quantas + ' ' +
@@ -223,4 +239,26 @@ std::vector<FraseGerada> frasesGeradas(const Analisador& analisador, int32_t max
         }
     }
     return saida;
+}
+
+RodadaBateria rodaBateriaDoTexto(const std::string& gramatica, const std::string& bateria,
+                                 const std::function<bool()>& para) {
+    RodadaBateria r;
+    r.itens = leBateria(bateria);
+    PrimeiraFalha falhas;
+    std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(gramatica, "", falhas);
+    if (!g || g->inicial < 0) {
+        r.gramaticaOk = false;
+        r.falha = g ? std::string("a gram\xE1tica n\xE3o tem regras") : falhas.texto;
+        return r;
+    }
+    r.gramatica = std::make_shared<const GramaticaFrases>(std::move(*g));
+    r.analisador = std::make_shared<const Analisador>(*r.gramatica);
+    r.resultado = rodaBateria(*r.analisador, r.itens, para);
+    if (r.resultado.interrompida) return r;
+    r.resumo = resumoBateria(r.resultado);
+    r.cobertura = linhaCobertura(*r.gramatica, r.resultado);
+    for (int32_t k : regrasNaoUsadas(*r.gramatica, r.resultado))
+        r.semUso.push_back({r.gramatica->regras[k].onde, r.gramatica->regras[k].texto});
+    return r;
 }

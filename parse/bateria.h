@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,3 +85,27 @@ struct FraseGerada {
 // when given, is asked before each length; when it says true the list ends there.
 std::vector<FraseGerada> frasesGeradas(const Analisador& analisador, int32_t maximo, int64_t limite,
                                        const std::function<bool()>& para = {});
+
+// One run of a suite against one text of the grammar. The grammar and its parser stay with it,
+// for what is asked of the same text afterwards (the over-generation list).
+struct RodadaBateria {
+    uint64_t numero = 0;      // set by whoever asked for it, to tell its runs apart
+    bool gramaticaOk = true;  // false: the grammar has faults, nothing was parsed
+    std::string falha;        // then the first fault, "LINE:COL: text"
+    std::shared_ptr<const GramaticaFrases> gramatica;
+    std::shared_ptr<const Analisador> analisador;  // reads *gramatica
+    std::vector<ItemBateria> itens;
+    ResultadoBateria resultado;
+    std::string resumo;     // "N passaram, M falharam"
+    std::string cobertura;  // the coverage line as test prints it
+    struct RegraSemUso {
+        Posicao onde;  // the rule's head in the grammar's text
+        std::string texto;
+    };
+    std::vector<RegraSemUso> semUso;  // rules no passing item uses, in file order
+};
+
+// Parses the suite's text (as the file's bytes) with the grammar's text. para is asked between
+// items; when it says true the run ends early, its result marked interrompida.
+RodadaBateria rodaBateriaDoTexto(const std::string& gramatica, const std::string& bateria,
+                                 const std::function<bool()>& para = {});

@@ -248,3 +248,22 @@ TEST(bateria, frasesGeradasComoGenerate) {
     const GramaticaFrases g = carrega(ambigua);
     EXPECT_TRUE(frasesGeradas(Analisador(g), 10, 100, [] { return true; }).empty());
 }
+
+// From the texts: the grammar's first fault with its place, or the rules no passing item used
+// with the line of each, which the window fades.
+TEST(bateria, rodaBateriaDoTexto) {
+    const RodadaBateria falha = rodaBateriaDoTexto("s --> a\na --> [x].\n", "x\n");
+    EXPECT_FALSE(falha.gramaticaOk);
+    EXPECT_EQ(falha.falha.rfind("2:", 0), 0u) << falha.falha;
+    EXPECT_FALSE(rodaBateriaDoTexto("", "x\n").gramaticaOk);
+
+    const RodadaBateria r = rodaBateriaDoTexto(ambigua, "a b\nc\na\n");
+    ASSERT_TRUE(r.gramaticaOk);
+    EXPECT_EQ(r.resumo, "2 passaram, 1 falharam");
+    std::vector<std::string> semUso;
+    for (const RodadaBateria::RegraSemUso& s : r.semUso)
+        semUso.push_back(std::to_string(s.onde.linha) + " " + s.texto);
+    EXPECT_EQ(semUso, (std::vector<std::string>{"9 w --> [nunca].", "10 u --> [d]."}));
+    // The parser stays with the run, for the over-generation list of the same text.
+    EXPECT_FALSE(frasesGeradas(*r.analisador, 3, 100).empty());
+}

@@ -18,22 +18,6 @@
 
 namespace {
 
-// Keeps the first fault of a grammar read for the suite; nothing is shown while it reads.
-class PrimeiraFalha : public DialogosMudos {
-public:
-    void mensagem(const std::string& texto) override { guarda(texto, Posicao{}); }
-    void falha(const std::string& texto, Posicao onde) override { guarda(texto, onde); }
-    std::string texto;
-
-private:
-    void guarda(const std::string& t, Posicao onde) {
-        if (!texto.empty()) return;
-        texto = onde.linha > 0
-                    ? std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " + t
-                    : t;
-    }
-};
-
 QString daLogica(const std::string& cp1252) {
     return QString::fromStdString(paraUtf8(cp1252));
 }
@@ -48,30 +32,10 @@ QString mudaram(size_t n, const char* umVerbo, const char* variosVerbo, const ch
 
 }  // namespace
 
-RodadaBateria rodaTextos(const std::string& gramatica, const std::string& bateria, int32_t maximo,
-                         const std::function<bool()>& para) {
-    RodadaBateria r;
-    r.itens = leBateria(bateria);
-    PrimeiraFalha falhas;
-    const std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(gramatica, "", falhas);
-    if (!g || g->inicial < 0) {
-        r.gramaticaOk = false;
-        r.falha = g ? std::string("a gram\xE1tica n\xE3o tem regras") : falhas.texto;
-        return r;
-    }
-    const Analisador analisador(*g);
-    r.resultado = rodaBateria(analisador, r.itens, para);
-    if (r.resultado.interrompida) return r;
-    r.resumo = resumoBateria(r.resultado);
-    r.cobertura = linhaCobertura(*g, r.resultado);
-    for (int32_t k : regrasNaoUsadas(*g, r.resultado))
-        r.semUso.push_back({g->regras[k].onde, g->regras[k].texto});
-    r.geradas = frasesGeradas(analisador, maximo, TBateria::limiteGeradas, para);
-    return r;
-}
-
 TBateria::TBateria(QWidget* pai)
-    : QWidget(pai), pedida_(std::make_shared<std::atomic<uint64_t>>(0)) {
+    : QWidget(pai),
+      geradasPedidas_(std::make_shared<std::atomic<uint64_t>>(0)),
+      pedida_(std::make_shared<std::atomic<uint64_t>>(0)) {
     setObjectName(QStringLiteral("Bateria"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -170,12 +134,18 @@ TBateria::TBateria(QWidget* pai)
     connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { mostraMotivos(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { marcaGerada(item); });
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] { gramaticaMudou(); });
+    connect(&vigiaGeradas, &QFutureWatcherBase::finished, this, [this] {
+        std::shared_ptr<const Geradas> g = vigiaGeradas.result();
+        if (g->first != geradasPedidas_->load()) return;
+        mostraGeradas(g->first, g->second);
+    });
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] { geraAgora(); });
 }
 
 TBateria::~TBateria() {
     // A run still going stops at its next item; its result goes nowhere.
     pedida_->fetch_add(1);
+    geradasPedidas_->fetch_add(1);
 }
 
 QColor TBateria::corNovaFalha() {
@@ -229,6 +199,7 @@ void TBateria::Memo1Change() {
 void TBateria::gramaticaMudou() {
     // The run going now answers an older text: it stops at its next item.
     pedida_->fetch_add(1);
+    geradasPedidas_->fetch_add(1);
     Label3->setText(QStringLiteral("trabalhando ..."));
     espera->start();
 }
@@ -239,11 +210,10 @@ void TBateria::rodaAgora() {
     Label3->setText(QStringLiteral("trabalhando ..."));
     const std::string gramatica = textoGramatica ? textoGramatica().toStdString() : std::string();
     const std::string bateria = textoDoPainel(Memo1).toStdString();
-    const int32_t maximo = SpinEdit1->value();
     std::shared_ptr<std::atomic<uint64_t>> pedida = pedida_;
     vigia.setFuture(QtConcurrent::run([=]() -> std::shared_ptr<const RodadaBateria> {
         auto r = std::make_shared<RodadaBateria>(
-            rodaTextos(gramatica, bateria, maximo, [&] { return pedida->load() != numero; }));
+            rodaBateriaDoTexto(gramatica, bateria, [&] { return pedida->load() != numero; }));
         r->numero = numero;
         return r;
     }));
@@ -254,6 +224,7 @@ void TBateria::mostra(std::shared_ptr<const RodadaBateria> rodada) {
     Label3->clear();
     if (!rodada->gramaticaOk) {
         Label3->setText(QStringLiteral("A gramática tem falhas: ") + daLogica(rodada->falha));
+        geradasRespondidas_ = geradasPedidas_->load();
         return;
     }
     if (mostrada_ && mostrada_->gramaticaOk) anterior_ = mostrada_;
@@ -271,7 +242,7 @@ void TBateria::mostra(std::shared_ptr<const RodadaBateria> rodada) {
     Label1->setText(resumo);
     Label2->setText(daLogica(r.cobertura));
     mostraItens(r, m);
-    mostraGeradas(r);
+    geraAgora();
     if (rodou) rodou(r);
 }
 
@@ -307,9 +278,30 @@ void TBateria::mostraItens(const RodadaBateria& r, const Mudancas& m) {
     mostraMotivos();
 }
 
-void TBateria::mostraGeradas(const RodadaBateria& r) {
+void TBateria::geraAgora() {
+    const uint64_t numero = geradasPedidas_->fetch_add(1) + 1;
+    if (mostrada_ == nullptr || espera->isActive() || respondida_ != pedida_->load()) {
+        // The suite's run to come asks for the list when it is shown.
+        geradasRespondidas_ = numero;
+        return;
+    }
+    if (Label3->text().isEmpty()) Label3->setText(QStringLiteral("gerando frases ..."));
+    std::shared_ptr<const Analisador> analisador = mostrada_->analisador;
+    std::shared_ptr<const GramaticaFrases> gramatica = mostrada_->gramatica;
+    std::shared_ptr<std::atomic<uint64_t>> pedidas = geradasPedidas_;
+    const int32_t maximo = SpinEdit1->value();
+    vigiaGeradas.setFuture(QtConcurrent::run([=]() -> std::shared_ptr<const Geradas> {
+        return std::make_shared<const Geradas>(
+            numero, frasesGeradas(*analisador, maximo, limiteGeradas,
+                                  [&] { return pedidas->load() != numero; }));
+    }));
+}
+
+void TBateria::mostraGeradas(uint64_t numero, const std::vector<FraseGerada>& geradas) {
+    geradasRespondidas_ = numero;
+    if (Label3->text() == QStringLiteral("gerando frases ...")) Label3->clear();
     ListBox1->clear();
-    for (const FraseGerada& f : r.geradas) {
+    for (const FraseGerada& f : geradas) {
         auto* linha =
             new QListWidgetItem(daLogica(juntaPalavras(f.palavras)) + QStringLiteral("\t(") +
                                 daLogica(f.contagem) + QStringLiteral(")"));

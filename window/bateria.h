@@ -22,29 +22,6 @@
 #include "parse/bateria.h"
 #include "platform/dialogos.h"
 
-// One run of the suite against one text of the grammar, made off the window's thread.
-struct RodadaBateria {
-    uint64_t numero = 0;      // the run it answers; a later one makes it stale
-    bool gramaticaOk = true;  // false: the grammar has faults, nothing was parsed
-    std::string falha;        // then the first fault, "LINE:COL: text"
-    std::vector<ItemBateria> itens;
-    ResultadoBateria resultado;
-    std::string resumo;     // "N passaram, M falharam"
-    std::string cobertura;  // the coverage line as test prints it
-    struct RegraSemUso {
-        Posicao onde;  // the rule's head in the grammar's text
-        std::string texto;
-    };
-    std::vector<RegraSemUso> semUso;  // rules no passing item uses, in file order
-    std::vector<FraseGerada> geradas;
-};
-
-// Parses the suite's text (as the file's bytes) with the grammar's text, and lists what the
-// grammar generates up to maximo words. para is asked between items and lengths; when it says
-// true the run ends early (and is dropped by whoever asked for it).
-RodadaBateria rodaTextos(const std::string& gramatica, const std::string& bateria, int32_t maximo,
-                         const std::function<bool()>& para);
-
 // "Bateria": a suite of sentences beside the grammar, run again a short while after the grammar
 // or the suite changes. Each item shows its result; those whose result changed since the
 // previous run are marked until the next one. A run is made off the window's thread; a run still
@@ -82,7 +59,12 @@ public:
     // Starts a run now, as the pause's end does.
     void rodaAgora();
     // True from a change until its run is shown.
-    bool trabalhando() const { return espera->isActive() || respondida_ != pedida_->load(); }
+    bool trabalhando() const {
+        return espera->isActive() || respondida_ != pedida_->load() ||
+               geradasRespondidas_ != geradasPedidas_->load();
+    }
+    // Lists again what the grammar of the run shown generates, up to SpinEdit1's length.
+    void geraAgora();
 
     void abreBateria(const QString& caminho);
     void salvaBateria(const QString& caminho);
@@ -113,12 +95,18 @@ private:
     void executa(const std::function<void()>& comando);
     void mostra(std::shared_ptr<const RodadaBateria> rodada);
     void mostraItens(const RodadaBateria& rodada, const Mudancas& mudancas);
-    void mostraGeradas(const RodadaBateria& rodada);
+    void mostraGeradas(uint64_t numero, const std::vector<FraseGerada>& geradas);
     void mostraMotivos();
     void marcaGerada(QListWidgetItem* item);
 
     QTimer* espera;
     QFutureWatcher<std::shared_ptr<const RodadaBateria>> vigia;
+    // The over-generation list comes after the suite's results, from the same parser: on a large
+    // grammar it takes far longer, and the results need not wait for it.
+    using Geradas = std::pair<uint64_t, std::vector<FraseGerada>>;
+    QFutureWatcher<std::shared_ptr<const Geradas>> vigiaGeradas;
+    std::shared_ptr<std::atomic<uint64_t>> geradasPedidas_;
+    uint64_t geradasRespondidas_ = 0;
     // The latest run asked for; a run whose number differs is stale, and stops at its next item.
     std::shared_ptr<std::atomic<uint64_t>> pedida_;
     uint64_t respondida_ = 0;                        // the last run shown, or its faults
