@@ -47,7 +47,12 @@ TBateria::TBateria(QWidget* pai)
     ListView1->setRootIsDecorated(false);
     ListView1->setHeaderLabels(
         {QStringLiteral("Linha"), QStringLiteral("Item"), QStringLiteral("Resultado")});
-    ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Rows of one height, and columns that are not measured row by row: a suite of thousands of
+    // items is laid out at once.
+    ListView1->setUniformRowHeights(true);
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->setColumnWidth(0, 50);
+    ListView1->setColumnWidth(1, 260);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
@@ -227,8 +232,12 @@ void TBateria::mostra(std::shared_ptr<const RodadaBateria> rodada) {
         geradasRespondidas_ = geradasPedidas_->load();
         return;
     }
+    std::shared_ptr<const RodadaBateria> velha = std::move(anterior_);
     if (mostrada_ && mostrada_->gramaticaOk) anterior_ = mostrada_;
     mostrada_ = std::move(rodada);
+    // The run two back, its grammar and parser with it, can take a while to free on a large
+    // grammar: off the window's thread too.
+    if (velha && velha.use_count() == 1) (void)QtConcurrent::run([velha = std::move(velha)] {});
     const RodadaBateria& r = *mostrada_;
     const Mudancas m =
         anterior_ ? comparaRodadas(anterior_->itens, anterior_->resultado, r.itens, r.resultado)
