@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,7 +32,61 @@ QString mudaram(size_t n, const char* umVerbo, const char* variosVerbo, const ch
         .arg(QString::fromUtf8(para));
 }
 
+// Where a rule that begins at inicio ends: just past the full stop that closes it, followed by a
+// blank, a comment or the end. A comment may hold a full stop of its own; no name, word or
+// argument does.
+int fimDaRegra(const QString& texto, int inicio) {
+    const int n = static_cast<int>(texto.size());
+    for (int i = inicio; i < n; ++i) {
+        const QChar c = texto[i];
+        if (c == QLatin1Char('%')) {
+            while (i < n && texto[i] != QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && texto[i + 1] == QLatin1Char('*')) {
+            const qsizetype fim = texto.indexOf(QStringLiteral("*/"), i + 2);
+            if (fim < 0) return n;
+            i = static_cast<int>(fim) + 1;
+        } else if (c == QLatin1Char('.') &&
+                   (i + 1 == n || texto[i + 1].isSpace() || texto[i + 1] == QLatin1Char('%'))) {
+            return i + 1;
+        }
+    }
+    return n;
+}
+
 }  // namespace
+
+QString dicaSemUso() {
+    return QStringLiteral("Nenhum item que passa na bateria usa esta regra.");
+}
+
+QList<QTextEdit::ExtraSelection> selecoesSemUso(const QPlainTextEdit* painel,
+                                                const RodadaBateria& rodada) {
+    QList<QTextEdit::ExtraSelection> selecoes;
+    if (rodada.semUso.empty()) return selecoes;
+    const QString texto = textoDoPainel(painel);
+    std::vector<int> inicios{0};
+    for (int i = 0; i < texto.size(); ++i)
+        if (texto[i] == QLatin1Char('\n')) inicios.push_back(i + 1);
+    QTextCharFormat formato;
+    formato.setForeground(painel->palette().color(QPalette::Disabled, QPalette::Text));
+    formato.setToolTip(dicaSemUso());
+    for (const RodadaBateria::RegraSemUso& r : rodada.semUso) {
+        if (r.onde.linha < 1 || static_cast<size_t>(r.onde.linha) > inicios.size()) continue;
+        // The reader counts one column per character; one beyond the Basic Multilingual Plane is
+        // two positions of the document.
+        int de = inicios[r.onde.linha - 1];
+        for (int c = 1; c < r.onde.coluna && de < texto.size() && texto[de] != QLatin1Char('\n');
+             ++c)
+            de += texto[de].isHighSurrogate() && de + 1 < texto.size() ? 2 : 1;
+        QTextEdit::ExtraSelection s;
+        s.format = formato;
+        s.cursor = QTextCursor(painel->document());
+        s.cursor.setPosition(de);
+        s.cursor.setPosition(fimDaRegra(texto, de), QTextCursor::KeepAnchor);
+        selecoes.append(s);
+    }
+    return selecoes;
+}
 
 TBateria::TBateria(QWidget* pai)
     : QWidget(pai),

@@ -15,12 +15,20 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QString>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include "parse/bateria.h"
 #include "platform/dialogos.h"
+
+// The rules of the run that no passing item uses, as marks on the grammar pane that shows its
+// text: each rule from its head to its full stop in faded letters, with a tooltip saying so.
+QList<QTextEdit::ExtraSelection> selecoesSemUso(const QPlainTextEdit* painel,
+                                                const RodadaBateria& rodada);
+// That tooltip.
+QString dicaSemUso();
 
 // "Bateria": a suite of sentences beside the grammar, run again a short while after the grammar
 // or the suite changes. Each item shows its result; those whose result changed since the

@@ -73,6 +73,7 @@ private slots:
     void salvaComoLeu();
     void sobreGeracaoVaiParaABateria();
     void duploCliqueEntregaAFrase();
+    void regrasSemUsoEsmaecidas();
 };
 
 void TestePainelBateria::abreERoda() {
@@ -218,6 +219,34 @@ void TestePainelBateria::duploCliqueEntregaAFrase() {
     QTest::mouseClick(p.b.ListView1->viewport(), Qt::LeftButton, {}, area.center());
     QTest::mouseDClick(p.b.ListView1->viewport(), Qt::LeftButton, {}, area.center());
     QCOMPARE(frase, QStringLiteral("o menino correm"));
+}
+
+void TestePainelBateria::regrasSemUsoEsmaecidas() {
+    Painel p;
+    // Rules written across lines, after a comment with a full stop and accents, and after a
+    // character beyond the Basic Multilingual Plane on its line.
+    p.gramatica = QStringLiteral(
+        "f --> sn(N), sv(N).\n"
+        "% não usada. nem esta\n"
+        "sn(N) -->\n  det(N), n(N).\n"
+        "sv(N) --> v(N).\n"
+        "sv(N) --> v(N), sn(_). % objeto.\n"
+        "det(sing) --> [o].\n"
+        "n(sing) --> [menino].\n"
+        "v(sing) --> [corre]. /* 𝄞 */ v(sing) --> [sai].\n");
+    p.abre("o menino corre\n");
+    QVERIFY(espera(p));
+    QVERIFY(p.b.ultima() != nullptr);
+    QPlainTextEdit painel;
+    painel.setPlainText(p.gramatica);
+    QStringList esmaecidas;
+    for (const QTextEdit::ExtraSelection& s : selecoesSemUso(&painel, *p.b.ultima())) {
+        esmaecidas << s.cursor.selectedText();
+        QCOMPARE(s.format.toolTip(), dicaSemUso());
+        QVERIFY(s.format.hasProperty(QTextFormat::ForegroundBrush));
+    }
+    QCOMPARE(esmaecidas, QStringList({QStringLiteral("sv(N) --> v(N), sn(_)."),
+                                      QStringLiteral("v(sing) --> [sai].")}));
 }
 
 QTEST_MAIN(TestePainelBateria)
