@@ -2,12 +2,15 @@
 # Quick start on Debian 12:
 #   ./build.sh run    set up what is missing, build, and open the window on the example grammar
 #   ./build.sh test   set up what is missing, build, and run the whole test suite
+#   ./build.sh deb    set up what is missing, build, and make build/calvisto_VERSION_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
 pacotes=(cmake make g++ git python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev swi-prolog-nox
          qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fonts-liberation libcli11-dev
-         clang clang-format libclang-rt-14-dev xvfb xauth)
+         clang clang-format libclang-rt-14-dev xvfb xauth
+         dpkg-dev file lintian desktop-file-utils appstream man-db groff-base bash-completion
+         librsvg2-bin)
 
 prepara() {
     local faltam=() p
@@ -53,8 +56,13 @@ case "${1:-}" in
         ctest --test-dir build-san --output-on-failure -j "$(nproc)"
         tests/fuzz/roda.sh 60
         ;;
+    deb)
+        prepara
+        constroi
+        cmake --build build --target package
+        ;;
     *)
-        echo "usage: ./build.sh run|test" >&2
+        echo "usage: ./build.sh run|test|deb" >&2
         exit 2
         ;;
 esac

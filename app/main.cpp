@@ -7,6 +7,7 @@
 
 #include "cli/linha_comando.h"
 #include "platform/processo.h"
+#include "platform/saida.h"
 #ifdef CALVISTO_COM_JANELA
 #include "drawing/figura_frase.h"
 #include "window/janela.h"
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     FluxoEntradaPadrao bufferEntrada;
     std::istream entrada(&bufferEntrada);
-    Terminal terminal{entrada, std::cout, std::cerr, ::isatty(0) == 1, {}, true, {}};
+    FluxoSaidaPadrao bufferSaida;
+    std::ostream saida(&bufferSaida);
+    Terminal terminal{entrada, saida, std::cerr, ::isatty(0) == 1, {}, true, {}};
 #ifndef CALVISTO_COM_JANELA
     terminal.programaQt = [argv] { return abreProgramaQt(argv); };
 #else

@@ -22,7 +22,7 @@ namespace {
 class DialogosNao : public Dialogos {
 public:
     void mensagem(const std::string&) override { ++mensagens; }
-    void falha(const std::string&, Posicao) override { ++falhas; }
+    void falha(const std::string&, Posicao, const std::string&) override { ++falhas; }
     bool pergunta(const std::string&) override {
         ++perguntas;
         return false;

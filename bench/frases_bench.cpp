@@ -23,7 +23,7 @@ namespace {
 
 class DialogosContados : public DialogosMudos {
 public:
-    void falha(const std::string&, Posicao) override { ++falhas; }
+    void falha(const std::string&, Posicao, const std::string&) override { ++falhas; }
     int falhas = 0;
 };
 

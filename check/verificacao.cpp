@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gpsg/regras_lp.h"
+#include "grammar/categorias.h"
 #include "grammar/gramatica.h"
 #include "grammar/leitor.h"
 #include "parse/grafo.h"
@@ -20,8 +21,12 @@ namespace {
 // would: the checks never ask anything.
 class DialogosColetados : public DialogosMudos {
 public:
-    void falha(const std::string& texto, Posicao onde) override {
-        falhas.push_back({onde, true, texto});
+    // The reader may report one fault twice over: it is listed once.
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override {
+        if (!falhas.empty() && falhas.back().onde.deslocamento == onde.deslocamento &&
+            falhas.back().texto == texto)
+            return;
+        falhas.push_back({onde, true, texto, descricao});
     }
     std::vector<Achado> falhas;
 };
@@ -491,6 +496,23 @@ struct Verificador {
     }
 };
 
+// The reductions read the file itself, in a stricter notation than the sentences' (no comments,
+// no accented letters, no tabs): the first place they stop at is a finding, since the LFG and
+// GPSG files then hold only the rules before it.
+void reducoesLeem(const std::string& bytes, std::vector<Achado>& achados) {
+    DialogosColetados parada;
+    Gramatica g;
+    Entrada entrada = Entrada::deBytes(bytes);
+    inicializa(g);
+    analisa(g, entrada, parada);
+    // Arities the reduction cannot combine are found as such by the checks already.
+    if (parada.falhas.empty() || parada.falhas.front().texto == mensagemCombina) return;
+    const Achado& f = parada.falhas.front();
+    achados.push_back({f.onde, false,
+                       cp1252("a redução em LFG e GPSG não aceita este ponto da gramática"),
+                       f.descricao});
+}
+
 }  // namespace
 
 std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
@@ -517,6 +539,7 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     v.ciclos();
     v.repetidas();
     v.solitarias();
+    reducoesLeem(bytes, achados);
     v.ecpo(preparaTexto(std::move(bytes)));
     std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
         return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);
@@ -539,6 +562,7 @@ int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std
     }
     for (const Achado& a : achados)
         saida << opcoes.gramatica << ':' << a.onde.linha << ':' << a.onde.coluna << ": "
-              << (a.erro ? "erro: " : "aviso: ") << paraUtf8(a.texto) << '\n';
+              << (a.erro ? "erro: " : "aviso: ") << paraUtf8(a.texto)
+              << (a.descricao.empty() ? std::string() : " (" + a.descricao + ")") << '\n';
     return achados.empty() ? 0 : 1;
 }

@@ -15,6 +15,9 @@ struct Achado {
     Posicao onde;       // the rule's head or the daughter concerned
     bool erro = false;  // a fault of the reading ("erro:"), else a finding ("aviso:")
     std::string texto;
+    // For a fault of the reading: what the reader met there, in UTF-8 (it may name a letter
+    // Windows-1252 has not); empty when there is nothing to add.
+    std::string descricao;
 };
 
 // Every finding on the grammar text (bytes as in the file), sorted by position, the reader's

@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
+#include "platform/saida.h"
 
 namespace {
 
@@ -71,7 +72,11 @@ std::string leBytesDeFora(const std::string& arquivo, std::istream& entrada) {
 
 std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
     const std::string bytes = leBytesDeFora(arquivo, entrada);
-    return ehUtf8Valido(bytes) ? deUtf8(bytes) : bytes;
+    // An editor's byte-order mark is no part of the first word.
+    const std::string_view marca = "\xEF\xBB\xBF";
+    const std::string_view texto = std::string_view(bytes).substr(
+        bytes.compare(0, marca.size(), marca) == 0 ? marca.size() : 0);
+    return ehUtf8Valido(texto) ? deUtf8(texto) : std::string(texto);
 }
 
 int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada,
@@ -96,14 +101,18 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
             o.escrita->frase(palavras, analise, o.maximo, saida);
             continue;
         }
-        saida << "frase: " << paraUtf8(juntaPalavras(palavras)) << '\n';
+        saida << "frase: " << paraUtf8Visivel(juntaPalavras(palavras)) << '\n';
         saida << "an\xC3\xA1lises: " << escreveContagem(analise.contagem()) << '\n';
         CursorArvores cursor = analise.arvores();
         Arvore arvore;
-        for (int64_t k = 0; (o.maximo == 0 || k < o.maximo) && cursor.proxima(arvore); ++k)
+        for (int64_t k = 0; (o.maximo == 0 || k < o.maximo) && cursor.proxima(arvore); ++k) {
             saida << paraUtf8(escreveArvore(arvore)) << '\n';
-        for (const std::string& m : analise.motivos()) saida << "motivo: " << paraUtf8(m) << '\n';
+            confereEscrita(saida);
+        }
+        for (const std::string& m : analise.motivos())
+            saida << "motivo: " << paraUtf8Visivel(m) << '\n';
         saida << '\n';
+        confereEscrita(saida);
     }
     return status;
 }
@@ -161,7 +170,8 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
     for (size_t k = 0; k < itens.size(); ++k) {
         const ItemBateria& item = itens[k];
         const ResultadoItem& resultado = r.itens[k];
-        const std::string frase = paraUtf8(juntaPalavras(item.palavras));
+        // A sentence's control bytes are shown, not sent to the terminal.
+        const std::string frase = paraUtf8Visivel(juntaPalavras(item.palavras));
         const std::string onde = o.suite + ':' + std::to_string(item.linha);
         switch (o.formato) {
             case FormatoTeste::texto:
@@ -171,19 +181,20 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
                 break;
             case FormatoTeste::tap:
                 saida << (resultado.passou ? "ok " : "not ok ") << k + 1 << " - "
-                      << paraTap(paraUtf8(escreveItem(item))) << '\n';
+                      << paraTap(paraUtf8Visivel(escreveItem(item))) << '\n';
                 if (resultado.passou) break;
                 saida << "# " << onde << ": " << paraUtf8(textoEsperado(item, resultado)) << '\n';
                 for (const std::string& m : resultado.motivos)
-                    saida << "# motivo: " << paraUtf8(m) << '\n';
+                    saida << "# motivo: " << paraUtf8Visivel(m) << '\n';
                 break;
             case FormatoTeste::json:
-                saida << "{\"line\": " << item.linha << ", \"sentence\": \"" << paraJson(frase)
-                      << "\", \"expected\": \"" << paraJson(paraUtf8(pedido(item)))
-                      << "\", \"got\": \"" << resultado.obtido
+                saida << "{\"line\": " << item.linha << ", \"sentence\": \""
+                      << paraJson(paraUtf8(juntaPalavras(item.palavras))) << "\", \"expected\": \""
+                      << paraJson(paraUtf8(pedido(item))) << "\", \"got\": \"" << resultado.obtido
                       << "\", \"passed\": " << (resultado.passou ? "true" : "false") << "}\n";
                 break;
         }
+        confereEscrita(saida);
     }
     if (o.formato == FormatoTeste::json) return r.falharam == 0 ? 0 : 1;
     const char* antes = o.formato == FormatoTeste::tap ? "# " : "";

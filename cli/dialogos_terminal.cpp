@@ -31,17 +31,14 @@ std::deque<std::string> linhasDeRespostas(const std::string& bytes) {
 
 DialogosTerminal::DialogosTerminal(std::optional<std::deque<std::string>> respostas,
                                    bool interativo, std::istream& entrada, std::ostream& saida,
-                                   std::ostream& erros, std::string gramatica, Saida* transcricao,
-                                   const std::string& releitura, bool frases)
+                                   std::ostream& erros, std::string gramatica, Saida* transcricao)
     : respostas_(std::move(respostas)),
       interativo_(interativo),
       entrada_(entrada),
       saida_(saida),
       erros_(erros),
       gramatica_(std::move(gramatica)),
-      transcricao_(transcricao),
-      trechos_(releitura.empty() ? gramatica_ : releitura, frases),
-      frases_(frases) {}
+      transcricao_(transcricao) {}
 
 void DialogosTerminal::registra(const std::string& linha) {
     if (transcricao_ == nullptr) return;
@@ -73,15 +70,9 @@ void DialogosTerminal::mensagem(const std::string& texto) {
     erros_ << paraUtf8(texto) << '\n';
 }
 
-void DialogosTerminal::falha(const std::string& texto, Posicao onde) {
+void DialogosTerminal::falha(const std::string& texto, Posicao onde, const std::string& descricao) {
     houveFalha_ = true;
     registra("message\t" + paraUtf8(texto));
-    std::string antes;
-    std::string depois;
-    const bool lido = trechos_.trecho(onde.deslocamento, antes, depois);
-    const std::string descricao = lido || texto == mensagemCombina
-                                      ? descreveFalha(texto, antes, depois, frases_)
-                                      : std::string();
     erros_ << gramatica_ << ':' << onde.linha << ':' << onde.coluna << ": " << paraUtf8(texto);
     if (!descricao.empty()) erros_ << " (" << descricao << ')';
     erros_ << '\n';

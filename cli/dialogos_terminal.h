@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/descricao_falha.h"
 #include "platform/dialogos.h"
 #include "platform/saida.h"
 
@@ -18,16 +17,13 @@ class DialogosTerminal : public Dialogos {
 public:
     // respostas: the answers' lines, already in Windows-1252; nullopt asks the terminal when
     // interativo, else behaves as if the answers had run out. gramatica names the grammar in the
-    // fault lines; releitura, when not empty, is where its bytes are read again to describe a
-    // fault (a copy of a grammar that could be read only once). frases: the grammar is read as
-    // the sentence commands read it, so its faults are described in that notation.
+    // fault lines.
     DialogosTerminal(std::optional<std::deque<std::string>> respostas, bool interativo,
                      std::istream& entrada, std::ostream& saida, std::ostream& erros,
-                     std::string gramatica, Saida* transcricao, const std::string& releitura = {},
-                     bool frases = false);
+                     std::string gramatica, Saida* transcricao);
 
     void mensagem(const std::string& texto) override;
-    void falha(const std::string& texto, Posicao onde) override;
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override;
     bool pergunta(const std::string& texto) override;
     std::string pedeTexto(const std::string& titulo, const std::string& pedido,
                           const std::string& padrao) override;
@@ -46,8 +42,6 @@ private:
     std::ostream& erros_;
     std::string gramatica_;
     Saida* transcricao_;
-    TrechosGramatica trechos_;
-    bool frases_;
     bool houveFalha_ = false;
 };
 

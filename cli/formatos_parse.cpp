@@ -12,10 +12,15 @@
 
 std::optional<FormatoParse> formatoParse(std::string_view nome) {
     const std::pair<std::string_view, FormatoParse> nomes[] = {
-        {"brackets", FormatoParse::brackets}, {"tree", FormatoParse::tree},
-        {"lfg", FormatoParse::lfg},           {"gpsg", FormatoParse::gpsg},
-        {"forest", FormatoParse::forest},     {"json", FormatoParse::json},
-        {"svg", FormatoParse::svg},           {"png", FormatoParse::png},
+        {"brackets", FormatoParse::brackets},
+        {"tree", FormatoParse::tree},
+        {"lfg", FormatoParse::lfg},
+        {"gpsg", FormatoParse::gpsg},
+        {"forest", FormatoParse::forest},
+        {"json", FormatoParse::json},
+        {"json-plano", FormatoParse::jsonPlano},
+        {"svg", FormatoParse::svg},
+        {"png", FormatoParse::png},
     };
     for (const auto& [n, f] : nomes)
         if (n == nome) return f;
@@ -38,60 +43,76 @@ void EscritaVistas::comeca(const GramaticaFrases& gramatica) {
 
 void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analise& analise,
                           int64_t maximo, std::ostream& saida) {
-    std::vector<VistasDaAnalise> vistas;
-    CursorArvores cursor = analise.arvores();
-    Arvore arvore;
-    for (int64_t k = 0; (maximo == 0 || k < maximo) && cursor.proxima(arvore); ++k)
-        vistas.push_back(vistasDe(arvore, reducoes_, *gramatica_));
     const std::string frase = juntaPalavras(palavras);
     const std::string contagem = escreveContagem(analise.contagem());
-    if (formato_ == FormatoParse::json) {
-        escreveJson(saida, frase, contagem, vistas, analise.motivos());
-        return;
-    }
     // In LaTeX the lines around the environments are comments, so the output pastes whole.
     const char* const prefixo = formato_ == FormatoParse::forest ? "% " : "";
-    saida << prefixo << "frase: " << paraUtf8(frase) << '\n';
-    saida << prefixo << "an\xC3\xA1lises: " << contagem << '\n';
-    switch (formato_) {
-        case FormatoParse::tree:
-            escreveTree(saida, vistas);
-            break;
-        case FormatoParse::lfg:
-            escreveLfg(saida, vistas);
-            break;
-        case FormatoParse::gpsg:
-            escreveGpsg(saida, vistas);
-            break;
-        case FormatoParse::forest:
-            escreveForest(saida, vistas);
-            break;
-        case FormatoParse::svg:
-        case FormatoParse::png:
-            for (const VistasDaAnalise& v : vistas) {
-                const std::string arquivo =
-                    naPasta(pasta_, "analise-" + std::to_string(++figuras_) +
-                                        (formato_ == FormatoParse::svg ? ".svg" : ".png"));
-                // A picture named like a file the run reads (a link, another path) would
-                // replace the user's grammar, sentences or answers with a drawing.
-                std::error_code erro;
-                if (std::filesystem::equivalent(arquivo, gramatica_->arquivo, erro))
-                    // "é a própria gramática; nada foi escrito"
-                    throw ErroArquivo(arquivo, "\xE9 a pr\xF3pria gram\xE1tica; nada foi escrito");
-                for (const std::string& lido : lidos_)
-                    if (std::filesystem::equivalent(arquivo, lido, erro))
-                        // "é um arquivo que o comando lê; nada foi escrito"
-                        throw ErroArquivo(arquivo,
-                                          "\xE9 um arquivo que o comando l\xEA; nada foi escrito");
-                gravaFigura_(v, arquivo);
-                saida << arquivo << '\n';  // a path, as the system names it
-            }
-            break;
-        case FormatoParse::brackets:
-        case FormatoParse::json:
-            break;
+    const bool ehJson = formato_ == FormatoParse::json || formato_ == FormatoParse::jsonPlano;
+    if (ehJson) {
+        comecaJson(saida, frase, contagem);
+    } else {
+        saida << prefixo << "frase: " << paraUtf8Visivel(frase) << '\n';
+        saida << prefixo << "an\xC3\xA1lises: " << contagem << '\n';
     }
-    for (const std::string& m : analise.motivos())
-        saida << prefixo << "motivo: " << paraUtf8(m) << '\n';
-    saida << '\n';
+    // Each parse is written as soon as it is built and let go: a sentence may have more parses
+    // than memory holds, and a reader may stop after the first.
+    CursorArvores cursor = analise.arvores();
+    Arvore arvore;
+    for (int64_t k = 0; (maximo == 0 || k < maximo) && cursor.proxima(arvore); ++k) {
+        const VistasDaAnalise v = vistasDe(arvore, reducoes_, *gramatica_);
+        const size_t n = static_cast<size_t>(k) + 1;
+        switch (formato_) {
+            case FormatoParse::tree:
+                escreveTree(saida, v, n);
+                break;
+            case FormatoParse::lfg:
+                escreveLfg(saida, v, n);
+                break;
+            case FormatoParse::gpsg:
+                escreveGpsg(saida, v, n);
+                break;
+            case FormatoParse::forest:
+                escreveForest(saida, v);
+                break;
+            case FormatoParse::json:
+            case FormatoParse::jsonPlano:
+                arvoreJson(saida, v, n, formato_ == FormatoParse::jsonPlano);
+                break;
+            case FormatoParse::svg:
+            case FormatoParse::png:
+                desenha(v, saida);
+                break;
+            case FormatoParse::brackets:
+                break;
+        }
+        confereEscrita(saida);
+    }
+    if (ehJson) {
+        terminaJson(saida, analise.motivos());
+    } else {
+        for (const std::string& m : analise.motivos())
+            saida << prefixo << "motivo: " << paraUtf8Visivel(m) << '\n';
+        saida << '\n';
+    }
+    confereEscrita(saida);
+}
+
+void EscritaVistas::desenha(const VistasDaAnalise& v, std::ostream& saida) {
+    const std::string arquivo =
+        naPasta(pasta_, "analise-" + std::to_string(++figuras_) +
+                            (formato_ == FormatoParse::svg ? ".svg" : ".png"));
+    // A picture named like a file the run reads (a link, another path) would replace the
+    // user's grammar, sentences or answers with a drawing.
+    std::error_code erro;
+    if (std::filesystem::equivalent(arquivo, gramatica_->arquivo, erro))
+        // "é a própria gramática; nada foi escrito"
+        throw ErroArquivo(arquivo, "\xE9 a pr\xF3pria gram\xE1tica; nada foi escrito");
+    bool lido = entradaPadrao_ && ehArquivoDaEntradaPadrao(arquivo);
+    for (const std::string& outro : lidos_)
+        lido = lido || std::filesystem::equivalent(arquivo, outro, erro);
+    if (lido)
+        // "é um arquivo que o comando lê; nada foi escrito"
+        throw ErroArquivo(arquivo, "\xE9 um arquivo que o comando l\xEA; nada foi escrito");
+    gravaFigura_(v, arquivo);
+    saida << arquivo << '\n';  // a path, as the system names it
 }

@@ -14,7 +14,7 @@
 #include "views/textos.h"
 
 // The forms of `calvisto parse --format`.
-enum class FormatoParse { brackets, tree, lfg, gpsg, forest, json, svg, png };
+enum class FormatoParse { brackets, tree, lfg, gpsg, forest, json, jsonPlano, svg, png };
 
 // The form named, or nothing for a name that is none.
 std::optional<FormatoParse> formatoParse(std::string_view nome);
@@ -34,6 +34,8 @@ using GravaFigura = std::function<void(const VistasDaAnalise&, const std::string
 //                    "motivo:" lines, an empty line;
 //   forest:          the same lines as LaTeX comments around one forest environment per parse;
 //   json:            one object a line per sentence;
+//   json-plano:      the same, each tree and f-structure as one array of nodes, children by
+//                    their index, so the JSON nests no deeper for a deeper tree;
 //   svg, png:        pasta/analise-N.svg (.png), N counted across the sentences, each file's
 //                    name on a line of its own after the "frase:" and "análises:" lines.
 class EscritaVistas : public EscritaFrases {
@@ -43,11 +45,16 @@ public:
     // A file the run reads besides the grammar (the sentences, the answers): no picture is
     // written over it.
     void protege(std::string arquivo) { lidos_.push_back(std::move(arquivo)); }
+    // The same for the file behind standard input, when the run reads it ("-").
+    void protegeEntradaPadrao() { entradaPadrao_ = true; }
     void comeca(const GramaticaFrases& gramatica) override;
     void frase(const std::vector<std::string>& palavras, const Analise& analise, int64_t maximo,
                std::ostream& saida) override;
 
 private:
+    // The next picture, guarded against the files the run reads; its name on a line.
+    void desenha(const VistasDaAnalise& v, std::ostream& saida);
+
     FormatoParse formato_;
     std::string pasta_;
     Dialogos& respostas_;
@@ -56,4 +63,5 @@ private:
     Reducoes reducoes_;
     int64_t figuras_ = 0;
     std::vector<std::string> lidos_;
+    bool entradaPadrao_ = false;
 };

@@ -1,5 +1,6 @@
 #include "cli/linha_comando.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr const char* versao = "Calvisto DCG-LFG-GPSG 1.0";
+constexpr const char* versao = "Calvisto DCG-LFG-GPSG " CALVISTO_VERSAO;
 
 // The options both reductions share, in their --help.
 constexpr const char* opcoesReducao =
@@ -161,6 +162,9 @@ void confereSaidas(const OpcoesReducao& o) {
             throw ErroUso("a saída " + s + " é a própria gramática " + o.gramatica);
         if (o.temRespostas && o.respostas != "-" && saidaSobreGramatica(o.respostas, "", {s}))
             throw ErroUso("a saída " + s + " é o próprio arquivo de respostas " + o.respostas);
+        if (o.temRespostas && o.respostas == "-" && ehArquivoDaEntradaPadrao(s))
+            throw ErroUso("a saída " + s +
+                          " é o próprio arquivo de respostas, lido da entrada padrão");
     }
     if (o.temTranscricao)
         for (const std::string& s : naPastaDeSaida)
@@ -170,38 +174,26 @@ void confereSaidas(const OpcoesReducao& o) {
 
 int reduz(const OpcoesReducao& o, Terminal& t) {
     std::unique_ptr<Saida> transcricao;
-    std::unique_ptr<CopiaEmMemoria> copia;
     try {
         std::optional<std::deque<std::string>> respostas;
         if (o.temRespostas) respostas = leRespostas(o.respostas, t.entrada);
         if (o.temTranscricao) transcricao = std::make_unique<Saida>(o.transcricao);
-        // A grammar from a pipe is read into memory first, so that its faults can be described
-        // from it. The cap leaves room for the store, about three times the grammar, so a
-        // runaway input ends here with a message.
-        std::string lida = o.gramatica;
-        if (ehCano(o.gramatica)) {
-            const unsigned long long livre = memoriaLivre();
-            copia = std::make_unique<CopiaEmMemoria>(o.gramatica, livre ? livre / 4 : ~0ULL);
-            if (!copia->caminho().empty()) lida = copia->caminho();
-        }
         // Standard input already gave the answers, so it cannot be a terminal to ask on.
         const bool perguntaNoTerminal = t.interativo && !respostas;
         DialogosTerminal dialogos(std::move(respostas), perguntaNoTerminal, t.entrada, t.saida,
-                                  t.erros, o.gramatica, transcricao.get(), lida);
+                                  t.erros, o.gramatica, transcricao.get());
 
         Gramatica g;
         if (o.reducao == "lfg") {
-            if (reduzLFG(g, lida, o.pasta, dialogos) != Desfecho::recusado && o.nomes)
-                nomeiaEsquemas(g, lida, o.pasta, dialogos);
+            if (reduzLFG(g, o.gramatica, o.pasta, dialogos) != Desfecho::recusado && o.nomes)
+                nomeiaEsquemas(g, o.gramatica, o.pasta, dialogos);
         } else {
-            reduzGPSG(g, lida, o.pasta, dialogos);
+            reduzGPSG(g, o.gramatica, o.pasta, dialogos);
         }
         if (transcricao) transcricao->fecha();
         return dialogos.houveFalha() ? status::falhas : status::ok;
     } catch (const ErroArquivo& e) {
-        // The copy is ours: its failure is the grammar's, under the name the user gave.
-        relata(t.erros,
-               copia && e.arquivo() == copia->caminho() ? ErroArquivo(o.gramatica, e.motivo()) : e);
+        relata(t.erros, e);
         // What reached the transcript before the error stays there; when the transcript itself
         // failed, closing it again would only repeat the same report.
         if (transcricao && e.arquivo() != transcricao->nome()) {
@@ -258,15 +250,18 @@ const std::string ajudaParse =
     "  --sentences ARQUIVO  as frases, uma por linha\n"
     "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
     "  --max K              no máximo K árvores por frase (padrão: 10; 0: todas)\n"
-    "  --format FORMA       brackets (padrão), tree, lfg, gpsg, forest, json, svg ou png:\n"
-    "                       as árvores em colchetes, desenhadas em texto, como LFG\n"
-    "                       (c-estrutura anotada, f-estrutura e veredito), como GPSG\n"
+    "  --format FORMA       brackets (padrão), tree, lfg, gpsg, forest, json, json-plano,\n"
+    "                       svg ou png: as árvores em colchetes, desenhadas em texto, como\n"
+    "                       LFG (c-estrutura anotada, f-estrutura e veredito), como GPSG\n"
     "                       (árvores locais com H e a verificação LP), em LaTeX (forest),\n"
-    "                       em JSON, ou como figuras PASTA/analise-N.svg (.png)\n"
+    "                       em JSON (json-plano: cada árvore e f-estrutura numa lista de\n"
+    "                       nós, os filhos pelo seu índice, para árvores fundas), ou como\n"
+    "                       figuras PASTA/analise-N.svg (.png)\n"
     "  --out PASTA          onde as figuras são escritas (padrão: a pasta atual)\n"
     "  --answers ARQUIVO    as respostas às perguntas da redução em GPSG (núcleos e\n"
     "                       classes de palavras), como em calvisto gpsg; sem elas, Não\n"
     "\n"
+    "Cada árvore sai assim que é feita. \"--\" encerra as opções.\n"
     "Saída: 0 toda frase tem análise; 1 uma não tem, ou a gramática tem falhas; 2 erro de\n"
     "uso; 3 erro de arquivo.\n";
 
@@ -290,7 +285,7 @@ template <class Comando>
 int comFrases(Terminal& t, const std::string& gramatica, Comando comando) {
     try {
         DialogosTerminal dialogos(std::nullopt, false, t.entrada, t.saida, t.erros, gramatica,
-                                  nullptr, {}, true);
+                                  nullptr);
         return comando(dialogos);
     } catch (const ErroArquivo& e) {
         relata(t.erros, e);
@@ -314,37 +309,54 @@ Acao registraParse(CLI::App& app) {
     auto pasta = std::make_shared<std::string>();
     auto respostas = std::make_shared<std::string>();
     opcao(app, "--format", *formato);
-    opcao(app, "--out", *pasta);
+    CLI::Option* comPasta = opcao(app, "--out", *pasta);
     CLI::Option* comRespostas = opcao(app, "--answers", *respostas);
-    return
-        [o, inicio, arquivo, frases, start, formato, pasta, respostas, comRespostas](Terminal& t) {
-            if (o->gramatica.empty()) throw ErroUso("falta a gramática");
-            if (frases->count() > 0) o->arquivo = *arquivo;
-            if (start->count() > 0) o->inicio = *inicio;
-            const std::optional<FormatoParse> forma = formatoParse(*formato);
-            if (!forma) throw ErroUso("forma desconhecida: " + *formato);
-            // Standard input can give the answers or the sentences, not both.
-            if (comRespostas->count() > 0 && *respostas == "-" && o->arquivo && *o->arquivo == "-")
-                throw ErroUso("--answers - e --sentences - leriam ambos a entrada padrão");
-            // Pictures are drawn with Qt: the lean program hands them over to the Qt one.
-            if (ehFigura(*forma) && t.programaQt) return t.programaQt();
-            if (ehFigura(*forma) && !t.gravaFigura)
-                throw ErroUso("as figuras svg e png precisam do programa com Qt");
-            return comFrases(t, o->gramatica, [&](Dialogos& d) {
-                if (*forma == FormatoParse::brackets)
-                    return executaParse(*o, d, t.entrada, t.saida, t.erros);
-                std::optional<std::deque<std::string>> linhas;
-                if (comRespostas->count() > 0) linhas = leRespostas(*respostas, t.entrada);
-                DialogosTerminal perguntas(std::move(linhas), false, t.entrada, t.saida, t.erros,
-                                           o->gramatica, nullptr);
-                EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura);
-                if (frases->count() > 0 && *arquivo != "-") escrita.protege(*arquivo);
-                if (comRespostas->count() > 0 && *respostas != "-") escrita.protege(*respostas);
-                OpcoesParse comEscrita = *o;
-                comEscrita.escrita = &escrita;
-                return executaParse(comEscrita, d, t.entrada, t.saida, t.erros);
-            });
+    return [o, inicio, arquivo, frases, start, formato, pasta, comPasta, respostas,
+            comRespostas](Terminal& t) {
+        if (o->gramatica.empty()) throw ErroUso("falta a gramática");
+        if (frases->count() > 0) o->arquivo = *arquivo;
+        if (start->count() > 0) o->inicio = *inicio;
+        const std::optional<FormatoParse> forma = formatoParse(*formato);
+        if (!forma) throw ErroUso("forma desconhecida: " + *formato);
+        // Standard input can give the answers or the sentences, not both; a name of it
+        // (/dev/stdin) is standard input too.
+        const auto daEntrada = [](const std::string& a) {
+            return a == "-" || ehArquivoDaEntradaPadrao(a);
         };
+        if (comRespostas->count() > 0 && o->arquivo &&
+            ((*respostas == "-" && daEntrada(*o->arquivo)) ||
+             (*o->arquivo == "-" && daEntrada(*respostas))))
+            throw ErroUso("--answers " + *respostas + " e --sentences " + *o->arquivo +
+                          " leriam ambos a entrada padrão");
+        // The brackets draw nothing and ask nothing.
+        if (*forma == FormatoParse::brackets) {
+            if (comPasta->count() > 0)
+                t.erros << "calvisto: --out não tem efeito com --format brackets\n";
+            if (comRespostas->count() > 0)
+                t.erros << "calvisto: --answers não tem efeito com --format brackets\n";
+        }
+        // Pictures are drawn with Qt: the lean program hands them over to the Qt one.
+        if (ehFigura(*forma) && t.programaQt) return t.programaQt();
+        if (ehFigura(*forma) && !t.gravaFigura)
+            throw ErroUso("as figuras svg e png precisam do programa com Qt");
+        return comFrases(t, o->gramatica, [&](Dialogos& d) {
+            if (*forma == FormatoParse::brackets)
+                return executaParse(*o, d, t.entrada, t.saida, t.erros);
+            std::optional<std::deque<std::string>> linhas;
+            if (comRespostas->count() > 0) linhas = leRespostas(*respostas, t.entrada);
+            DialogosTerminal perguntas(std::move(linhas), false, t.entrada, t.saida, t.erros,
+                                       o->gramatica, nullptr);
+            EscritaVistas escrita(*forma, *pasta, perguntas, t.gravaFigura);
+            if (frases->count() > 0 && *arquivo != "-") escrita.protege(*arquivo);
+            if (comRespostas->count() > 0 && *respostas != "-") escrita.protege(*respostas);
+            if ((frases->count() > 0 && *arquivo == "-") ||
+                (comRespostas->count() > 0 && *respostas == "-"))
+                escrita.protegeEntradaPadrao();
+            OpcoesParse comEscrita = *o;
+            comEscrita.escrita = &escrita;
+            return executaParse(comEscrita, d, t.entrada, t.saida, t.erros);
+        });
+    };
 }
 
 Acao registraTest(CLI::App& app) {
@@ -477,6 +489,12 @@ std::string motivoDe(const CLI::ParseError& e) {
     std::string opcao = texto.substr(0, texto.find_first_of(":= "));
     // Some messages give the option's bare name.
     if (!opcao.empty() && opcao[0] != '-') opcao = (opcao.size() == 1 ? "-" : "--") + opcao;
+    // A value the option's type cannot take ("--max 1e3"): CLI11 names the option after its
+    // own words.
+    const std::string naoConverte = "Could not convert: ";
+    if (texto.rfind(naoConverte, 0) == 0)
+        return "valor inválido para a opção " +
+               texto.substr(naoConverte.size(), texto.find(" = ") - naoConverte.size());
     if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr ||
         texto.find("flag override") != std::string::npos)
         return "a opção " + opcao + " não leva valor";
@@ -497,12 +515,33 @@ std::optional<std::string> sobra(const CLI::App& app) {
 // Ends a command: a standard output that could not take what was written to it is a file
 // error, whatever the command did.
 int conclui(Terminal& t, int resultado) {
-    errno = 0;
     t.saida.flush();
-    if (t.saida) return resultado;
-    const int erro = errno != 0 ? errno : EIO;
-    relata(t.erros, ErroArquivo::doSistema("saída padrão", erro));
-    return status::arquivo;
+    // A command that stopped on a file error has said so; standard output's may be that one.
+    if (resultado == status::arquivo) return resultado;
+    try {
+        confereEscrita(t.saida);
+    } catch (const ErroArquivo& e) {
+        relata(t.erros, e);
+        return status::arquivo;
+    }
+    return resultado;
+}
+
+// The words after "--" are arguments whatever they look like. CLI11 hands a "--" that follows a
+// full set of positional arguments back to the app above, which then reads the next word as an
+// option; so they are kept apart from CLI11 and given to app's positional arguments in order.
+void juntaPosicionais(CLI::App& app, const std::vector<std::string>& palavras) {
+    size_t k = 0;
+    for (CLI::Option* op : app.get_options()) {
+        if (!op->get_positional()) continue;
+        bool tomou = false;
+        while (k < palavras.size() &&
+               static_cast<int>(op->count()) < op->get_items_expected_max()) {
+            op->add_result(palavras[k++]);
+            tomou = true;
+        }
+        if (tomou) op->run_callback();
+    }
 }
 
 int erroDeUso(Terminal& t, const std::string& motivo, const std::string& uso) {
@@ -554,9 +593,11 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
 
     Registrado* escolhido = nullptr;
     const std::string uso = usoCompleto();
+    const auto fimOpcoes = std::find(args.begin(), args.end(), std::string("--"));
     try {
         // CLI11 takes the words last first.
         std::vector<std::string> invertidos(args.rbegin(), args.rend());
+        invertidos.erase(invertidos.begin(), invertidos.begin() + (args.end() - fimOpcoes));
         app.parse(invertidos);
     } catch (const CLI::ParseError& e) {
         for (Registrado& r : registrados)
@@ -565,6 +606,8 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
     }
     for (Registrado& r : registrados)
         if (r.app->parsed()) escolhido = &r;
+    if (fimOpcoes != args.end())
+        juntaPosicionais(escolhido ? *escolhido->app : app, {fimOpcoes + 1, args.end()});
 
     const std::string usoDele = escolhido ? comoUso(escolhido->linha->uso) : uso;
     std::optional<std::string> desconhecida = sobra(app);

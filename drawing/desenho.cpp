@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "drawing/tela.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
 #include "views/textos.h"
@@ -20,10 +21,6 @@ constexpr double margem = 16;
 constexpr double entreIrmas = 24;   // horizontal gap between sister subtrees
 constexpr double entreNiveis = 36;  // vertical gap between a mother's box and its daughters'
 constexpr double entreLinhas = 2;
-
-QString tela(const std::string& cp1252) {
-    return QString::fromUtf8(paraUtf8(cp1252));
-}
 
 QFont fonteDe(Desenho::Estilo estilo) {
     QFont fonte(QStringLiteral("Liberation Sans"));
@@ -169,45 +166,76 @@ Desenho dispoe(const std::vector<NoVista>& nos, std::vector<Bloco> blocos) {
 Bloco blocoSimples(const NoVista& no, const std::string& rotulo) {
     Bloco b;
     b.linhas.push_back(
-        {tela(rotulo), no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
+        {paraTela(rotulo), no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
     return b;
 }
 
-// The matrix of structure n at (x, y): attribute names in a column, values beside them, a
-// bracket on each side. Returns its size.
-QSizeF matriz(Desenho& d, const FEstrutura& f, int32_t n, double x, double y,
+// The matrix of structure raiz at (x, y): attribute names in a column, values beside them, a
+// bracket on each side. Returns its size. An explicit stack: a structure is as deep as its
+// sentence may be long.
+QSizeF matriz(Desenho& d, const FEstrutura& f, int32_t raiz, double x, double y,
               std::vector<char>& visto) {
-    const FEstrutura::No& no = f.nos[n];
     const Desenho::Estilo estilo = Desenho::Estilo::matriz;
-    if (no.atomico || no.atributos.empty() || visto[n]) {
-        const QString texto = no.atomico ? tela(no.valor) : QStringLiteral("[ ]");
-        const QSizeF s = medida(texto, estilo);
-        d.textos.push_back({QRectF(QPointF(x, y), s), texto, estilo, -1});
-        return s;
-    }
-    visto[n] = 1;
     constexpr double dente = 5, folga = 6;
-    double nomes = 0;
-    for (const auto& [nome, valor] : no.atributos)
-        nomes = std::max(nomes, medida(tela(nome), estilo).width());
-    double linhaY = y + 2, largura = 0;
-    for (const auto& [nome, valor] : no.atributos) {
-        const QString texto = tela(nome);
-        const QSizeF s = medida(texto, estilo);
-        d.textos.push_back({QRectF(QPointF(x + folga, linhaY), s), texto, estilo, -1});
-        const QSizeF v = matriz(d, f, valor, x + folga + nomes + 10, linhaY, visto);
-        largura = std::max(largura, nomes + 10 + v.width());
-        linhaY += std::max(s.height(), v.height()) + entreLinhas;
+    struct Quadro {
+        int32_t n;
+        double x, y;
+        double nomes;       // the widest attribute name
+        double linhaY;      // where the next attribute goes
+        double largura;     // the widest line so far
+        double alturaNome;  // the height of the last attribute's name
+        size_t k;           // the next attribute
+    };
+    std::vector<Quadro> pilha;
+    QSizeF feito;  // the size of the matrix or value just finished
+    // Draws an atom or an empty matrix at once; a matrix with attributes goes on the stack.
+    const auto abre = [&](int32_t n, double xn, double yn) {
+        const FEstrutura::No& no = f.nos[n];
+        if (no.atomico || no.atributos.empty() || visto[n]) {
+            const QString texto = no.atomico ? paraTela(no.valor) : QStringLiteral("[ ]");
+            feito = medida(texto, estilo);
+            d.textos.push_back({QRectF(QPointF(xn, yn), feito), texto, estilo, -1});
+            return false;
+        }
+        visto[n] = 1;
+        double nomes = 0;
+        for (const auto& [nome, valor] : no.atributos)
+            nomes = std::max(nomes, medida(paraTela(nome), estilo).width());
+        pilha.push_back({n, xn, yn, nomes, yn + 2, 0, 0, 0});
+        return true;
+    };
+    if (!abre(raiz, x, y)) return feito;
+    for (;;) {
+        Quadro& q = pilha.back();
+        const FEstrutura::No& no = f.nos[q.n];
+        if (q.k < no.atributos.size()) {
+            const QString texto = paraTela(no.atributos[q.k].first);
+            const QSizeF s = medida(texto, estilo);
+            d.textos.push_back({QRectF(QPointF(q.x + folga, q.linhaY), s), texto, estilo, -1});
+            q.alturaNome = s.height();
+            const int32_t valor = no.atributos[q.k].second;
+            ++q.k;
+            if (abre(valor, q.x + folga + q.nomes + 10, q.linhaY)) continue;
+        } else {
+            const double altura = q.linhaY - q.y + 2;
+            const double fim = q.x + folga + q.largura + folga;
+            d.colchetes.emplace_back(QPointF(q.x, q.y), QPointF(q.x, q.y + altura));
+            d.colchetes.emplace_back(QPointF(q.x, q.y), QPointF(q.x + dente, q.y));
+            d.colchetes.emplace_back(QPointF(q.x, q.y + altura),
+                                     QPointF(q.x + dente, q.y + altura));
+            d.colchetes.emplace_back(QPointF(fim, q.y), QPointF(fim, q.y + altura));
+            d.colchetes.emplace_back(QPointF(fim, q.y), QPointF(fim - dente, q.y));
+            d.colchetes.emplace_back(QPointF(fim, q.y + altura),
+                                     QPointF(fim - dente, q.y + altura));
+            feito = QSizeF(fim - q.x, altura);
+            pilha.pop_back();
+            if (pilha.empty()) return feito;
+        }
+        // The value just finished takes its place beside its name.
+        Quadro& mae = pilha.back();
+        mae.largura = std::max(mae.largura, mae.nomes + 10 + feito.width());
+        mae.linhaY += std::max(mae.alturaNome, feito.height()) + entreLinhas;
     }
-    const double altura = linhaY - y + 2;
-    const double fim = x + folga + largura + folga;
-    d.colchetes.emplace_back(QPointF(x, y), QPointF(x, y + altura));
-    d.colchetes.emplace_back(QPointF(x, y), QPointF(x + dente, y));
-    d.colchetes.emplace_back(QPointF(x, y + altura), QPointF(x + dente, y + altura));
-    d.colchetes.emplace_back(QPointF(fim, y), QPointF(fim, y + altura));
-    d.colchetes.emplace_back(QPointF(fim, y), QPointF(fim - dente, y));
-    d.colchetes.emplace_back(QPointF(fim, y + altura), QPointF(fim - dente, y + altura));
-    return {fim - x, altura};
 }
 
 }  // namespace
@@ -233,7 +261,7 @@ Desenho desenhaLFG(const VistaLFG& vista) {
         if (!anotacao.empty())
             b.linhas.push_back({QString::fromUtf8(anotacao), Desenho::Estilo::anotacao});
         b.rotulo = static_cast<int32_t>(b.linhas.size());
-        b.linhas.push_back({tela(no.ehPalavra ? no.palavra : no.categoria),
+        b.linhas.push_back({paraTela(no.ehPalavra ? no.palavra : no.categoria),
                             no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
         for (const Equacao& e : vista.lfg[i].equacoes)
             b.linhas.push_back({QString::fromUtf8(textoEquacao(e)), Desenho::Estilo::traco});
@@ -265,9 +293,9 @@ Desenho desenhaGPSG(const VistaGPSG& vista) {
         Bloco b;
         if (g.nucleo) b.linhas.push_back({QStringLiteral("H"), Desenho::Estilo::anotacao});
         b.rotulo = static_cast<int32_t>(b.linhas.size());
-        b.linhas.push_back({tela(no.ehPalavra ? no.palavra : no.categoria),
+        b.linhas.push_back({paraTela(no.ehPalavra ? no.palavra : no.categoria),
                             no.ehPalavra ? Desenho::Estilo::palavra : Desenho::Estilo::rotulo});
-        if (!g.tracos.empty()) b.linhas.push_back({tela(g.tracos), Desenho::Estilo::traco});
+        if (!g.tracos.empty()) b.linhas.push_back({paraTela(g.tracos), Desenho::Estilo::traco});
         for (const ParCategorias& par : g.violacoes)
             b.linhas.push_back({QStringLiteral("LP: ") + QString::fromUtf8(textoViolacao(par)),
                                 Desenho::Estilo::violacao});
@@ -352,14 +380,31 @@ QImage imagemDe(const Desenho& desenho) {
 
 void gravaDesenho(const Desenho& desenho, const QString& arquivo) {
     QByteArray dados;
+    const std::string nome = deUtf8(arquivo.toStdString());
     if (arquivo.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        // A picture grows with the square of its tree's depth; past these sides and area Qt
+        // cannot make the image, or it would take gigabytes.
+        constexpr int64_t maiorLado = 32767, maiorArea = int64_t(1) << 28;
+        const QSize tamanho = desenho.limites.size().toSize().expandedTo(QSize(1, 1));
+        const int64_t area = int64_t(tamanho.width()) * tamanho.height();
+        if (tamanho.width() > maiorLado || tamanho.height() > maiorLado || area > maiorArea)
+            // "figura de L × A pixels, maior que o máximo (32767 de lado, 268435456 pixels); nada
+            // foi escrito"
+            throw ErroArquivo(nome, "figura de " + std::to_string(tamanho.width()) + " \xD7 " +
+                                        std::to_string(tamanho.height()) +
+                                        " pixels, maior que o m\xE1ximo (" +
+                                        std::to_string(maiorLado) + " de lado, " +
+                                        std::to_string(maiorArea) + " pixels); nada foi escrito");
         QBuffer buffer(&dados);
         buffer.open(QIODevice::WriteOnly);
-        imagemDe(desenho).save(&buffer, "PNG");
+        if (!imagemDe(desenho).save(&buffer, "PNG"))
+            // "o Qt não pôde fazer a imagem PNG; nada foi escrito"
+            throw ErroArquivo(nome,
+                              "o Qt n\xE3o p\xF4"
+                              "de fazer a imagem PNG; nada foi escrito");
     } else {
         dados = svgDe(desenho);
     }
-    const std::string nome = deUtf8(arquivo.toStdString());
     QSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly))
         throw ErroArquivo(nome, deUtf8(saida.errorString().toStdString()));

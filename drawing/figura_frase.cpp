@@ -9,8 +9,9 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "platform/processo.h"
 #include "drawing/desenho.h"
+#include "platform/erro_arquivo.h"
+#include "platform/processo.h"
 
 namespace {
 
@@ -61,5 +62,11 @@ void gravaFiguraDaAnalise(const VistasDaAnalise& vistas, const std::string& arqu
         static std::unique_ptr<QGuiApplication> aplicacao =
             std::make_unique<QGuiApplication>(argc, argv);
     }
-    gravaDesenho(desenhaAnalise(vistas), QFile::decodeName(QByteArray::fromStdString(arquivo)));
+    try {
+        gravaDesenho(desenhaAnalise(vistas), QFile::decodeName(QByteArray::fromStdString(arquivo)));
+    } catch (const ErroArquivo& e) {
+        // The drawing names the file in Windows-1252, as the window shows it; the terminal
+        // gets the name as the system spells it.
+        throw ErroArquivo(arquivo, e.motivo());
+    }
 }

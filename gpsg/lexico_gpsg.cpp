@@ -1,30 +1,34 @@
 #include "gpsg/lexico_gpsg.h"
 
+#include <string_view>
+
+#include "platform/textos.h"
+
 #include <string>
 
 namespace {
 
 struct Classe {
-    const char* pedido;
+    std::string_view pedido;
     const char* tracos;
 };
 
 const Classe classesDePalavras[] = {
-    {"Termo usado nas regras para designar Substantivo", "[-V],[+N]"},
-    {"Termo usado nas regras para designar Verbo", "[+V],[-N]"},
-    {"Termo usado nas regras para designar Adjetivo", "[+V],[+N]"},
-    {"Termo usado nas regras para designar Preposi\xE7\xE3o", "[-V],[-N]"},  // "Preposição"
+    {textos::pedidoSubstantivo, "[-V],[+N]"},
+    {textos::pedidoVerbo, "[+V],[-N]"},
+    {textos::pedidoAdjetivo, "[+V],[+N]"},
+    {textos::pedidoPreposicao, "[-V],[-N]"},
 };
 
 }  // namespace
 
 void perguntaClasses(TabelasGPSG& t, Dialogos& dialogos) {
     t.classes.limpa();
-    if (!dialogos.pergunta("Deseja identificar as classes de palavras?")) return;
+    if (!dialogos.pergunta(textos::perguntaClassesPalavras.str())) return;
     int32_t i = 1;
     for (const Classe& classe : classesDePalavras) {
-        // "Associação de Categorias"
-        std::string termo = dialogos.pedeTexto("Associa\xE7\xE3o de Categorias", classe.pedido, "");
+        std::string termo =
+            dialogos.pedeTexto(textos::tituloClasses.str(), std::string(classe.pedido), "");
         Linha& linha = t.classes.em(i);
         linha.em(1) = termo;
         linha.em(2) = classe.tracos;
@@ -58,7 +62,7 @@ std::string tracosDaCategoria(const TabelasGPSG& t, const std::string& categoria
 
 void gravaLexicoGPSG(const Gramatica& g, TabelasGPSG& t, Dialogos& dialogos, Saida& saida) {
     // The heading goes out before the question is asked.
-    saida.escreve("\n\nL\xC9XICO:");  // "LÉXICO:"
+    saida.escreve(cp1252("\n\nLÉXICO:"));
     perguntaClasses(t, dialogos);
     for (int32_t i = 1; g.lexico[i][1] != livre; ++i) {
         const std::string& palavra = g.lexico[i][2];

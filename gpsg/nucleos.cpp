@@ -1,5 +1,7 @@
 #include "gpsg/nucleos.h"
 
+#include "platform/textos.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,20 +34,15 @@ void identificarNucleos(const Gramatica& g, TabelasGPSG& t, Dialogos& dialogos) 
     t.nucleos.limpa();
     t.linhaNucleo.clear();
     t.nsubcat = 1;
-    if (!dialogos.pergunta("Deseja identificar os n\xFA"
-                           "cleos dos termos?"))
-        return;  // "núcleos"
+    if (!dialogos.pergunta(textos::perguntaNucleos.str())) return;
 
     const int32_t n = contaRegras(t.regrasid);
     LinhasPorCabeca porCabeca;
     for (int32_t i = 1; i <= n; ++i) porCabeca[t.regrasid[i][1]].push_back(i);
 
     for (int32_t i = 1; i <= n; ++i) {
-        // "Identificação dos Núcleos dos Termos"
-        const std::string resposta = dialogos.pedeTexto(
-            "Identifica\xE7\xE3o dos N\xFA"
-            "cleos dos Termos",
-            pedidoDaRegra(t.regrasid[i]), "");
+        const std::string resposta =
+            dialogos.pedeTexto(textos::tituloNucleos.str(), pedidoDaRegra(t.regrasid[i]), "");
         // Every daughter equal to the answer is marked, not only the first; the answer itself
         // stays what was typed, so a second equal daughter gets a mark of its own.
         for (int32_t c = 2; t.regrasid[i][c] != livre; ++c) {

@@ -33,7 +33,7 @@ bool ehVariavel(std::string_view argumento) {
     return !argumento.empty() && argumento[0] >= 'A' && argumento[0] <= 'Z';
 }
 
-int32_t registraCabeca(Gramatica& g, Dialogos& dialogos, Posicao onde) {
+int32_t registraCabeca(Gramatica& g, Relatos& dialogos, Posicao onde) {
     int32_t k = procuraCategoria(g, g.termo);
     if (k != 0) {
         // The count grows before the merge, so it grows even when the merge refuses the text.
@@ -46,7 +46,7 @@ int32_t registraCabeca(Gramatica& g, Dialogos& dialogos, Posicao onde) {
     return g.nvetor - 1;
 }
 
-void registraFilho(Gramatica& g, Dialogos& dialogos, Posicao onde) {
+void registraFilho(Gramatica& g, Relatos& dialogos, Posicao onde) {
     int32_t k = procuraCategoria(g, g.termo);
     if (k != 0) {
         combina(g, k, dialogos, onde);
@@ -56,11 +56,12 @@ void registraFilho(Gramatica& g, Dialogos& dialogos, Posicao onde) {
     acrescenta(g, g.args, 0);
 }
 
-void combina(Gramatica& g, int32_t entrada, Dialogos& dialogos, Posicao onde) {
+void combina(Gramatica& g, int32_t entrada, Relatos& dialogos, Posicao onde) {
     std::string& armazenado = g.vetor.em(entrada).args;
     const std::string& novo = g.args;
     if (contaVirgulas(armazenado) != contaVirgulas(novo)) {
-        dialogos.falha(mensagemCombina, onde);
+        dialogos.falha(mensagemCombina, onde,
+                       "o número de argumentos difere do de outra ocorrência desta categoria");
         return;
     }
     // A variable wins over a constant; between two of a kind the stored argument stays. The

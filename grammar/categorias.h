@@ -4,16 +4,14 @@
 
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
-
-// The merge's fault message: unlike the reader's, it has no full stop.
-inline const std::string mensagemCombina = "Gram\xE1tica mal especificada";  // "Gramática ..."
+#include "platform/textos.h"
 
 // The category table upkeep, called by the reader with the name in g.termo and the argument
 // text in g.args. onde is where the reader stands, for the merge's fault.
 // registraCabeca returns the head's entry of vetor.
-int32_t registraCabeca(Gramatica& g, Dialogos& dialogos, Posicao onde);
-void registraFilho(Gramatica& g, Dialogos& dialogos, Posicao onde);
-void combina(Gramatica& g, int32_t entrada, Dialogos& dialogos, Posicao onde);
+int32_t registraCabeca(Gramatica& g, Relatos& dialogos, Posicao onde);
+void registraFilho(Gramatica& g, Relatos& dialogos, Posicao onde);
+void combina(Gramatica& g, int32_t entrada, Relatos& dialogos, Posicao onde);
 void marcaLexical(Gramatica& g);
 // The same for the head's entry as registraCabeca returned it, without looking it up again.
 void marcaLexical(Gramatica& g, int32_t entrada);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "grammar/descricao_falha.h"
 #include "platform/dialogos.h"
 
 // One table of the store: items counted from 1. An item that was never written reads as the
@@ -458,6 +459,11 @@ struct Gramatica {
     std::string args;       // the argument list read last, arguments joined by ","
     bool temlista = false;  // the head being read carries an argument list
     std::string maior;      // result of compara; the LFG writer's working line
+    // Where in the rule the reader stands, and what the characters it left behind say, for the
+    // description of a fault: a line break since the last token, or "." (or nothing) just before.
+    LugarNaRegra lugar = LugarNaRegra::inicio;
+    bool quebra = false;
+    bool depoisDoPonto = true;
 
     // The sentence commands' reading, off for the reductions, which read exactly as they always
     // did. When set, names and words take letters beyond ASCII, and every rule read is appended

@@ -44,15 +44,28 @@ constexpr bool ehBranco(char c) {
     return c == ' ' || c == '\n' || c == '\r';
 }
 
-void relataFalha(Entrada& entrada, Dialogos& dialogos) {
-    dialogos.falha(mensagemFalha, entrada.posicao());
+// Reports the fault at ch, said in words from where the reader stands and the bytes there.
+void relataFalha(const Gramatica& g, Entrada& entrada, Relatos& dialogos) {
+    const Posicao onde = entrada.posicao();
+    std::string descricao;
+    if (!entrada.ehDispositivo()) {
+        const std::string depois = std::string(1, g.ch) + entrada.adiante(7);
+        FalhaLida falha;
+        falha.lugar = g.lugar;
+        falha.noInicio = onde.deslocamento == 0 || g.depoisDoPonto;
+        falha.quebraAntes = g.quebra;
+        falha.depois = depois;
+        falha.frases = g.lidas != nullptr;
+        descricao = descreveFalha(falha);
+    }
+    dialogos.falha(mensagemFalha, onde, descricao);
 }
 
 // The closing character esperado, then blanks. On exit ch is the first character after them;
 // when esperado is missing (fault), ch is the character found in its place.
-bool consome(Gramatica& g, Entrada& entrada, Dialogos& dialogos, char esperado) {
+bool consome(Gramatica& g, Entrada& entrada, Relatos& dialogos, char esperado) {
     if (g.ch != esperado) {
-        relataFalha(entrada, dialogos);
+        relataFalha(g, entrada, dialogos);
         return false;
     }
     proximo(g, entrada);
@@ -92,9 +105,10 @@ void leSimbolo(Gramatica& g, Entrada& entrada, int32_t linha, int32_t& celula) {
 
 // daughter := name [ "(" arguments ")" ]. On entry ch is the daughter's first letter; on exit
 // the first character after the daughter and its blanks. Stores it in the next cell of the row.
-void leFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos, int32_t linha, int32_t& celula) {
+void leFilho(Gramatica& g, Entrada& entrada, Relatos& dialogos, int32_t linha, int32_t& celula) {
     const Posicao onde = entrada.posicao();
     leSimbolo(g, entrada, linha, celula);
+    g.lugar = LugarNaRegra::filho;
     const bool temlista = g.ch == '(';
     if (temlista) {
         g.args.clear();
@@ -111,6 +125,11 @@ void leFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos, int32_t linha, 
 
 // proximo: the next character of the file into ch; 26 at the end and at a code 26.
 void proximo(Gramatica& g, Entrada& entrada) {
+    if (g.ch == '\n' || g.ch == '\r')
+        g.quebra = true;
+    else if (!ehBranco(g.ch))
+        g.quebra = false;
+    g.depoisDoPonto = g.ch == '.';
     g.ch = entrada.le();
 }
 
@@ -132,16 +151,21 @@ void leNome(Gramatica& g, Entrada& entrada) {
 // listaCabeca: "(" arguments ")" after a head, into args. On entry ch is "("; on exit the first
 // character after ")" and its blanks, or, when ")" is missing (fault), the character found in
 // its place.
-bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool listaCabeca(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
+    g.lugar = LugarNaRegra::argumentos;
     leArgumentos(g, entrada);
-    return consome(g, entrada, dialogos, ')');
+    if (!consome(g, entrada, dialogos, ')')) return false;
+    g.lugar = LugarNaRegra::cabeca;
+    return true;
 }
 
 // listaFilho: "(" arguments ")" after a daughter; a closed list registers the daughter. Entry and
 // exit as listaCabeca; an unclosed list leaves the daughter unregistered.
-bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool listaFilho(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
+    g.lugar = LugarNaRegra::argumentos;
     leArgumentos(g, entrada);
     if (!consome(g, entrada, dialogos, ')')) return false;
+    g.lugar = LugarNaRegra::filho;
     if (g.lidas == nullptr) registraFilho(g, dialogos, entrada.posicao());
     return true;
 }
@@ -149,22 +173,26 @@ bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 // leSeta: "-" blanks "-" ">". Blanks may stand between the dashes, not between "-" and ">".
 // On entry ch is the first "-"; on exit the first character after the arrow and its blanks, or
 // the character that broke the arrow.
-bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool leSeta(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     assert(g.ch == '-');
     proximo(g, entrada);
+    g.lugar = LugarNaRegra::seta1;
     pulaBrancos(g, entrada);
     if (g.ch != '-') {
-        relataFalha(entrada, dialogos);
+        relataFalha(g, entrada, dialogos);
         return false;
     }
     proximo(g, entrada);
-    return consome(g, entrada, dialogos, '>');
+    g.lugar = LugarNaRegra::seta2;
+    if (!consome(g, entrada, dialogos, '>')) return false;
+    g.lugar = LugarNaRegra::depoisSeta;
+    return true;
 }
 
 // lePalavra: blanks, a word of name characters, blanks, "]" — into cell 2 of lexicon row nlex.
 // On entry ch is the character after "["; on exit the first character after "]" and its
 // blanks, or the character found where "]" should be.
-bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool lePalavra(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     pulaBrancos(g, entrada);
     std::string& palavra = g.lexico.palavra(g.nlex);
     while (ehCaractereNome(g, g.ch)) {
@@ -172,28 +200,34 @@ bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         proximo(g, entrada);
     }
     pulaBrancos(g, entrada);
-    return consome(g, entrada, dialogos, ']');
+    if (!consome(g, entrada, dialogos, ']')) return false;
+    g.lugar = LugarNaRegra::depoisColchete;
+    return true;
 }
 
 // analisa: rule := head [ "(" arguments ")" ] arrow ( "[" word "]" | daughter { "," daughter } )
 // "." — repeated until the end of the file. Five faults end the reading at once (the returns
 // below); the others are reported inside the steps and the reading goes on from ch.
-bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
+bool analisa(Gramatica& g, Entrada& entrada, Relatos& dialogos) {
     int32_t linha = 1;
     int32_t celula = 1;
     int32_t cabeca = 0;                  // the entry of vetor of the rule's head
     std::vector<uint32_t> numeroDoNome;  // by entry: the lexicon's number for its name
     proximo(g, entrada);
+    g.lugar = LugarNaRegra::inicio;
+    g.quebra = false;
+    g.depoisDoPonto = true;
     pulaBrancos(g, entrada);
     // The end test looks past ch: a last lone character after the final rule is never read as
     // the start of a rule.
     while (!entrada.fim()) {
         if (!ehMinuscula(g, g.ch)) {
-            relataFalha(entrada, dialogos);  // a rule must begin with a head
+            relataFalha(g, entrada, dialogos);  // a rule must begin with a head
             return false;
         }
         const Posicao inicio = entrada.posicao();
         leSimbolo(g, entrada, linha, celula);
+        g.lugar = LugarNaRegra::cabeca;
 
         g.temlista = false;
         if (g.ch == '(') {
@@ -211,7 +245,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
         }
 
         if (g.ch != '-') {
-            relataFalha(entrada, dialogos);  // no arrow after the head
+            relataFalha(g, entrada, dialogos);  // no arrow after the head
             return false;
         }
         leSeta(g, entrada, dialogos);
@@ -232,6 +266,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             // A head without a list contributes no argument text.
             lexical.em(4) = g.temlista ? g.args : std::string();
             proximo(g, entrada);
+            g.lugar = LugarNaRegra::colchete;
             lePalavra(g, entrada, dialogos);
             if (g.lidas != nullptr) {
                 g.lidas->back().lexical = true;
@@ -243,15 +278,16 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
             --linha;
         } else {
             if (!ehMinuscula(g, g.ch)) {
-                relataFalha(entrada, dialogos);  // neither a word nor a daughter
+                relataFalha(g, entrada, dialogos);  // neither a word nor a daughter
                 return false;
             }
             leFilho(g, entrada, dialogos, linha, celula);
             while (g.ch == ',') {
                 proximo(g, entrada);
+                g.lugar = LugarNaRegra::virgula;
                 pulaBrancos(g, entrada);
                 if (!ehMinuscula(g, g.ch)) {
-                    relataFalha(entrada, dialogos);  // no daughter after ","
+                    relataFalha(g, entrada, dialogos);  // no daughter after ","
                     return false;
                 }
                 leFilho(g, entrada, dialogos, linha, celula);
@@ -260,6 +296,7 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 
         if (g.lidas != nullptr) g.lidas->back().fim = entrada.posicao();
         if (!consome(g, entrada, dialogos, '.')) return false;  // no "." at the end
+        g.lugar = LugarNaRegra::inicio;
 
         g.nregras = linha;
         if (celula - 1 > g.maxsimb) g.maxsimb = celula - 1;
@@ -272,25 +309,20 @@ bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos) {
 }
 
 bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
-                        std::vector<RegraLida>& lidas, Dialogos& dialogos) {
+                        std::vector<RegraLida>& lidas, Relatos& dialogos) {
     // Faults counted here, whatever dialogos does with them.
-    class Contados : public Dialogos {
+    class Contados : public Relatos {
     public:
-        explicit Contados(Dialogos& d) : d_(d) {}
+        explicit Contados(Relatos& d) : d_(d) {}
         void mensagem(const std::string& t) override { d_.mensagem(t); }
-        void falha(const std::string& t, Posicao onde) override {
+        void falha(const std::string& t, Posicao onde, const std::string& descricao) override {
             houve = true;
-            d_.falha(t, onde);
-        }
-        bool pergunta(const std::string& t) override { return d_.pergunta(t); }
-        std::string pedeTexto(const std::string& a, const std::string& b,
-                              const std::string& c) override {
-            return d_.pedeTexto(a, b, c);
+            d_.falha(t, onde, descricao);
         }
         bool houve = false;
 
     private:
-        Dialogos& d_;
+        Relatos& d_;
     } contados(dialogos);
     Gramatica g;
     g.lidas = &lidas;

@@ -3,9 +3,7 @@
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
 #include "platform/entrada.h"
-
-// The reader's fault message, with its full stop.
-inline const std::string mensagemFalha = "Gram\xE1tica mal especificada.";  // "Gramática ..."
+#include "platform/textos.h"
 
 // The sentence commands' reading: Portuguese words and names carry accents, so there the
 // Windows-1252 letters beyond ASCII count as letters too, lower- and upper-case as these say.
@@ -22,20 +20,20 @@ constexpr bool ehMaiusculaAlem(unsigned char c) {
 // through dialogos; after a complete reading it arranges the store (arruma). Writes no file.
 // Returns true when the reading was complete (no fatal fault). With g.lidas set (the sentence
 // commands) it records every rule there instead and arranges nothing.
-bool analisa(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+bool analisa(Gramatica& g, Entrada& entrada, Relatos& dialogos);
 
 // The reader's steps, for tests. Each works on g.ch, the one character of lookahead.
 void proximo(Gramatica& g, Entrada& entrada);
 void pulaBrancos(Gramatica& g, Entrada& entrada);
 void leNome(Gramatica& g, Entrada& entrada);
 // Each returns false when it met its fault (after reporting it).
-bool listaCabeca(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
-bool listaFilho(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
-bool leSeta(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
-bool lePalavra(Gramatica& g, Entrada& entrada, Dialogos& dialogos);
+bool listaCabeca(Gramatica& g, Entrada& entrada, Relatos& dialogos);
+bool listaFilho(Gramatica& g, Entrada& entrada, Relatos& dialogos);
+bool leSeta(Gramatica& g, Entrada& entrada, Relatos& dialogos);
+bool lePalavra(Gramatica& g, Entrada& entrada, Relatos& dialogos);
 
 // The sentence commands' reading of a text made from a grammar file's bytes (decoded, comments
 // blanked): every rule recorded as written into lidas, nothing arranged, no file written. True
 // when the reading reported no fault.
 bool leRegrasParaFrases(const std::string& texto, const std::string& nome,
-                        std::vector<RegraLida>& lidas, Dialogos& dialogos);
+                        std::vector<RegraLida>& lidas, Relatos& dialogos);

@@ -1,5 +1,7 @@
 #include "lfg/esquemas.h"
 
+#include "platform/textos.h"
+
 #include <string>
 
 #include "grammar/arranjo.h"
@@ -31,8 +33,6 @@ void associaEsquemas(Gramatica& g, Dialogos& dialogos) {
     // The walk that numbered the schemas, so the a-th question is about schema row a.
     percorreEsquemas(g, [&](int32_t r, int32_t j, int32_t a) {
         std::string& nome = g.esquemas.em(a).em(2);
-        // "Associação de Esquemas à GPSG Gerada"
-        nome = dialogos.pedeTexto("Associa\xE7\xE3o de Esquemas \xE0 GPSG Gerada",
-                                  pedidoDe(g.regras[r], j), nome);
+        nome = dialogos.pedeTexto(textos::tituloEsquemas.str(), pedidoDe(g.regras[r], j), nome);
     });
 }

@@ -1,5 +1,7 @@
 #include "lfg/lfg.h"
 
+#include "platform/cp1252.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -178,7 +180,7 @@ void gravaLFG(Gramatica& g, const std::string& pasta) {
     Saida saida(naPasta(pasta, "LFG"));
     saida.escreve("REGRAS:\n\n");
     gravaRegras(g, saida);
-    saida.escreve("\nL\xC9XICO:\n");  // "LÉXICO:"
+    saida.escreve(cp1252("\nLÉXICO:\n"));
     gravaLexico(g, saida);
     saida.fecha();
 }

@@ -64,18 +64,22 @@ ItemBateria leItem(std::string texto, int32_t linha) {
 }
 
 // Keeps the first fault of a grammar read for the suite; nothing is shown while it reads.
-class PrimeiraFalha : public DialogosMudos {
+class PrimeiraFalha : public Relatos {
 public:
-    void mensagem(const std::string& texto) override { guarda(texto, Posicao{}); }
-    void falha(const std::string& texto, Posicao onde) override { guarda(texto, onde); }
+    void mensagem(const std::string& t) override { guarda(t, Posicao{0, 0, 0}, {}); }
+    void falha(const std::string& t, Posicao onde, const std::string& descricao) override {
+        guarda(t, onde, descricao);
+    }
     std::string texto;
 
 private:
-    void guarda(const std::string& t, Posicao onde) {
+    // The reader's description is UTF-8; the run's texts are Windows-1252.
+    void guarda(const std::string& t, Posicao onde, const std::string& descricao) {
         if (!texto.empty()) return;
         texto = onde.linha > 0
                     ? std::to_string(onde.linha) + ":" + std::to_string(onde.coluna) + ": " + t
                     : t;
+        if (!descricao.empty()) texto += " (" + deUtf8(descricao) + ")";
     }
 };
 

@@ -11,6 +11,7 @@
 #include "parse/analise.h"
 #include "parse/contagem.h"
 #include "platform/cp1252.h"
+#include "platform/saida.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
             const Analise analise(analisador, palavras);
             if (!analise.temAnalise()) continue;
             saida << paraUtf8(frase) << "\t(" << escreveContagem(analise.contagem()) << ")\n";
+            confereEscrita(saida);
             ++escritas;
         }
     }

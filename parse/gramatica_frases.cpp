@@ -131,12 +131,53 @@ std::string preparaTexto(std::string bytes) {
     return bytes;
 }
 
+namespace {
+
+// The reading's text keeps one position per character, and holds as "?" a letter Windows-1252
+// has not ("λ"): a fault met there names the letter as the grammar's bytes write it, in UTF-8.
+class NomeiaComoEscrito : public Relatos {
+public:
+    NomeiaComoEscrito(const std::string& bytes, Relatos& fora) : bytes_(bytes), fora_(fora) {}
+    void mensagem(const std::string& texto) override { fora_.mensagem(texto); }
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override {
+        const size_t lugar = descricao.find("\"?\"");
+        if (lugar == std::string::npos || !ehUtf8Valido(bytes_)) {
+            fora_.falha(texto, onde, descricao);
+            return;
+        }
+        const std::string escrito = caractereEm(onde.deslocamento);
+        std::string nomeada = descricao;
+        if (!escrito.empty() && escrito != "?") nomeada.replace(lugar, 3, "\"" + escrito + "\"");
+        fora_.falha(texto, onde, nomeada);
+    }
+
+private:
+    // The k-th character of the bytes (UTF-8), as they write it.
+    std::string caractereEm(long long k) const {
+        size_t i = 0;
+        for (long long n = 0; i < bytes_.size(); ++n) {
+            size_t fim = i + 1;
+            while (fim < bytes_.size() && (static_cast<unsigned char>(bytes_[fim]) & 0xC0) == 0x80)
+                ++fim;
+            if (n == k) return bytes_.substr(i, fim - i);
+            i = fim;
+        }
+        return {};
+    }
+
+    const std::string& bytes_;
+    Relatos& fora_;
+};
+
+}  // namespace
+
 std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
-                                                       Dialogos& dialogos) {
-    const std::string texto = preparaTexto(std::move(bytes));
+                                                       Relatos& dialogos) {
+    const std::string texto = preparaTexto(bytes);
+    NomeiaComoEscrito nomeia(bytes, dialogos);
     std::vector<RegraLida> lidas;
-    if (!leRegrasParaFrases(texto, arquivo, lidas, dialogos)) return std::nullopt;
+    if (!leRegrasParaFrases(texto, arquivo, lidas, nomeia)) return std::nullopt;
 
     GramaticaFrases g;
     g.arquivo = arquivo;
@@ -164,7 +205,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     return g;
 }
 
-std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Dialogos& dialogos) {
+std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Relatos& dialogos) {
     return carregaGramaticaDeBytes(bytesDoArquivo(arquivo), arquivo, dialogos);
 }
 

@@ -92,10 +92,10 @@ std::string preparaTexto(std::string bytes);
 // reading had any fault: such a grammar is not parsed.
 std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
-                                                       Dialogos& dialogos);
+                                                       Relatos& dialogos);
 
 // The same from a file; a failure to read it throws ErroArquivo.
-std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Dialogos& dialogos);
+std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Relatos& dialogos);
 
 // The category that --start names: "CAT/N" exactly; "CAT" alone the one of that name when it
 // has a single arity, else the one of arity 0. -1 when the grammar has no such category (a rule's

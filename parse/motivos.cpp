@@ -1,5 +1,7 @@
 #include "parse/motivos.h"
 
+#include "platform/cp1252.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -43,7 +45,8 @@ std::string semPonto(const std::string& texto) {
 // The words an item covers, counted from 1: "palavra 3", "palavras 1–2" (an en dash).
 std::string palavras(const NoItem& item) {
     if (item.fim - item.origem == 1) return "palavra " + std::to_string(item.fim);
-    return "palavras " + std::to_string(item.origem + 1) + "\x96" + std::to_string(item.fim);
+    return "palavras " + std::to_string(item.origem + 1) + cp1252("–").str() +
+           std::to_string(item.fim);
 }
 
 // The clash inside an item whose earlier daughters and whose last daughter each have
@@ -77,8 +80,8 @@ std::string conflito(const GramaticaFrases& g, const NoItem& item, const Padrao&
     }
     return g.arquivo + ":" + std::to_string(regra.onde.linha) + ": em " + semPonto(regra.texto) +
            ": " + esquerda + " e " + escreve(g, filho.categoria, obtido) +
-           " n\xE3o unificam (argumento " + std::to_string(p + 1) + ", " + palavras(item) +
-           ")";  // "não"
+           cp1252(" não unificam (argumento ").str() + std::to_string(p + 1) + ", " +
+           palavras(item) + ")";
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ std::vector<std::string> motivos(Chart& chart, const Tabelas& tabelas,
     for (size_t k = 0; k < chart.palavras.size(); ++k)
         if (chart.palavras[k] < 0)
             linhas.push_back("palavra " + std::to_string(k + 1) + ", \"" + palavras[k] +
-                             "\", n\xE3o est\xE1 no l\xE9xico");  // "não está no léxico"
+                             cp1252("\", não está no léxico").str());
     if (!linhas.empty() || chart.preparada.inicial < 0) return linhas;
 
     if (chart.raiz >= 0) {
@@ -152,10 +155,8 @@ std::vector<std::string> motivos(Chart& chart, const Tabelas& tabelas,
                 inicial += (a > 0 ? ",_" : "_") + std::to_string(a + 1);
             inicial += ")";
         }
-        linhas.push_back(
-            "no in\xED"
-            "cio, esperava-se " +
-            (lista.empty() ? inicial : lista));  // "início"
+        linhas.push_back(cp1252("no início, esperava-se ").str() +
+                         (lista.empty() ? inicial : lista));
         return linhas;
     }
     std::string lidas;

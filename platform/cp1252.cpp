@@ -4,16 +4,8 @@
 
 namespace {
 
-// Code points of the bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
-constexpr char32_t altos[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
 char32_t paraCodigo(unsigned char b) {
-    if (b >= 0x80 && b <= 0x9F) return altos[b - 0x80];
+    if (b >= 0x80 && b <= 0x9F) return altosCp1252[b - 0x80];
     return b;
 }
 
@@ -28,13 +20,6 @@ void poeUtf8(std::string& saida, char32_t c) {
         saida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         saida += static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-char deCodigo(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i)
-        if (altos[i] == c) return static_cast<char>(0x80 + i);
-    return '?';
 }
 
 // Decodes one UTF-8 sequence at bytes[i]; returns its length, or 0 when it is not valid UTF-8.
@@ -83,7 +68,7 @@ std::string deUtf8(std::string_view utf8) {
             saida += '?';
             ++i;
         } else {
-            saida += deCodigo(c);
+            saida += byteCp1252(c);
             i += n;
         }
     }
@@ -102,4 +87,20 @@ bool ehUtf8Valido(std::string_view bytes) {
 
 std::string deFora(std::string_view bytes) {
     return ehUtf8Valido(bytes) ? deUtf8(bytes) : std::string(bytes);
+}
+
+std::string paraUtf8Visivel(std::string_view cp1252) {
+    std::string visivel;
+    for (const char c : paraUtf8(cp1252)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            visivel += c;
+            continue;
+        }
+        const char* const hex = "0123456789ABCDEF";
+        visivel += "\\x";
+        visivel += hex[b >> 4];
+        visivel += hex[b & 15];
+    }
+    return visivel;
 }

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <istream>
 #include <limits>
 #include <utility>
@@ -17,6 +19,8 @@ Entrada::Entrada(const std::string& arquivo) : nome_(arquivo) {
     errno = 0;
     descritor_ = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
     if (descritor_ < 0) throw ErroArquivo::doSistema(arquivo, errno);
+    struct stat info {};
+    dispositivo_ = ::fstat(descritor_, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 Entrada Entrada::deBytes(std::string bytes, std::string nome) {
@@ -33,6 +37,7 @@ Entrada::Entrada(Entrada&& outra) noexcept
       buffer_(std::move(outra.buffer_)),
       cursor_(outra.cursor_),
       acabou_(outra.acabou_),
+      dispositivo_(outra.dispositivo_),
       proxima_(outra.proxima_),
       ultima_(outra.ultima_) {}
 
@@ -87,6 +92,30 @@ char Entrada::leNaBorda() {
         ++proxima_.coluna;
     }
     return c;
+}
+
+std::string Entrada::adiante(size_t n) {
+    if (dispositivo_) return {};
+    std::string bytes = buffer_.substr(std::min(cursor_, buffer_.size()), n);
+    if (bytes.size() == n || acabou_ || descritor_ < 0) return bytes;
+    // The rest of the block has not been read yet: a regular file is read where it stands, a
+    // pipe into the buffer, which the next block then replaces.
+    const size_t faltam = n - bytes.size();
+    std::string mais(faltam, '\0');
+    ssize_t lidos = ::pread(descritor_, mais.data(), faltam,
+                            static_cast<off_t>(proxima_.deslocamento + bytes.size()));
+    if (lidos < 0 && errno == ESPIPE) {
+        const size_t antes = buffer_.size();
+        buffer_.resize(antes + faltam);
+        do {
+            lidos = ::read(descritor_, buffer_.data() + antes, faltam);
+        } while (lidos < 0 && errno == EINTR);
+        buffer_.resize(antes + static_cast<size_t>(std::max<ssize_t>(lidos, 0)));
+        if (lidos == 0) acabou_ = true;
+        return buffer_.substr(std::min(cursor_, buffer_.size()), n);
+    }
+    if (lidos > 0) bytes.append(mais.data(), static_cast<size_t>(lidos));
+    return bytes;
 }
 
 bool Entrada::fim() {

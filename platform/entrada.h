@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -45,6 +46,11 @@ public:
     // Where the byte handed out last stands (at the end: just past the last byte).
     Posicao posicao() const { return ultima_; }
     const std::string& nome() const { return nome_; }
+    // Up to n bytes after the one handed out last, for the description of a fault there; the
+    // read position does not move. Empty for a device (a terminal), which is read only as the
+    // user types, and whose faults are not described.
+    std::string adiante(size_t n);
+    bool ehDispositivo() const { return dispositivo_; }
     // Closes the file; a failure throws ErroArquivo. Reading after it is a fault of the caller.
     void fecha();
 
@@ -62,6 +68,7 @@ private:
     std::string buffer_;
     size_t cursor_ = 0;
     bool acabou_ = false;
+    bool dispositivo_ = false;
     Posicao proxima_;  // of the byte at the read position
     Posicao ultima_;   // of the byte handed out last
 };

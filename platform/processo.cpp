@@ -102,57 +102,6 @@ void limitaMemoriaAoDisponivel() {
 #endif
 }
 
-bool ehCano(const std::string& arquivo) {
-    struct stat info {};
-    if (::stat(arquivo.c_str(), &info) != 0) return false;
-    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
-}
-
-CopiaEmMemoria::CopiaEmMemoria(const std::string& arquivo, unsigned long long limite) {
-    const int origem = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
-    if (origem < 0) throw ErroArquivo::doSistema(arquivo, errno);
-    descritor_ = ::memfd_create("calvisto-gramatica", MFD_CLOEXEC);
-    if (descritor_ < 0) {
-        ::close(origem);
-        return;
-    }
-    char bloco[64 * 1024];
-    unsigned long long total = 0;
-    for (;;) {
-        ssize_t n = ::read(origem, bloco, sizeof bloco);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int erro = errno;
-            ::close(origem);
-            throw ErroArquivo::doSistema(arquivo, erro);
-        }
-        if (n == 0) break;
-        total += static_cast<unsigned long long>(n);
-        if (total > limite) {
-            ::close(origem);
-            throw std::bad_alloc();
-        }
-        for (ssize_t feito = 0; feito < n;) {
-            const ssize_t m = ::write(descritor_, bloco + feito, static_cast<size_t>(n - feito));
-            if (m < 0 && errno == EINTR) continue;
-            if (m <= 0) {
-                const int erro = m < 0 ? errno : EIO;
-                ::close(origem);
-                // Memory the copy cannot take is memory the reading would not have had either.
-                if (erro == ENOMEM || erro == ENOSPC) throw std::bad_alloc();
-                throw ErroArquivo::doSistema(arquivo, erro);
-            }
-            feito += m;
-        }
-    }
-    ::close(origem);
-    caminho_ = "/proc/self/fd/" + std::to_string(descritor_);
-}
-
-CopiaEmMemoria::~CopiaEmMemoria() {
-    if (descritor_ >= 0) ::close(descritor_);
-}
-
 FluxoEntradaPadrao::int_type FluxoEntradaPadrao::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     ssize_t n;

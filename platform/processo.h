@@ -38,29 +38,6 @@ void limitaMemoriaAoDisponivel();
 // The memory the machine has free (MemAvailable), in bytes; 0 when it cannot be told.
 unsigned long long memoriaLivre();
 
-// True for a pipe or a socket: what holds a file another program writes, and can be read only
-// once. A device (a terminal, /dev/zero) is not one: it may never end, and is read as it comes.
-bool ehCano(const std::string& arquivo);
-
-// A copy in memory of a file that can be read only once, to be read by path like any file (and
-// again, to describe a fault) while the object lives. A failed read throws ErroArquivo naming
-// arquivo; more than limite bytes throws std::bad_alloc, as memory running out would.
-class CopiaEmMemoria {
-public:
-    CopiaEmMemoria(const std::string& arquivo, unsigned long long limite);
-    ~CopiaEmMemoria();
-    CopiaEmMemoria(const CopiaEmMemoria&) = delete;
-    CopiaEmMemoria& operator=(const CopiaEmMemoria&) = delete;
-
-    // Where the copy is read; empty when the system could not make one, and then arquivo is
-    // read as it is.
-    const std::string& caminho() const { return caminho_; }
-
-private:
-    int descritor_ = -1;
-    std::string caminho_;
-};
-
 // Standard input read straight from descriptor 0: a failed read throws ErroArquivo naming
 // "entrada padrão" (std::cin would take it for the end of the input).
 class FluxoEntradaPadrao : public std::streambuf {

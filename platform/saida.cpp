@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/erro_arquivo.h"
@@ -66,4 +67,49 @@ std::string naPasta(const std::string& pasta, const std::string& nome) {
     if (pasta.empty()) return nome;
     if (pasta.back() == '/') return pasta + nome;
     return pasta + "/" + nome;
+}
+
+bool FluxoSaidaPadrao::descarrega() {
+    const char* p = pbase();
+    while (p < pptr()) {
+        const ssize_t n = ::write(1, p, static_cast<size_t>(pptr() - p));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            erro_ = n < 0 ? errno : EIO;
+            setp(buffer_, buffer_ + sizeof buffer_);
+            return false;
+        }
+        p += n;
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return true;
+}
+
+FluxoSaidaPadrao::int_type FluxoSaidaPadrao::overflow(int_type c) {
+    if (!descarrega()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+int FluxoSaidaPadrao::sync() {
+    return descarrega() ? 0 : -1;
+}
+
+void confereEscrita(std::ostream& saida) {
+    if (saida) return;
+    const auto* padrao = dynamic_cast<const FluxoSaidaPadrao*>(saida.rdbuf());
+    const int erro = padrao != nullptr && padrao->erro() != 0 ? padrao->erro() : EIO;
+    throw ErroArquivo::doSistema(
+        "sa\xC3\xAD"
+        "da padr\xC3\xA3o",
+        erro);
+}
+
+bool ehArquivoDaEntradaPadrao(const std::string& caminho) {
+    struct stat entrada {};
+    struct stat outro {};
+    return ::fstat(0, &entrada) == 0 && ::stat(caminho.c_str(), &outro) == 0 &&
+           entrada.st_dev == outro.st_dev && entrada.st_ino == outro.st_ino;
 }

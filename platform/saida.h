@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -58,3 +60,36 @@ private:
 
 // The path of an output file named nome in pasta; an empty pasta is the working directory.
 std::string naPasta(const std::string& pasta, const std::string& nome);
+
+// Standard output written straight to descriptor 1, keeping the system's reason for a write
+// that failed (std::cout keeps only that something did).
+class FluxoSaidaPadrao : public std::streambuf {
+public:
+    FluxoSaidaPadrao() { setp(buffer_, buffer_ + sizeof buffer_); }
+    // What is left goes out at the program's end, whatever ended the command.
+    ~FluxoSaidaPadrao() override { descarrega(); }
+    FluxoSaidaPadrao(const FluxoSaidaPadrao&) = delete;
+    FluxoSaidaPadrao& operator=(const FluxoSaidaPadrao&) = delete;
+    // The errno of the write that failed; 0 while none has.
+    int erro() const { return erro_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+private:
+    // Hands the buffer to the system; false, with erro_ set, when it would not take it.
+    bool descarrega();
+
+    char buffer_[64 * 1024];
+    int erro_ = 0;
+};
+
+// After a piece of output: a stream that could not take it ends the command at once, with the
+// system's reason when the stream is standard output (an endless output into a full disk would
+// otherwise run on).
+void confereEscrita(std::ostream& saida);
+
+// True when caminho (its links followed) is the file behind standard input: an output there
+// would replace what "-" reads.
+bool ehArquivoDaEntradaPadrao(const std::string& caminho);

@@ -1,12 +1,14 @@
 #include "reduction/estruturas.h"
 
+#include "platform/cp1252.h"
+
 #include "platform/saida.h"
 
 namespace {
 
 // "REGRAS de produção:": one line per rule, each symbol followed by a blank.
 void gravaRegras(const Gramatica& g, Saida& saida) {
-    saida.escreve("REGRAS de produ\xE7\xE3o:\n");  // "produção"
+    saida.escreve(cp1252("REGRAS de produção:\n"));
     for (int32_t r = 1; r <= g.nregras; ++r) {
         const Regras::Vista regra = g.regras[r];
         // Free cells are skipped wherever they stand; past the written cells all are free.
@@ -24,7 +26,7 @@ void gravaRegras(const Gramatica& g, Saida& saida) {
 // "VETOR de verificação:": every field of every entry, each followed by a blank, even when
 // empty (an entry without a pattern shows two blanks after its name).
 void gravaVetor(const Gramatica& g, Saida& saida) {
-    saida.escreve("VETOR de verifica\xE7\xE3o:\n");  // "verificação"
+    saida.escreve(cp1252("VETOR de verificação:\n"));
     for (int32_t k = 1; g.vetor[k].nome != livre; ++k) {
         const bloco& b = g.vetor[k];
         saida.escreve(b.nome);

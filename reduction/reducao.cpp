@@ -46,13 +46,7 @@ std::optional<std::string> saidaSobreGramatica(const std::string& gramatica,
     return std::nullopt;
 }
 
-std::string mensagemSaidaSobreGramatica(const std::string& saida) {
-    // "A redução escreveria "X" sobre a própria gramática. Nada foi escrito."
-    return "A redu\xE7\xE3o escreveria \"" + saida +
-           "\" sobre a pr\xF3pria gram\xE1tica. Nada foi escrito.";
-}
-
-bool leGramatica(Gramatica& g, const std::string& gramatica, Dialogos& dialogos) {
+bool leGramatica(Gramatica& g, const std::string& gramatica, Relatos& dialogos) {
     // Opened before the reset: when the file cannot be opened the store keeps what it held.
     Entrada entrada(gramatica);
     inicializa(g);

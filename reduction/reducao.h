@@ -6,6 +6,7 @@
 
 #include "grammar/gramatica.h"
 #include "platform/dialogos.h"
+#include "platform/textos.h"
 
 // The commands' sequences, spelled once for every caller (the window, the command line, the
 // fuzz path, the tests, the benchmarks): open the grammar, reset the store, read it, arrange it,
@@ -32,14 +33,11 @@ std::optional<std::string> saidaSobreGramatica(const std::string& gramatica,
                                                const std::string& pasta,
                                                const std::vector<std::string>& saidas);
 
-// The message of a refusal: saida would have been written over the grammar.
-std::string mensagemSaidaSobreGramatica(const std::string& saida);
-
 // Opens the grammar file (a failure throws ErroArquivo before the store is touched), resets the
 // store, reads it (arranging it after a complete reading) and closes the file. Writes no file,
 // so the commands that only look at a grammar read it here too. True when the reading was
 // complete.
-bool leGramatica(Gramatica& g, const std::string& gramatica, Dialogos& dialogos);
+bool leGramatica(Gramatica& g, const std::string& gramatica, Relatos& dialogos);
 
 // leGramatica, then "Estruturas" in pasta after a complete reading: what both reductions do
 // before their writer. No guard: the reductions below check before calling it.

@@ -8,12 +8,16 @@
 #include "platform/entrada.h"
 
 Gramatica leGramaticaDoTexto(const std::string& bytes) {
-    Gramatica g;
     // Faults are the sentence loader's to report; the views only need what the reading stored.
     DialogosMudos mudos;
+    return leGramaticaDoTexto(bytes, mudos);
+}
+
+Gramatica leGramaticaDoTexto(const std::string& bytes, Relatos& faltas) {
+    Gramatica g;
     Entrada entrada = Entrada::deBytes(bytes);
     inicializa(g);
-    analisa(g, entrada, mudos);
+    analisa(g, entrada, faltas);
     return g;
 }
 

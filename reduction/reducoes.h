@@ -30,6 +30,8 @@ struct Reducoes {
 // The store read from grammar text (bytes as the sentence loader reads them) as the reductions
 // read it, faults kept silent: the sentence loader has already reported them.
 Gramatica leGramaticaDoTexto(const std::string& bytes);
+// The same, its faults told to faltas: where the reductions' reading stopped short.
+Gramatica leGramaticaDoTexto(const std::string& bytes, Relatos& faltas);
 
 // Completes g (read and arranged; in the window, the store of the last reduction, schemas renamed
 // by "&Opções" included) with the GPSG decisions, asked through dialogos as `gpsg` asks them, and

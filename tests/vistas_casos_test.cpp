@@ -75,6 +75,12 @@ TEST(vistasCasos, formasDeTexto) {
              [&](std::ostream& s) {
                  escreveJson(s, frase, escreveContagem(analise.contagem()), vistas);
              }},
+            {"json-plano",
+             [&](std::ostream& s) {
+                 comecaJson(s, frase, escreveContagem(analise.contagem()));
+                 for (size_t a = 0; a < vistas.size(); ++a) arvoreJson(s, vistas[a], a + 1, true);
+                 terminaJson(s, {});
+             }},
         };
         for (const auto& [nome, escreve] : formas) {
             std::ostringstream obtido;

@@ -40,34 +40,53 @@ void cabecalho(std::ostream& saida, size_t n) {
     saida << "análise " << n << '\n';
 }
 
-// The matrix of structure n, its lines built in place; coluna is where the first line starts,
-// so nested matrices line up under their bracket.
-void matriz(const FEstrutura& f, int32_t n, size_t coluna, std::vector<std::string>& linhas,
+// The matrix of structure raiz, its lines built in place; each nested matrix starts at the
+// column of its bracket, so it lines up under it. An explicit stack: a structure is as deep as
+// its sentence may be long.
+void matriz(const FEstrutura& f, int32_t raiz, std::vector<std::string>& linhas,
             std::vector<char>& visto) {
-    const FEstrutura::No& no = f.nos[n];
-    if (no.atomico) {
-        linhas.back() += no.valor;
-        return;
-    }
-    if (no.atributos.empty() || visto[n]) {
-        linhas.back() += "[ ]";
-        return;
-    }
-    visto[n] = 1;
-    size_t largura = 0;
-    for (const auto& [nome, valor] : no.atributos) largura = std::max(largura, nome.size());
-    for (size_t k = 0; k < no.atributos.size(); ++k) {
-        const auto& [nome, valor] = no.atributos[k];
-        if (k == 0) {
+    struct Passo {
+        int32_t n;
+        size_t coluna;   // where the matrix's bracket stands
+        size_t largura;  // its widest attribute name
+        size_t k;        // the next attribute to write
+    };
+    std::vector<Passo> pilha;
+    const auto abre = [&](int32_t n, size_t coluna) {
+        const FEstrutura::No& no = f.nos[n];
+        if (no.atomico) {
+            linhas.back() += no.valor;
+            return;
+        }
+        if (no.atributos.empty() || visto[n]) {
+            linhas.back() += "[ ]";
+            return;
+        }
+        visto[n] = 1;
+        size_t largura = 0;
+        for (const auto& [nome, valor] : no.atributos) largura = std::max(largura, nome.size());
+        pilha.push_back({n, coluna, largura, 0});
+    };
+    abre(raiz, 0);
+    while (!pilha.empty()) {
+        Passo& p = pilha.back();
+        const FEstrutura::No& no = f.nos[p.n];
+        if (p.k == no.atributos.size()) {
+            linhas.back() += " ]";
+            pilha.pop_back();
+            continue;
+        }
+        const auto& [nome, valor] = no.atributos[p.k];
+        if (p.k == 0) {
             linhas.back() += "[ ";
         } else {
-            linhas.push_back(std::string(coluna + 2, ' '));
+            linhas.push_back(std::string(p.coluna + 2, ' '));
         }
         linhas.back() += nome;
-        linhas.back().append(largura - nome.size() + 1, ' ');
-        matriz(f, valor, coluna + 2 + largura + 1, linhas, visto);
+        linhas.back().append(p.largura - nome.size() + 1, ' ');
+        ++p.k;
+        abre(valor, p.coluna + 2 + p.largura + 1);
     }
-    linhas.back() += " ]";
 }
 
 std::string jsonUtf8(const std::string& texto) {
@@ -130,21 +149,87 @@ void jsonArvore(std::ostream& saida, const std::vector<NoVista>& nos,
     }
 }
 
-void jsonEstrutura(std::ostream& saida, const FEstrutura& f, int32_t n, std::vector<char>& visto) {
-    const FEstrutura::No& no = f.nos[n];
-    if (no.atomico) {
-        saida << json(no.valor);
-        return;
-    }
-    saida << '{';
-    if (!visto[n]) {
-        visto[n] = 1;
-        for (size_t k = 0; k < no.atributos.size(); ++k) {
-            saida << (k ? "," : "") << json(no.atributos[k].first) << ':';
-            jsonEstrutura(saida, f, no.atributos[k].second, visto);
+// The flat form of a tree: its nodes in one array, in preorder, children by their index in it,
+// so that the JSON nests no deeper for a deeper tree.
+void jsonArvorePlana(std::ostream& saida, const std::vector<NoVista>& nos,
+                     const std::function<void(int32_t)>& extra) {
+    saida << '[';
+    for (size_t i = 0; i < nos.size(); ++i) {
+        const NoVista& no = nos[i];
+        if (i > 0) saida << ',';
+        if (no.ehPalavra) {
+            saida << "{\"palavra\":" << json(no.palavra) << '}';
+            continue;
         }
+        saida << "{\"rotulo\":" << json(no.categoria) << ",\"argumentos\":[";
+        for (size_t k = 0; k < no.argumentos.size(); ++k)
+            saida << (k ? "," : "") << json(no.argumentos[k]);
+        saida << "],\"regra\":" << std::to_string(no.regra);
+        extra(static_cast<int32_t>(i));
+        saida << ",\"filhos\":[";
+        for (size_t k = 0; k < no.filhos.size(); ++k) saida << (k ? "," : "") << no.filhos[k];
+        saida << "]}";
     }
-    saida << '}';
+    saida << ']';
+}
+
+// The flat form of an f-structure: its structures in one array, the first the whole, each an
+// atom ({"valor": ...}) or attributes naming the index of their value; a shared value is one
+// index.
+void jsonEstruturaPlana(std::ostream& saida, const FEstrutura& f) {
+    saida << '[';
+    for (size_t n = 0; n < f.nos.size(); ++n) {
+        const FEstrutura::No& no = f.nos[n];
+        if (n > 0) saida << ',';
+        if (no.atomico) {
+            saida << "{\"valor\":" << json(no.valor) << '}';
+            continue;
+        }
+        saida << "{\"atributos\":{";
+        for (size_t k = 0; k < no.atributos.size(); ++k)
+            saida << (k ? "," : "") << json(no.atributos[k].first) << ':' << no.atributos[k].second;
+        saida << "}}";
+    }
+    saida << ']';
+}
+
+// Structure raiz as nested objects, a structure met again as an empty one; without recursing.
+void jsonEstrutura(std::ostream& saida, const FEstrutura& f, int32_t raiz,
+                   std::vector<char>& visto) {
+    struct Passo {
+        int32_t n;
+        size_t k;  // the next attribute to write
+    };
+    std::vector<Passo> pilha;
+    const auto abre = [&](int32_t n) {
+        const FEstrutura::No& no = f.nos[n];
+        if (no.atomico) {
+            saida << json(no.valor);
+            return;
+        }
+        saida << '{';
+        if (visto[n] || no.atributos.empty()) {
+            visto[n] = 1;
+            saida << '}';
+            return;
+        }
+        visto[n] = 1;
+        pilha.push_back({n, 0});
+    };
+    abre(raiz);
+    while (!pilha.empty()) {
+        Passo& p = pilha.back();
+        const FEstrutura::No& no = f.nos[p.n];
+        if (p.k == no.atributos.size()) {
+            saida << '}';
+            pilha.pop_back();
+            continue;
+        }
+        const auto& [nome, valor] = no.atributos[p.k];
+        saida << (p.k ? "," : "") << json(nome) << ':';
+        ++p.k;
+        abre(valor);
+    }
 }
 
 }  // namespace
@@ -188,7 +273,7 @@ std::vector<std::string> linhasMatriz(const FEstrutura& f) {
         return linhas;
     }
     std::vector<char> visto(f.nos.size(), 0);
-    matriz(f, 0, 0, linhas, visto);
+    matriz(f, 0, linhas, visto);
     return linhas;
 }
 
@@ -196,18 +281,20 @@ std::string textoViolacao(const ParCategorias& par) {
     return paraUtf8(par.esquerda) + " < " + paraUtf8(par.direita) + " violada";
 }
 
-void escreveTree(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
-    for (size_t a = 0; a < analises.size(); ++a) {
-        cabecalho(saida, a + 1);
-        const std::vector<NoVista>& nos = analises[a].dcg.nos;
-        desenhaEmTexto(saida, nos, [&](int32_t i) { return paraUtf8(rotuloDCG(nos[i])); });
-    }
+void escreveTree(std::ostream& saida, const VistasDaAnalise& analise, size_t n) {
+    cabecalho(saida, n);
+    const std::vector<NoVista>& nos = analise.dcg.nos;
+    desenhaEmTexto(saida, nos, [&](int32_t i) { return paraUtf8(rotuloDCG(nos[i])); });
 }
 
-void escreveLfg(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
-    for (size_t a = 0; a < analises.size(); ++a) {
-        cabecalho(saida, a + 1);
-        const VistaLFG& v = analises[a].lfg;
+void escreveTree(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
+    for (size_t a = 0; a < analises.size(); ++a) escreveTree(saida, analises[a], a + 1);
+}
+
+void escreveLfg(std::ostream& saida, const VistasDaAnalise& analise, size_t n) {
+    {
+        cabecalho(saida, n);
+        const VistaLFG& v = analise.lfg;
         desenhaEmTexto(saida, v.nos, [&](int32_t i) {
             const NoVista& no = v.nos[i];
             if (no.ehPalavra) return paraUtf8(no.palavra);
@@ -224,10 +311,14 @@ void escreveLfg(std::ostream& saida, const std::vector<VistasDaAnalise>& analise
     }
 }
 
-void escreveGpsg(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
-    for (size_t a = 0; a < analises.size(); ++a) {
-        cabecalho(saida, a + 1);
-        const VistaGPSG& v = analises[a].gpsg;
+void escreveLfg(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
+    for (size_t a = 0; a < analises.size(); ++a) escreveLfg(saida, analises[a], a + 1);
+}
+
+void escreveGpsg(std::ostream& saida, const VistasDaAnalise& analise, size_t n) {
+    {
+        cabecalho(saida, n);
+        const VistaGPSG& v = analise.gpsg;
         // Local trees in preorder, each a mother and its daughters.
         for (size_t i = 0; i < v.nos.size(); ++i) {
             const NoVista& no = v.nos[i];
@@ -247,7 +338,11 @@ void escreveGpsg(std::ostream& saida, const std::vector<VistasDaAnalise>& analis
     }
 }
 
-void escreveForest(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
+void escreveGpsg(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
+    for (size_t a = 0; a < analises.size(); ++a) escreveGpsg(saida, analises[a], a + 1);
+}
+
+void escreveForest(std::ostream& saida, const VistasDaAnalise& analise) {
     // Braces keep a label's commas and brackets from being read as forest's own syntax.
     auto latex = [](const std::string& cp1252) {
         std::string s;
@@ -278,7 +373,7 @@ void escreveForest(std::ostream& saida, const std::vector<VistasDaAnalise>& anal
         }
         return s;
     };
-    for (const VistasDaAnalise& analise : analises) {
+    {
         const std::vector<NoVista>& nos = analise.dcg.nos;
         saida << "\\begin{forest}\n";
         if (!nos.empty()) {
@@ -312,23 +407,35 @@ void escreveForest(std::ostream& saida, const std::vector<VistasDaAnalise>& anal
     }
 }
 
-void escreveJson(std::ostream& saida, const std::string& frase, const std::string& contagem,
-                 const std::vector<VistasDaAnalise>& analises,
-                 const std::vector<std::string>& motivos) {
+void escreveForest(std::ostream& saida, const std::vector<VistasDaAnalise>& analises) {
+    for (const VistasDaAnalise& analise : analises) escreveForest(saida, analise);
+}
+
+void comecaJson(std::ostream& saida, const std::string& frase, const std::string& contagem) {
     saida << "{\"frase\":" << json(frase) << ",\"analises\":";
     const bool numero =
         !contagem.empty() &&
         std::all_of(contagem.begin(), contagem.end(), [](char c) { return c >= '0' && c <= '9'; });
     saida << (numero ? contagem : json(contagem));
     saida << ",\"arvores\":[";
-    for (size_t a = 0; a < analises.size(); ++a) {
-        const VistasDaAnalise& analise = analises[a];
-        if (a > 0) saida << ',';
+}
+
+void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n, bool plano) {
+    const auto arvore = [&](std::ostream& s, const std::vector<NoVista>& nos,
+                            const std::function<void(int32_t)>& extra) {
+        if (plano) {
+            jsonArvorePlana(s, nos, extra);
+        } else {
+            jsonArvore(s, nos, extra);
+        }
+    };
+    {
+        if (n > 1) saida << ',';
         saida << "{\"dcg\":";
-        jsonArvore(saida, analise.dcg.nos, [](int32_t) {});
+        arvore(saida, analise.dcg.nos, [](int32_t) {});
         const VistaLFG& lfg = analise.lfg;
         saida << ",\"lfg\":{\"cEstrutura\":";
-        jsonArvore(saida, lfg.nos, [&](int32_t i) {
+        arvore(saida, lfg.nos, [&](int32_t i) {
             const std::string anotacao = textoAnotacao(lfg.lfg[i]);
             if (!anotacao.empty()) saida << ",\"anotacao\":" << jsonUtf8(anotacao);
             if (lfg.lfg[i].equacoes.empty()) return;
@@ -338,7 +445,9 @@ void escreveJson(std::ostream& saida, const std::string& frase, const std::strin
             saida << ']';
         });
         saida << ",\"fEstrutura\":";
-        if (lfg.f.nos.empty()) {
+        if (plano) {
+            jsonEstruturaPlana(saida, lfg.f);
+        } else if (lfg.f.nos.empty()) {
             saida << "{}";
         } else {
             std::vector<char> visto(lfg.f.nos.size(), 0);
@@ -354,7 +463,7 @@ void escreveJson(std::ostream& saida, const std::string& frase, const std::strin
         }
         const VistaGPSG& gpsg = analise.gpsg;
         saida << "},\"gpsg\":";
-        jsonArvore(saida, gpsg.nos, [&](int32_t i) {
+        arvore(saida, gpsg.nos, [&](int32_t i) {
             const NoGPSG& no = gpsg.gpsg[i];
             if (no.nucleo) saida << ",\"nucleo\":true";
             if (!no.tracos.empty()) saida << ",\"tracos\":" << json(no.tracos);
@@ -367,6 +476,9 @@ void escreveJson(std::ostream& saida, const std::string& frase, const std::strin
         });
         saida << '}';
     }
+}
+
+void terminaJson(std::ostream& saida, const std::vector<std::string>& motivos) {
     saida << ']';
     if (!motivos.empty()) {
         saida << ",\"motivos\":[";
@@ -374,4 +486,12 @@ void escreveJson(std::ostream& saida, const std::string& frase, const std::strin
         saida << ']';
     }
     saida << "}\n";
+}
+
+void escreveJson(std::ostream& saida, const std::string& frase, const std::string& contagem,
+                 const std::vector<VistasDaAnalise>& analises,
+                 const std::vector<std::string>& motivos) {
+    comecaJson(saida, frase, contagem);
+    for (size_t a = 0; a < analises.size(); ++a) arvoreJson(saida, analises[a], a + 1);
+    terminaJson(saida, motivos);
 }

@@ -40,6 +40,18 @@ void escreveJson(std::ostream& saida, const std::string& frase, const std::strin
                  const std::vector<VistasDaAnalise>& analises,
                  const std::vector<std::string>& motivos = {});
 
+// The same forms one parse at a time, n its number from 1, so that a caller can write each
+// parse as soon as it is built and let it go.
+void escreveTree(std::ostream& saida, const VistasDaAnalise& analise, size_t n);
+void escreveLfg(std::ostream& saida, const VistasDaAnalise& analise, size_t n);
+void escreveGpsg(std::ostream& saida, const VistasDaAnalise& analise, size_t n);
+void escreveForest(std::ostream& saida, const VistasDaAnalise& analise);
+// json in three pieces: the sentence's fields up to the trees, each tree, and the end.
+void comecaJson(std::ostream& saida, const std::string& frase, const std::string& contagem);
+// plano: each tree and f-structure as one array of nodes, children (values) by their index.
+void arvoreJson(std::ostream& saida, const VistasDaAnalise& analise, size_t n, bool plano = false);
+void terminaJson(std::ostream& saida, const std::vector<std::string>& motivos);
+
 // The pieces the drawing shares with the text forms, Windows-1252 like the views.
 // "(↑ esq1) = ↓" or "↑ = ↓" in UTF-8; empty for no annotation.
 std::string textoAnotacao(const NoLFG& no);

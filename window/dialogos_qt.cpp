@@ -17,20 +17,12 @@ namespace {
 const QString titulo = QStringLiteral("Calvisto");
 }  // namespace
 
-QString paraTela(const std::string& cp1252) {
-    return QString::fromStdString(paraUtf8(cp1252));
-}
-
-std::string daTela(const QString& texto) {
-    return deUtf8(texto.toStdString());
-}
-
 void DialogosQt::mensagem(const std::string& texto) {
     QMessageBox caixa(QMessageBox::NoIcon, titulo, paraTela(texto), QMessageBox::Ok, pai);
     caixa.exec();
 }
 
-void DialogosQt::falha(const std::string& texto, Posicao) {
+void DialogosQt::falha(const std::string& texto, Posicao, const std::string&) {
     mensagem(texto);
 }
 

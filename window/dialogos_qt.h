@@ -8,11 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "drawing/tela.h"
 #include "platform/dialogos.h"
-
-// The logic's bytes are Windows-1252; Qt's strings are Unicode.
-QString paraTela(const std::string& cp1252);
-std::string daTela(const QString& texto);
 
 // The dialogs the logic opens, as real modal Qt dialogs parented to the window.
 class DialogosQt : public Dialogos {
@@ -22,7 +19,7 @@ public:
     // ShowMessage: a plain message box with OK.
     void mensagem(const std::string& texto) override;
     // Shown as a message; the window itself moves the caret to the fault.
-    void falha(const std::string& texto, Posicao onde) override;
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override;
     // An information box with Yes and No; Yes is the default, Escape and the close box say No.
     bool pergunta(const std::string& texto) override;
     // InputBox: a one-line input dialog; Cancel and the close box give padrao back.

@@ -99,6 +99,29 @@ QString EditorGramatica::dicaEm(int posicao) const {
     return textos.join(QLatin1Char('\n'));
 }
 
+int EditorGramatica::caractereEm(QPoint ponto) const {
+    // The nearest caret may sit after the character under the pointer (its right half) or before
+    // it (its left half): the one whose box holds the point is the one hit.
+    const int perto = cursorForPosition(ponto).position();
+    const int ultimo = document()->characterCount() - 1;
+    for (const int k : {perto, perto - 1}) {
+        if (k < 0 || k >= ultimo) continue;
+        QTextCursor c(document());
+        c.setPosition(k);
+        const QRect antes = cursorRect(c);
+        c.setPosition(k + 1);
+        const QRect depois = cursorRect(c);
+        // The last character of a line ends where a blank would.
+        const int fim = depois.top() == antes.top()
+                            ? depois.left()
+                            : antes.left() + fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        if (ponto.y() >= antes.top() && ponto.y() <= antes.bottom() && ponto.x() >= antes.left() &&
+            ponto.x() < fim)
+            return k;
+    }
+    return -1;
+}
+
 void EditorGramatica::verificaAgora() {
     espera->stop();
     marcas_.clear();
@@ -128,7 +151,10 @@ void EditorGramatica::verificaAgora() {
             marca.cursor = QTextCursor(document());
             marca.cursor.setPosition(de);
             marca.cursor.setPosition(ate, QTextCursor::KeepAnchor);
-            const QString dica = QString::fromStdString(paraUtf8(a.texto));
+            QString dica = QString::fromStdString(paraUtf8(a.texto));
+            if (!a.descricao.empty())
+                dica +=
+                    QStringLiteral(" (") + QString::fromStdString(a.descricao) + QLatin1Char(')');
             marca.format.setToolTip(dica);
             marcas_.append(marca);
             dicas_.append(dica);
@@ -200,7 +226,8 @@ void EditorGramatica::pintaMargem(QPaintEvent* evento) {
 bool EditorGramatica::viewportEvent(QEvent* evento) {
     if (evento->type() == QEvent::ToolTip) {
         auto* ajuda = static_cast<QHelpEvent*>(evento);
-        const QString dica = dicaEm(cursorForPosition(ajuda->pos()).position());
+        const int caractere = caractereEm(ajuda->pos());
+        const QString dica = caractere < 0 ? QString() : dicaEm(caractere);
         if (dica.isEmpty())
             QToolTip::hideText();
         else

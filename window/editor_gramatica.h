@@ -29,6 +29,8 @@ public:
     const QList<QTextEdit::ExtraSelection>& marcas() const { return marcas_; }
     // The texts of every finding whose underline covers the character at posicao, one a line.
     QString dicaEm(int posicao) const;
+    // The character under a point of the viewport, or -1 between and past the characters.
+    int caractereEm(QPoint ponto) const;
 
     // Checks the pane's text now, as the pause after typing does.
     void verificaAgora();

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
@@ -35,8 +36,8 @@ public:
     DialogosDoFormulario(Dialogos& fora, TFormulario& formulario)
         : fora(fora), formulario(formulario) {}
     void mensagem(const std::string& texto) override { fora.mensagem(texto); }
-    void falha(const std::string& texto, Posicao onde) override {
-        fora.falha(texto, onde);
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override {
+        fora.falha(texto, onde, descricao);
         formulario.mostraFalha(onde);
     }
     bool pergunta(const std::string& texto) override { return fora.pergunta(texto); }
@@ -276,6 +277,7 @@ void TFormulario::Novo1Click() {
     codificacao = Codificacao::utf8;
     habilitaReducoes(false);
     arquivo = novo;
+    tituloDaFrase();
     Opes1->setEnabled(false);
 }
 
@@ -289,10 +291,13 @@ void TFormulario::abreArquivo(const QString& caminho) {
     executa([&] {
         poeRotulo(Label2, QString());
         Memo2->clear();
+        // A file that cannot be read leaves the grammar's name and the working folder as they
+        // were: the pane still holds that grammar.
+        carregaMemo1(caminho);
         arquivo = caminho;
+        tituloDaFrase();
         // As the classic file dialogs do: the outputs then land beside the grammar.
         QDir::setCurrent(QFileInfo(caminho).absolutePath());
-        carregaMemo1(arquivo);
         extrainome();
         bool estruturas = nomearq == QStringLiteral("Estruturas");
         poeRotulo(Label1, estruturas ? QStringLiteral("ESTRUTURAS") : QStringLiteral("DCG"));
@@ -450,10 +455,16 @@ bool TFormulario::salvaAtual() {
 bool TFormulario::salvaComo() {
     bool salvo = false;
     executa([&] {
+        // The grammar takes the new name, and the working folder its folder, only once it was
+        // written there.
         if (std::optional<QString> escolhido = janela.salva()) {
+            const auto depois = qScopeGuard([&] { habilitaReducoes(true); });
+            if (!salvaMemo1(*escolhido)) return;
             arquivo = *escolhido;
+            tituloDaFrase();
             QDir::setCurrent(QFileInfo(arquivo).absolutePath());
-            salvo = salvaMemo1(arquivo);
+            salvo = true;
+            return;
         }
         habilitaReducoes(true);
     });
@@ -511,8 +522,13 @@ void TFormulario::Sobre1Click() {
     if (AboutBox != nullptr) AboutBox->exec();
 }
 
+// The reductions read the grammar's file: a grammar never saved has none until it gets a name.
+bool TFormulario::temArquivo() {
+    return arquivo != novo || salvaComo();
+}
+
 void TFormulario::BitBtn1Click() {
-    if (!resolveAntesDeReduzir()) return;
+    if (!temArquivo() || !resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("LFG");
     Opes1->setEnabled(true);
     BitBtn2->setEnabled(true);
@@ -523,7 +539,7 @@ void TFormulario::BitBtn1Click() {
 }
 
 void TFormulario::BitBtn4Click() {
-    if (!resolveAntesDeReduzir()) return;
+    if (!temArquivo() || !resolveAntesDeReduzir()) return;
     reducao = QStringLiteral("GPSG");
     BitBtn2->setEnabled(true);
     executa([&] {
@@ -550,8 +566,40 @@ void TFormulario::Memo1Change() {
     Salvar1->setEnabled(true);
 }
 
+// Beside the main window, where the screen has room (right, then left, then below), and no
+// larger than the screen: its buttons stay in sight and in reach.
+void TFormulario::posicionaFrase() {
+    QScreen* tela = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (tela == nullptr) return;
+    const QRect livre = tela->availableGeometry();
+    const QRect principal = frameGeometry();
+    Frase1->resize(Frase1->size().boundedTo(livre.size() * 0.9));
+    const QSize tamanho = Frase1->size();
+    const QPoint lugares[] = {
+        {principal.right() + 1, principal.top()},
+        {principal.left() - tamanho.width() - 1, principal.top()},
+        {principal.left(), principal.bottom() + 1},
+    };
+    QPoint onde = livre.topLeft();
+    for (const QPoint& p : lugares)
+        if (livre.contains(QRect(p, tamanho))) {
+            onde = p;
+            break;
+        }
+    Frase1->move(onde);
+}
+
+void TFormulario::tituloDaFrase() {
+    if (Frase1 != nullptr)
+        Frase1->setWindowTitle(QStringLiteral("Testar frase - %1").arg(nomeSimples(arquivo)));
+}
+
 void TFormulario::TestarFrase1Click() {
-    if (Frase1 == nullptr) Frase1 = new TFrase(Memo1, &gramatica, &respostasGPSG, this);
+    if (Frase1 == nullptr) {
+        Frase1 = new TFrase(Memo1, &gramatica, &respostasGPSG, this);
+        posicionaFrase();
+    }
+    tituloDaFrase();
     Frase1->show();
     Frase1->raise();
     Frase1->activateWindow();

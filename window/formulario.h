@@ -123,6 +123,12 @@ private:
     // "&Salvar" and "Salvar c&omo ...": true when the grammar was written.
     bool salvaAtual();
     bool salvaComo();
+    // Before a reduction: true when the grammar has a file of its own, asking its name first
+    // when it was never saved.
+    bool temArquivo();
+    // "Testar frase"'s title names the grammar.
+    void tituloDaFrase();
+    void posicionaFrase();
     // Before Memo1's text is replaced or the window closes: with unsaved edits, asks whether to
     // save them. False when the command must not go on (Cancelar, or no save happened).
     bool resolveAlteracoes();

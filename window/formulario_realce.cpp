@@ -16,6 +16,8 @@ RealceDCG::RealceDCG(QTextDocument* documento) : QSyntaxHighlighter(documento) {
     variavel.setForeground(QColor(128, 0, 128));
     ponto.setForeground(QColor(255, 0, 0));
     ponto.setFontWeight(QFont::Bold);
+    comentario.setForeground(QColor(128, 128, 128));
+    comentario.setFontItalic(true);
 }
 
 // One pass over the characters, comparing code units in place: the pane may hold a line of
@@ -25,8 +27,36 @@ void RealceDCG::highlightBlock(const QString& texto) {
     const QChar* c = texto.constData();
     const int n = static_cast<int>(texto.size());
     int i = 0;
+    // Ends the "/* ... */" comment open from i on: false when it runs past the line.
+    auto fechaComentario = [&] {
+        int fim = i;
+        while (fim + 1 < n && !(c[fim].unicode() == '*' && c[fim + 1].unicode() == '/')) ++fim;
+        const bool fechou = fim + 1 < n;
+        const int ate = fechou ? fim + 2 : n;
+        setFormat(i, ate - i, comentario);
+        i = ate;
+        return fechou;
+    };
+    if (estado >= emComentario) {
+        if (!fechaComentario()) {
+            setCurrentBlockState(estado);
+            return;
+        }
+        estado -= emComentario;
+    }
     while (i < n) {
         const char16_t u = c[i].unicode();
+        if (u == '%') {
+            setFormat(i, n - i, comentario);
+            break;
+        }
+        if (u == '/' && i + 1 < n && c[i + 1].unicode() == '*') {
+            if (!fechaComentario()) {
+                setCurrentBlockState(estado + emComentario);
+                return;
+            }
+            continue;
+        }
         if (u == '[') {
             int fim = i + 1;
             while (fim < n && c[fim].unicode() != ']') ++fim;

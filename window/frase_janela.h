@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -27,7 +28,7 @@ class DialogosGravados : public Dialogos {
 public:
     explicit DialogosGravados(Dialogos& destino) : destino_(destino) {}
     void mensagem(const std::string& texto) override;
-    void falha(const std::string& texto, Posicao onde) override;
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override;
     bool pergunta(const std::string& texto) override;
     std::string pedeTexto(const std::string& titulo, const std::string& pedido,
                           const std::string& padrao) override;
@@ -45,6 +46,12 @@ public:
     void mostra(Desenho desenho);
     const Desenho& desenho() const { return desenho_; }
     void amplia(double fator);
+    // Ctrl+0: fitted to the tab again (never below escalaMinima, scrolling beyond it); Ctrl+1:
+    // at its natural size.
+    void ajustaAoTamanho();
+    void tamanhoNatural();
+    // Below this a drawing's annotations cannot be read: a large one is scrolled instead.
+    static constexpr double escalaMinima = 0.75;
     std::function<void(int32_t regra)> clicouRegra;
 
 protected:
@@ -76,9 +83,16 @@ public:
     void anterior();  // "‹ anterior"
     void proxima();   // "próxima ›"
     void exporta();   // "Exportar ..."
+    // Shows parse n (from 1), or the last one when fewer follow; Enter in SpinEdit1.
+    void vaiPara(size_t n);
 
-    // Where "Exportar ..." writes: a file chooser in the window, a script in tests.
-    std::function<std::optional<QString>()> escolheExportacao;
+    // Where "Exportar ..." writes: the name chosen and the filter it was chosen under ("PNG
+    // (*.png)"); a file chooser in the window, a script in tests.
+    struct Exportacao {
+        QString arquivo;
+        QString filtro;
+    };
+    std::function<std::optional<Exportacao>()> escolheExportacao;
     // Where a failed export is told.
     std::function<void(const QString& arquivo, const QString& motivo)> erroExportacao;
 
@@ -87,9 +101,13 @@ public:
     QLabel* Label1;        // the count: "2 análises", "nenhuma análise", "infinitas análises"
     QLabel* Label2;        // the "motivo:" lines when there is no parse
     QLabel* Label3;        // which parse is shown: "1 de 2"
-    QPushButton* Button1;  // "‹ anterior"
-    QPushButton* Button2;  // "próxima ›"
-    QPushButton* Button3;  // "Exportar ..."
+    // Over the LFG and GPSG tabs: where the reductions' reading stopped, why an f-structure is
+    // inconsistent, why the GPSG trees have no heads.
+    QLabel* Label4;
+    QSpinBox* SpinEdit1;          // the parse to jump to (Ctrl+G)
+    QPushButton* Button1;         // "‹ anterior"
+    QPushButton* Button2;         // "próxima ›"
+    QPushButton* Button3;         // "Exportar ..."
     QTabWidget* PageControl1;     // the tabs "DCG", "LFG", "GPSG"
     VistaDesenho* GraphicsView1;  // DCG
     VistaDesenho* GraphicsView2;  // LFG
@@ -98,12 +116,19 @@ public:
 protected:
     // The start categories are listed as soon as the window shows.
     void showEvent(QShowEvent* evento) override;
+    // A window shown again may face another grammar: what it showed is forgotten.
+    void hideEvent(QHideEvent* evento) override;
 
 private:
     struct Carregada;
     // Reads the pane when its text changed since the last sentence; false on a faulty grammar.
     bool carrega();
     void mostraArvore();
+    // The parses shown came from a text the pane no longer holds: none is shown, nor exported,
+    // nor walked.
+    void esquece();
+    // Label4 for the tab shown, while a parse is shown.
+    void mostraParada();
     void selecionaRegra(int32_t regra);
 
     QPlainTextEdit* memo_;

@@ -55,7 +55,7 @@ TAboutBox::TAboutBox(QWidget* pai)
     ProgramIcon->setAccessibleName(QStringLiteral("Calvisto"));
 
     ProductName = rotulo(Panel1, "ProductName", QStringLiteral("Calvisto DCG-LFG-GPSG"), 48, 16);
-    Version = rotulo(Panel1, "Version", QStringLiteral("Versão 1.0"), 48, 32);
+    Version = rotulo(Panel1, "Version", QStringLiteral("Versão " CALVISTO_VERSAO), 48, 32);
     Copyright = rotulo(Panel1, "Copyright", QStringLiteral("© 2026 Os autores do Calvisto"), 8, 64);
     Comments = rotulo(Panel1, "Comments",
                       QStringLiteral("Compara formalismos gramaticais: reescreve uma gramática "

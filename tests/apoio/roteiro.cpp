@@ -4,7 +4,7 @@ void DialogosRoteiro::mensagem(const std::string& texto) {
     chamadas.push_back({Chamada::mensagem, texto, "", "", "", {}});
 }
 
-void DialogosRoteiro::falha(const std::string& texto, Posicao onde) {
+void DialogosRoteiro::falha(const std::string& texto, Posicao onde, const std::string&) {
     chamadas.push_back({Chamada::falha, texto, "", "", "", onde});
 }
 

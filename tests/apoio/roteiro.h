@@ -26,7 +26,7 @@ public:
         : respostas(respostas.begin(), respostas.end()) {}
 
     void mensagem(const std::string& texto) override;
-    void falha(const std::string& texto, Posicao onde) override;
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override;
     bool pergunta(const std::string& texto) override;
     std::string pedeTexto(const std::string& titulo, const std::string& pedido,
                           const std::string& padrao) override;

@@ -5,6 +5,7 @@
 
 #include "grammar/categorias.h"
 #include "grammar/leitor.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ std::vector<std::string> palavras(const std::string& texto) {
 
 void DialogosBytes::mensagem(const std::string&) {}
 
-void DialogosBytes::falha(const std::string& texto, Posicao onde) {
+void DialogosBytes::falha(const std::string& texto, Posicao onde, const std::string& descricao) {
     if (texto != mensagemFalha && texto != mensagemCombina) std::abort();
+    // What the reader met is said in UTF-8, whatever bytes it met.
+    if (!ehUtf8Valido(descricao)) std::abort();
     if (onde.linha < 1 || onde.coluna < 1 || onde.deslocamento < 0 ||
         static_cast<size_t>(onde.deslocamento) > tamanhoGramatica_)
         std::abort();

@@ -1,17 +1,131 @@
 #include "percurso.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
 #include "parse/analise.h"
+#include "cli/comandos_frases.h"
 #include "parse/geracao.h"
 #include "check/verificacao.h"
 #include "platform/saida.h"
 #include "reduction/reducao.h"
 #include "reduction/reducoes.h"
 #include "views/textos.h"
+
+namespace {
+
+// True when linha is one JSON value and nothing else (RFC 8259), read without recursing so a
+// deep line is read as any other.
+bool ehJson(const std::string& linha) {
+    size_t k = 0;
+    const auto brancos = [&] {
+        while (k < linha.size() &&
+               (linha[k] == ' ' || linha[k] == '\t' || linha[k] == '\n' || linha[k] == '\r'))
+            ++k;
+    };
+    const auto texto = [&] {
+        if (k >= linha.size() || linha[k] != '"') return false;
+        for (++k; k < linha.size(); ++k) {
+            const auto c = static_cast<unsigned char>(linha[k]);
+            if (c == '"') {
+                ++k;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c != '\\') continue;
+            if (++k >= linha.size()) return false;
+            if (linha[k] == 'u') {
+                for (int h = 0; h < 4; ++h) {
+                    const char d = ++k < linha.size() ? linha[k] : 0;
+                    if (!((d >= '0' && d <= '9') || (d >= 'a' && d <= 'f') ||
+                          (d >= 'A' && d <= 'F')))
+                        return false;
+                }
+            } else if (std::strchr("\"\\/bfnrt", linha[k]) == nullptr || linha[k] == 0) {
+                return false;
+            }
+        }
+        return false;
+    };
+    const auto escalar = [&] {
+        for (const char* p : {"true", "false", "null"})
+            if (linha.compare(k, std::strlen(p), p) == 0) {
+                k += std::strlen(p);
+                return true;
+            }
+        const size_t inicio = k;
+        if (k < linha.size() && linha[k] == '-') ++k;
+        if (k >= linha.size() || linha[k] < '0' || linha[k] > '9') return false;
+        if (linha[k] == '0' && k + 1 < linha.size() && linha[k + 1] >= '0' && linha[k + 1] <= '9')
+            return false;
+        while (k < linha.size() &&
+               ((linha[k] >= '0' && linha[k] <= '9') || linha[k] == '.' || linha[k] == 'e' ||
+                linha[k] == 'E' || linha[k] == '+' || linha[k] == '-'))
+            ++k;
+        return k > inicio;
+    };
+    std::vector<char> abertos;  // '{' or '['
+    for (;;) {
+        // A value.
+        brancos();
+        if (k >= linha.size()) return false;
+        if (linha[k] == '{' || linha[k] == '[') {
+            abertos.push_back(linha[k++]);
+            brancos();
+            const char fim = abertos.back() == '{' ? '}' : ']';
+            if (k < linha.size() && linha[k] == fim) {
+                ++k;
+                abertos.pop_back();
+            } else {
+                if (abertos.back() == '{') {
+                    if (!texto()) return false;
+                    brancos();
+                    if (k >= linha.size() || linha[k++] != ':') return false;
+                }
+                continue;
+            }
+        } else if (linha[k] == '"' ? !texto() : !escalar()) {
+            return false;
+        }
+        // After a value: a comma, a close, or the end.
+        for (;;) {
+            brancos();
+            if (abertos.empty()) return k == linha.size();
+            if (k >= linha.size()) return false;
+            const char fim = abertos.back() == '{' ? '}' : ']';
+            if (linha[k] == fim) {
+                ++k;
+                abertos.pop_back();
+                continue;
+            }
+            if (linha[k++] != ',') return false;
+            if (abertos.back() == '{') {
+                brancos();
+                if (!texto()) return false;
+                brancos();
+                if (k >= linha.size() || linha[k++] != ':') return false;
+            }
+            break;
+        }
+    }
+}
+
+// Every line the JSON writers wrote parses back; a line that does not is a finding.
+void confereJson(const std::string& saida) {
+    size_t inicio = 0;
+    while (inicio < saida.size()) {
+        size_t fim = saida.find('\n', inicio);
+        if (fim == std::string::npos) fim = saida.size();
+        if (!ehJson(saida.substr(inicio, fim - inicio))) std::abort();
+        inicio = fim + 1;
+    }
+}
+
+}  // namespace
 
 void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     const auto* nulo = static_cast<const uint8_t*>(std::memchr(dados, 0, tamanho));
@@ -64,9 +178,32 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     escreveLfg(formas, vistas);
     escreveGpsg(formas, vistas);
     escreveForest(formas, vistas);
-    escreveJson(formas, "", "0", vistas);
+    for (const bool plano : {false, true}) {
+        std::ostringstream json;
+        comecaJson(json, juntaPalavras(palavras), escreveContagem(analise.contagem()));
+        for (size_t a = 0; a < vistas.size(); ++a) arvoreJson(json, vistas[a], a + 1, plano);
+        terminaJson(json, analise.motivos());
+        confereJson(json.str());
+    }
     std::vector<char> usadas(frases->regras.size(), 0);
     marcaRegrasUsadas(analise, usadas);
+    // The answers' first bytes as a suite too: its counts, marks and comments. A few dozen
+    // words keep each input fast, as above.
+    {
+        const std::string suite(reinterpret_cast<const char*>(respostas),
+                                std::min<size_t>(tamanhoRespostas, 64));
+        const std::string bateria = naPasta(pasta, "bateria");
+        Saida s(bateria);
+        s.escreve(suite);
+        s.fecha();
+        OpcoesTeste teste;
+        teste.gramatica = arquivo;
+        teste.suite = bateria;
+        std::istringstream nada;
+        std::ostringstream resultado;
+        DialogosBytes dialogosTeste(respostas, 0, tamanhoGramatica);
+        executaTeste(teste, dialogosTeste, nada, resultado, resultado);
+    }
     // The shortest sentences, as generate lists them by default; two words keep every input
     // within the fuzzer's time per run.
     Gerador gerador(*frases, 100);

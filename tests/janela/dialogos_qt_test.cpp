@@ -181,7 +181,7 @@ void TesteDialogosQt::mensagem() {
     QCOMPARE(visto, QStringLiteral("Gramática mal especificada"));
     {
         Roteiro r({teclaNoModal(Qt::Key_Return, &visto)});
-        dialogos.falha("Gram\xE1tica mal especificada.", Posicao{});
+        dialogos.falha("Gram\xE1tica mal especificada.", Posicao{}, "");
         QVERIFY(r.cumprido());
     }
     QCOMPARE(visto, QStringLiteral("Gramática mal especificada."));

@@ -66,16 +66,34 @@ void TesteEditor::digitarMarcaEConsertarDesmarca() {
     QCOMPARE(f.Memo1->dicaEm(9), QStringLiteral("b/0 não tem regra"));
     QCOMPARE(f.Memo1->dicaEm(10), QString());
 
-    // The tooltip the user sees over the daughter.
-    const QRect ondeB = f.Memo1->cursorRect([&] {
+    // The tooltip the user sees anywhere over the one-character daughter, and nowhere past it.
+    auto borda = [&](int posicao) {
         QTextCursor c(f.Memo1->document());
-        c.setPosition(9);
-        return c;
-    }());
-    const QPoint ponto = ondeB.center() + QPoint(2, 0);
-    QHelpEvent ajuda(QEvent::ToolTip, ponto, f.Memo1->viewport()->mapToGlobal(ponto));
-    QApplication::sendEvent(f.Memo1->viewport(), &ajuda);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("b/0 não tem regra"));
+        c.setPosition(posicao);
+        return f.Memo1->cursorRect(c);
+    };
+    const QRect antes = borda(9);
+    const int largura = borda(10).left() - antes.left();
+    QVERIFY(largura > 3);
+    const struct {
+        int x;
+        QString dica;
+    } pontos[] = {
+        {antes.left() + 1, QStringLiteral("b/0 não tem regra")},
+        {antes.left() + largura - 1, QStringLiteral("b/0 não tem regra")},
+        {antes.left() + largura + 1, QString()},
+    };
+    for (const auto& p : pontos) {
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint ponto(p.x, antes.center().y());
+        QHelpEvent ajuda(QEvent::ToolTip, ponto, f.Memo1->viewport()->mapToGlobal(ponto));
+        QApplication::sendEvent(f.Memo1->viewport(), &ajuda);
+        if (p.dica.isEmpty())
+            QVERIFY(!QToolTip::isVisible());
+        else
+            QTRY_COMPARE(QToolTip::text(), p.dica);
+    }
 
     QTest::keyClick(f.Memo1, Qt::Key_Return);
     QTest::keyClicks(f.Memo1, QStringLiteral("b --> [y]."));
@@ -90,13 +108,36 @@ void TesteEditor::marcasNaPosicao_data() {
     QTest::addColumn<QList<Marca>>("esperado");
     QTest::newRow("acentos antes da marca")
         << QStringLiteral("s --> avião, b.\navião --> [é].")
-        << QList<Marca>{{13, 14, QStringLiteral("b/0 não tem regra")}};
+        << QList<Marca>{
+               {9, 11,
+                QStringLiteral("a redução em LFG e GPSG não aceita este ponto da gramática "
+                               "(\"ã\" não é aceito: nomes só têm letras sem acento, "
+                               "algarismos e \"_\")")},
+               {13, 14, QStringLiteral("b/0 não tem regra")}};
     QTest::newRow("fora do plano básico antes da marca")
         << QStringLiteral("/* \U0001F600 */ s --> a, b.\na --> [x].")
-        << QList<Marca>{{18, 19, QStringLiteral("b/0 não tem regra")}};
+        << QList<Marca>{
+               {0, 1,
+                QStringLiteral("a redução em LFG e GPSG não aceita este ponto da gramática "
+                               "(comentário: \"/*\" não é aceito numa regra)")},
+               {18, 19, QStringLiteral("b/0 não tem regra")}};
     QTest::newRow("falha de leitura no fim do texto")
         << QStringLiteral("s --> a")
-        << QList<Marca>{{6, 7, QStringLiteral("Gramática mal especificada.")}};
+        << QList<Marca>{
+               {6, 7, QStringLiteral("Gramática mal especificada. (falta \".\" no fim da regra)")}};
+    // The reader reports this fault twice: it is marked once.
+    QTest::newRow("falha de leitura uma vez, com o motivo")
+        << QStringLiteral("s -> a, b.\ns --> [x].")
+        << QList<Marca>{
+               {3, 4,
+                QStringLiteral("Gramática mal especificada. (seta incompleta: esperado \"-->\")")}};
+    // The letter the reader stops at is not Windows-1252's: it is named as written.
+    QTest::newRow("letra fora do Windows-1252")
+        << QStringLiteral("s --> [λ].")
+        << QList<Marca>{
+               {7, 8,
+                QStringLiteral("Gramática mal especificada. (falta \"]\" depois da palavra, "
+                               "encontrado \"λ\")")}};
     QTest::newRow("na terceira linha")
         << QStringLiteral("s --> a.\na --> [x].\nb --> a.")
         << QList<Marca>{{20, 21, QStringLiteral("b/0 não é alcançável a partir de s/0")}};

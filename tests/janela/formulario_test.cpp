@@ -164,7 +164,7 @@ private slots:
     void abrirArquivoInexistente();
     void salvarFalho_data();
     void salvarFalho();
-    void salvarComoFalhoMudaArquivo();
+    void salvarComoFalhoGuardaArquivo();
     void salvarGuardaArquivoAnteriorNumaFalhaDeEscrita();
     void reducaoSemArquivo();
     void reducaoComLeituraFalha();
@@ -517,8 +517,8 @@ void TesteFormulario::estruturasSoPeloNomeExato() {
     QCOMPARE(itens(*a.f), estruturas ? QStringLiteral("000000") : QStringLiteral("111110"));
 }
 
-// "&Abrir ..." of a file that does not exist: the error box, and the command stops after
-// setting arquivo.
+// "&Abrir ..." of a file that does not exist: the error box, and the grammar keeps its file
+// and the working folder its place.
 void TesteFormulario::abrirArquivoInexistente() {
     Ambiente a;
     a.preparaSaidas();
@@ -534,7 +534,8 @@ void TesteFormulario::abrirArquivoInexistente() {
     QCOMPARE(a.janela.erros[0].motivo, QStringLiteral("No such file or directory"));
     QCOMPARE(f.Label2->text(), QString());
     QCOMPARE(f.Memo2->toPlainText(), QString());
-    QCOMPARE(f.arquivo, perdido);
+    QCOMPARE(f.arquivo, a.caminho("menino.pl"));
+    QCOMPARE(QDir::currentPath(), QDir(a.pasta.path()).canonicalPath());
     QCOMPARE(f.Memo1->toPlainText(), texto(menino));
     QCOMPARE(f.nomearq, QStringLiteral("menino.pl"));
     QCOMPARE(f.Label1->text(), QStringLiteral("DCG"));
@@ -574,15 +575,23 @@ void TesteFormulario::salvarFalho() {
     QCOMPARE(QDir(a.pasta.path()).entryList(QDir::Files | QDir::System).size(), 3);
 }
 
-void TesteFormulario::salvarComoFalhoMudaArquivo() {
-    Ambiente a;
-    TFormulario& f = *a.f;
-    const QString destino = a.caminho("nao/existe.pl");
-    a.janela.salvamentos.push_back(destino);
-    f.Salvar1Click();
-    QCOMPARE(a.janela.erros.size(), size_t(1));
-    QCOMPARE(f.arquivo, destino);
-    QCOMPARE(itens(f), QStringLiteral("110000"));
+// A failed "Salvar c&omo ..." keeps the grammar's name and the working folder: the next
+// "&Salvar" writes the grammar's own file.
+void TesteFormulario::salvarComoFalhoGuardaArquivo() {
+    for (const char* destino : {"nao/existe.pl", "sub/pasta.pl"}) {
+        Ambiente a;
+        QVERIFY(QDir(a.pasta.path()).mkpath(QStringLiteral("sub/pasta.pl")));
+        TFormulario& f = *a.f;
+        a.abreArquivo(QStringLiteral("menino.pl"));
+        f.Memo1->appendPlainText(QStringLiteral("n --> [gato]."));
+        a.janela.salvamentos.push_back(a.caminho(destino));
+        f.Salvar1Click();
+        QCOMPARE(a.janela.erros.size(), size_t(1));
+        QCOMPARE(f.arquivo, a.caminho("menino.pl"));
+        QCOMPARE(QDir::currentPath(), QDir(a.pasta.path()).canonicalPath());
+        f.N1Click();
+        QVERIFY(le(a.caminho("menino.pl")).endsWith("n --> [gato]."));
+    }
 }
 
 // A write that fails half-way (the file size limit stands in for a full disk) leaves the
@@ -619,12 +628,12 @@ void TesteFormulario::reducaoSemArquivo() {
     const QByteArray estruturas = le(a.caminho("Estruturas"));
     const int32_t regras = f.gramatica.nregras;
     QVERIFY(regras > 1);
-    f.arquivo = QStringLiteral("novo");
+    f.arquivo = a.caminho("sumiu.pl");
     poeHabilitacao(f, false);
     f.reducao.clear();
     f.BitBtn1Click();
     QCOMPARE(a.janela.erros.size(), size_t(1));
-    QCOMPARE(a.janela.erros[0].arquivo, QStringLiteral("novo"));
+    QCOMPARE(a.janela.erros[0].arquivo, a.caminho("sumiu.pl"));
     QCOMPARE(f.reducao, QStringLiteral("LFG"));
     QCOMPARE(itens(f), QStringLiteral("000011"));
     QCOMPARE(f.gramatica.nregras, regras);
@@ -732,19 +741,33 @@ void TesteFormulario::lfgDepoisGpsg() {
     QCOMPARE(f.Memo2->toPlainText(), texto(le(a.caminho("GPSG"))));
 }
 
+// A grammar never saved has no file to reduce: each reduction asks its name first, and
+// cancelled reads and writes nothing, whatever file is named "novo" in the folder.
 void TesteFormulario::salvarComoCanceladoDepoisDeNovo() {
     Ambiente a;
     TFormulario& f = *a.f;
     f.Novo1Click();
     f.Salvar1Click();
     QCOMPARE(itens(f), QStringLiteral("111110"));
-    f.BitBtn1Click();
-    QCOMPARE(a.janela.erros.size(), size_t(1));
-    QCOMPARE(a.janela.erros[0].arquivo, QStringLiteral("novo"));
     grava(a.caminho("novo"), outra);
+    const int32_t vazia = f.gramatica.nregras;
+    for (const auto reduz : {&TFormulario::BitBtn1Click, &TFormulario::BitBtn4Click}) {
+        const int pedidos = a.janela.salvaChamadas;
+        (f.*reduz)();
+        QCOMPARE(a.janela.salvaChamadas, pedidos + 1);
+        QVERIFY(a.janela.erros.empty());
+        QCOMPARE(f.gramatica.nregras, vazia);
+        QCOMPARE(QDir(a.pasta.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("menino.pl"), QStringLiteral("novo"),
+                              QStringLiteral("outra.pl")}));
+    }
+    // Named, the grammar written is the one reduced.
+    f.Memo1->setPlainText(QStringLiteral("s --> a.\na --> [y].\n"));
+    a.janela.salvamentos.push_back(a.caminho("nomeada.pl"));
     f.BitBtn1Click();
-    QCOMPARE(a.janela.erros.size(), size_t(1));
-    QCOMPARE(f.gramatica.regras[1][1], std::string("a"));
+    QCOMPARE(f.arquivo, a.caminho("nomeada.pl"));
+    QCOMPARE(f.gramatica.regras[1][1], std::string("s"));
+    QVERIFY(a.janela.erros.empty());
 }
 
 void TesteFormulario::salvarDepoisDeAbrirFalho() {
@@ -754,11 +777,11 @@ void TesteFormulario::salvarDepoisDeAbrirFalho() {
     f.Abrir1Click();
     a.janela.aberturas.push_back(a.caminho("nova.pl"));
     f.Abrir1Click();
-    QCOMPARE(f.arquivo, a.caminho("nova.pl"));
+    QCOMPARE(f.arquivo, a.caminho("menino.pl"));
+    f.Memo1->appendPlainText(QStringLiteral("n --> [gato]."));
     f.N1Click();
-    QByteArray esperado = menino;
-    esperado.replace("\n", "\r\n");
-    QCOMPARE(le(a.caminho("nova.pl")), esperado);
+    QVERIFY(!QFileInfo::exists(a.caminho("nova.pl")));
+    QVERIFY(le(a.caminho("menino.pl")).endsWith("n --> [gato]."));
 }
 
 void TesteFormulario::falhaDaGramaticaGravaSaidaSemEstruturas() {
@@ -791,6 +814,7 @@ void TesteFormulario::reducaoNaoAtualizaPainel() {
 void TesteFormulario::opcoesAntesDeQualquerLeitura() {
     Ambiente a;
     TFormulario& f = *a.f;
+    f.arquivo = a.caminho("sumiu.pl");
     f.BitBtn1Click();
     QCOMPARE(a.janela.erros.size(), size_t(1));
     QVERIFY(f.Opes1->isEnabled());
@@ -1045,6 +1069,20 @@ void TesteFormulario::realceDCG() {
     QCOMPARE(cor(1, 6), ponto);
     QCOMPARE(cor(2, 0), cabeca);    // the next rule's head
     QCOMPARE(cor(2, 13), palavra);  // [menino]
+
+    // Comments, which no rule reads, and the rule after them.
+    f.Memo1->setPlainText(
+        QStringLiteral("% nota. s --> a\ns --> /* um\n. b */ a. % fim\na --> [x]."));
+    QTest::qWait(0);
+    const QColor comentario(128, 128, 128);
+    QCOMPARE(cor(0, 0), comentario);
+    QCOMPARE(cor(0, 8), comentario);  // s, inside the comment
+    QCOMPARE(cor(1, 0), cabeca);
+    QCOMPARE(cor(1, 6), comentario);  // /*
+    QCOMPARE(cor(2, 0), comentario);  // the "." inside it
+    QCOMPARE(cor(2, 8), ponto);
+    QCOMPARE(cor(2, 10), comentario);  // % fim
+    QCOMPARE(cor(3, 0), cabeca);
 }
 
 void TesteFormulario::arquivoPesado_data() {

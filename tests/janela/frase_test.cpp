@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "apoio/roteiro.h"
@@ -72,6 +73,16 @@ private slots:
     void nomesDasOpcoes();
     void infinitas();
     void exportaEAmplia();
+    void exportaPeloFiltro();
+    void prefixoDoHistorico();
+    void esqueceOQueNaoEMaisOPainel();
+    void espacoNaUltimaAnalise();
+    void motivoPelaLinha();
+    void reducaoQueParou();
+    void teclasETitulo();
+    void ajusteLegivel();
+    void exemploReduzEAnalisa();
+    void vaiParaAAnalise();
 };
 
 void TesteFrase::habilitacao() {
@@ -112,6 +123,12 @@ void TesteFrase::percorreAsAnalises() {
                         QStringLiteral("f-estrutura inconsistente: (↑ esq2 esq8 esq4 esq5 PRED) = "
                                        "'a' e 'luneta'")) == 1);
 
+    // The clash is explained where it is drawn.
+    t.PageControl1->setCurrentIndex(1);
+    QVERIFY(t.Label4->text().contains(QStringLiteral("↑ = ↓")));
+    t.PageControl1->setCurrentIndex(0);
+    QVERIFY(t.Label4->isHidden());
+
     QTest::mouseClick(t.Button2, Qt::LeftButton);
     QCOMPARE(t.Label3->text(), QStringLiteral("2 de 2"));
     QVERIFY(t.Button1->isEnabled());
@@ -143,11 +160,22 @@ void TesteFrase::semAnaliseEFalhas() {
     QVERIFY(!t.Button3->isEnabled());
     QVERIFY(t.GraphicsView1->desenho().textos.empty());
 
-    // A fault in the pane: the reading's message, with its place, in the window itself.
-    a.f->Memo1->setPlainText(QStringLiteral("s --> a b.\n"));
-    digita(t, QStringLiteral("x"));
-    QCOMPARE(t.Label1->text(), QStringLiteral("gramática com falhas"));
-    QVERIFY(t.Label2->text().startsWith(QStringLiteral("1:")));
+    // A fault in the pane: the reading's message, with its place and what the reader met
+    // there, once, in the window itself.
+    const struct {
+        QString gramatica, falha;
+    } casos[] = {
+        {QStringLiteral("s --> a b.\n"),
+         QStringLiteral("1:9: Gramática mal especificada. (falta \",\" entre os filhos)")},
+        {QStringLiteral("s -> a, b.\n"),
+         QStringLiteral("1:4: Gramática mal especificada. (seta incompleta: esperado \"-->\")")},
+    };
+    for (const auto& c : casos) {
+        a.f->Memo1->setPlainText(c.gramatica);
+        digita(t, QStringLiteral("x"));
+        QCOMPARE(t.Label1->text(), QStringLiteral("gramática com falhas"));
+        QCOMPARE(t.Label2->text(), c.falha);
+    }
     QVERIFY(a.dialogos.chamadas.empty());
 }
 
@@ -191,9 +219,14 @@ void TesteFrase::respostasDaUltimaGpsg() {
     // Heads: sv, n, H1, n, sn, p, sv, v; classes: n noun, v verb, p preposition.
     for (const char* r : {"s", "sv", "n", "H1", "n", "sn", "p", "sv", "v", "s", "n", "v", "", "p"})
         a.dialogos.respostas.push_back(r);
-    a.f->BitBtn4Click();
     TFrase& t = a.abre();
     digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    // Before any "Reduzir em GPSG" the tab says where the heads come from.
+    t.PageControl1->setCurrentIndex(2);
+    QVERIFY(t.Label4->text().startsWith(QStringLiteral("Sem núcleos")));
+    a.f->BitBtn4Click();
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    QVERIFY(t.Label4->isHidden());
     const Desenho& gpsg = t.GraphicsView3->desenho();
     // s's sv, sn's n twice, sv's v, sn's sn, sp's p, the lower sn's n: seven heads.
     QCOMPARE(contaTextos(gpsg, QStringLiteral("H")), 7);
@@ -234,7 +267,10 @@ void TesteFrase::exportaEAmplia() {
     digita(t, QStringLiteral("joao viu peixe"));
     t.PageControl1->setCurrentIndex(1);
     for (const QString nome : {QStringLiteral("lfg.svg"), QStringLiteral("lfg.png")}) {
-        t.escolheExportacao = [&] { return std::optional<QString>(a.caminho(nome)); };
+        t.escolheExportacao = [&] {
+            return std::optional<TFrase::Exportacao>(
+                {a.caminho(nome), QStringLiteral("SVG (*.svg)")});
+        };
         QTest::mouseClick(t.Button3, Qt::LeftButton);
         QVERIFY(QFile::exists(a.caminho(nome)));
     }
@@ -245,7 +281,9 @@ void TesteFrase::exportaEAmplia() {
     QVERIFY(svg.readAll().contains("f-estrutura"));
     // A failed export says so and leaves nothing.
     QString erro;
-    t.escolheExportacao = [&] { return std::optional<QString>(a.caminho("falta/x.svg")); };
+    t.escolheExportacao = [&] {
+        return std::optional<TFrase::Exportacao>({a.caminho("falta/x.svg"), QString()});
+    };
     t.erroExportacao = [&](const QString& arquivo, const QString&) { erro = arquivo; };
     QTest::mouseClick(t.Button3, Qt::LeftButton);
     QCOMPARE(erro, a.caminho("falta/x.svg"));
@@ -258,6 +296,249 @@ void TesteFrase::exportaEAmplia() {
     QTest::keyClick(&t, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(&t, Qt::Key_Minus, Qt::ControlModifier);
     QVERIFY(t.GraphicsView2->transform().m11() < antes);
+}
+
+// A name without a suffix takes the chosen filter's, and its format; a suffix typed wins.
+void TesteFrase::exportaPeloFiltro() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("joao viu peixe"));
+    const struct {
+        QString nome, filtro, gravado;
+        QByteArray inicio;
+    } casos[] = {
+        {QStringLiteral("arvore"), QStringLiteral("PNG (*.png)"), QStringLiteral("arvore.png"),
+         "\x89PNG"},
+        {QStringLiteral("outra"), QStringLiteral("SVG (*.svg)"), QStringLiteral("outra.svg"),
+         "<?xml"},
+        {QStringLiteral("dada.SVG"), QStringLiteral("PNG (*.png)"), QStringLiteral("dada.SVG"),
+         "<?xml"},
+    };
+    for (const auto& c : casos) {
+        t.escolheExportacao = [&] {
+            return std::optional<TFrase::Exportacao>({a.caminho(c.nome), c.filtro});
+        };
+        QTest::mouseClick(t.Button3, Qt::LeftButton);
+        QVERIFY2(le(a.caminho(c.gravado)).startsWith(c.inicio), qPrintable(c.gravado));
+    }
+    QVERIFY(!QFile::exists(a.caminho("arvore")));
+}
+
+// A sentence cut short of one tried before is parsed as typed, not completed from the history.
+void TesteFrase::prefixoDoHistorico() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    t.ComboBox1->lineEdit()->setFocus();
+    QTRY_VERIFY(t.ComboBox1->lineEdit()->hasFocus());
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("2 análises"));
+    digita(t, QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.ComboBox1->currentText(), QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
+}
+
+// Once the pane holds another text, or the window was hidden, no parse is shown, walked or
+// exported, and a click where a node was selects nothing.
+void TesteFrase::esqueceOQueNaoEMaisOPainel() {
+    const struct {
+        const char* nome;
+        std::function<void(Ambiente&)> muda;
+    } casos[] = {
+        {"abrir outra",
+         [](Ambiente& a) {
+             grava(a.caminho("outra.pl"), "s --> [x].\n");
+             a.abreArquivo(QStringLiteral("outra.pl"));
+         }},
+        {"editar", [](Ambiente& a) { a.f->Memo1->appendPlainText(QStringLiteral("p --> [de].")); }},
+        {"esconder e mostrar",
+         [](Ambiente& a) {
+             a.f->Frase1->hide();
+             a.f->Frase1->show();
+         }},
+    };
+    for (const auto& c : casos) {
+        Ambiente a;
+        TFrase& t = a.abre();
+        digita(t, QStringLiteral("joao viu peixe com a luneta"));
+        VistaDesenho* v = t.GraphicsView1;
+        QPoint ondeSv;
+        for (const Desenho::Texto& x : v->desenho().textos)
+            if (x.texto == QStringLiteral("sv(sing)")) {
+                v->centerOn(x.caixa.center());
+                ondeSv = v->mapFromScene(x.caixa.center());
+            }
+        QVERIFY(t.Button2->isEnabled());
+        c.muda(a);
+        for (VistaDesenho* g : {t.GraphicsView1, t.GraphicsView2, t.GraphicsView3})
+            QVERIFY2(g->desenho().textos.empty(), c.nome);
+        QVERIFY2(t.Label1->text().isEmpty() && t.Label3->text().isEmpty(), c.nome);
+        QVERIFY2(!t.Button1->isEnabled() && !t.Button2->isEnabled() && !t.Button3->isEnabled(),
+                 c.nome);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, ondeSv);
+        QVERIFY2(!a.f->Memo1->textCursor().hasSelection(), c.nome);
+    }
+}
+
+// Space walks the parses from "próxima ›"; at the last one it goes on from "‹ anterior", never
+// from "Exportar ...".
+void TesteFrase::espacoNaUltimaAnalise() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    int exportacoes = 0;
+    t.escolheExportacao = [&] {
+        ++exportacoes;
+        return std::optional<TFrase::Exportacao>();
+    };
+    t.Button2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.Label3->text(), QStringLiteral("2 de 2"));
+    QCOMPARE(QApplication::focusWidget(), t.Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.Label3->text(), QStringLiteral("1 de 2"));
+    QCOMPARE(QApplication::focusWidget(), t.Button2);
+    QCOMPARE(exportacoes, 0);
+}
+
+// The pane has no file name: a reason names the rule's line.
+void TesteFrase::motivoPelaLinha() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    a.f->Memo1->appendPlainText(QStringLiteral("v(plur) --> [viram]."));
+    digita(t, QStringLiteral("joao viram peixe"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("nenhuma análise"));
+    QVERIFY2(
+        t.Label2->text().startsWith(QStringLiteral("motivo: linha 1: em s --> sn(N), sv(N): ")),
+        qPrintable(t.Label2->text()));
+}
+
+// A grammar the reductions' reading stops on: the LFG and GPSG tabs say where, the DCG tab and a
+// grammar read whole say nothing.
+void TesteFrase::reducaoQueParou() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    auto* aviso = t.findChild<QLabel*>(QStringLiteral("Label4"));
+    QVERIFY(aviso);
+    digita(t, QStringLiteral("joao viu peixe"));
+    t.PageControl1->setCurrentIndex(1);
+    QVERIFY(aviso->isHidden());
+    a.f->Memo1->appendPlainText(QStringLiteral("n(sing) --> [binóculo]."));
+    digita(t, QStringLiteral("joao viu peixe"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
+    for (int aba : {1, 2}) {
+        t.PageControl1->setCurrentIndex(aba);
+        QVERIFY(!aviso->isHidden());
+        QVERIFY2(aviso->text().startsWith(
+                     QStringLiteral("A redução em LFG e GPSG não aceita a linha 15 (")),
+                 qPrintable(aviso->text()));
+    }
+    t.PageControl1->setCurrentIndex(0);
+    QVERIFY(aviso->isHidden());
+}
+
+// The parses walked from the keyboard wherever the focus is, Esc closes; the title names the
+// grammar.
+void TesteFrase::teclasETitulo() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    QCOMPARE(t.windowTitle(), QStringLiteral("Testar frase - luneta.pl"));
+    // It opens whole on the screen, however small (the offscreen one has no room beside the
+    // main window).
+    QVERIFY(t.screen()->availableGeometry().contains(t.geometry()));
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    digita(t, QStringLiteral("joao viu peixe com a luneta"));
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+        QString mostrada;
+    } casos[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, QStringLiteral("2 de 2")},
+        {Qt::Key_PageDown, Qt::NoModifier, QStringLiteral("2 de 2")},
+        {Qt::Key_PageUp, Qt::NoModifier, QStringLiteral("1 de 2")},
+        {Qt::Key_Right, Qt::AltModifier, QStringLiteral("2 de 2")},
+        {Qt::Key_Left, Qt::AltModifier, QStringLiteral("1 de 2")},
+    };
+    for (const auto& c : casos) {
+        QTest::keyClick(QApplication::focusWidget(), c.tecla, c.mod);
+        QCOMPARE(t.Label3->text(), c.mostrada);
+    }
+    // Each drawing reads as its text form.
+    QCOMPARE(t.ComboBox1->accessibleName(), QStringLiteral("frase"));
+    for (VistaDesenho* v : {t.GraphicsView1, t.GraphicsView2, t.GraphicsView3}) {
+        QVERIFY(!v->accessibleName().isEmpty());
+        QVERIFY(v->accessibleDescription().startsWith(QStringLiteral("análise 1")));
+    }
+    QVERIFY(t.GraphicsView2->accessibleDescription().contains(QStringLiteral("↑ = ↓")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!t.isVisible());
+}
+
+// A long sentence is fitted no smaller than readable, and scrolls; Ctrl+1 is its natural size,
+// Ctrl+0 fits again.
+void TesteFrase::ajusteLegivel() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    QString frase = QStringLiteral("joao viu peixe");
+    for (int i = 0; i < 12; ++i) frase += QStringLiteral(" com a luneta");
+    digita(t, frase);
+    VistaDesenho* v = t.GraphicsView1;
+    QCOMPARE(v->transform().m11(), VistaDesenho::escalaMinima);
+    QVERIFY(v->horizontalScrollBar()->maximum() > 0);
+    QTest::keyClick(&t, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(v->transform().m11(), 1.0);
+    QTest::keyClick(&t, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(v->transform().m11(), VistaDesenho::escalaMinima);
+}
+
+// The shipped example a newcomer starts from is read whole by the reductions and parses its
+// ambiguous sentence both ways.
+void TesteFrase::exemploReduzEAnalisa() {
+    QFile exemplo(QStringLiteral(CALVISTO_FONTE "/examples/telescopio.pl"));
+    QVERIFY(exemplo.open(QIODevice::ReadOnly));
+    JanelaNaPasta a({{QStringLiteral("telescopio.pl"), exemplo.readAll()}});
+    a.abreArquivo(QStringLiteral("telescopio.pl"));
+    a.f->BitBtn1Click();
+    QVERIFY(a.janela.erros.empty());
+    QVERIFY(le(a.caminho("LFG")).contains("telescopio"));
+    a.f->TestarFrase1->trigger();
+    TFrase& t = *a.f->Frase1;
+    digita(t, QStringLiteral("o menino viu a menina com o telescopio"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("2 análises"));
+    t.PageControl1->setCurrentIndex(1);
+    QVERIFY2(!t.Label4->text().contains(QStringLiteral("não aceita")),
+             qPrintable(t.Label4->text()));
+}
+
+// A parse is reached by its number (Ctrl+G, the number, Enter); past the last, the last.
+void TesteFrase::vaiParaAAnalise() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    t.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    digita(t, QStringLiteral("joao viu peixe com a luneta com a luneta com a luneta"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("14 análises"));
+    const struct {
+        QString numero, mostrada;
+    } casos[] = {
+        {QStringLiteral("9"), QStringLiteral("9 de 14")},
+        {QStringLiteral("2"), QStringLiteral("2 de 14")},
+        {QStringLiteral("99"), QStringLiteral("14 de 14")},
+    };
+    for (const auto& c : casos) {
+        QTest::keyClick(&t, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), t.SpinEdit1);
+        QTest::keyClicks(QApplication::focusWidget(), c.numero);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(t.Label3->text(), c.mostrada);
+    }
+    QVERIFY(!t.Button2->isEnabled());
 }
 
 QTEST_MAIN(TesteFrase)

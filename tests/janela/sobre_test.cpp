@@ -38,7 +38,7 @@ void TesteSobre::layout() {
     };
     const Rotulo rotulos[] = {
         {caixa.ProductName, {48, 16}, QStringLiteral("Calvisto DCG-LFG-GPSG")},
-        {caixa.Version, {48, 32}, QStringLiteral("Versão 1.0")},
+        {caixa.Version, {48, 32}, QStringLiteral("Versão " CALVISTO_VERSAO)},
         {caixa.Copyright, {8, 64}, QStringLiteral("© 2026 Os autores do Calvisto")},
         {caixa.Comments,
          {8, 88},

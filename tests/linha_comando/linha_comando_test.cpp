@@ -186,7 +186,7 @@ TEST(linhaComando, ajudaEVersao) {
 
     r = roda({"--version"});
     EXPECT_EQ(r.status, status::ok);
-    EXPECT_EQ(r.saida, "Calvisto DCG-LFG-GPSG 1.0\n");
+    EXPECT_EQ(r.saida, "Calvisto DCG-LFG-GPSG " CALVISTO_VERSAO "\n");
 }
 
 // An output that is the grammar or the answers file itself, however it is spelled, or two outputs
@@ -524,7 +524,7 @@ TEST(linhaComando, check) {
         {"falha de leitura",
          {"check", pasta / "ruim"},
          status::falhas,
-         pasta / "ruim" + ":2:1: erro: Gramática mal especificada.\n",
+         pasta / "ruim" + ":2:1: erro: Gramática mal especificada. (falta \".\" no fim da regra)\n",
          ""},
         {"inicial desconhecida",
          {"check", pasta / "g", "--start", "x"},

@@ -100,8 +100,9 @@ TEST(programa, fluxosPadrao) {
          "calvisto: entrada padrão: Is a directory\n", "-"},
         {"saídas além do limite de tamanho", "(ulimit -f 1; $P lfg grande.pl)", 3,
          "calvisto: Estruturas: File too large\n", "-"},
+        // A grammar from a pipe is read as it comes, as a file is: the limit meets the output.
         {"gramática de um cano além do limite", "cat grande.pl | (ulimit -f 1; $P lfg /dev/stdin)",
-         3, "calvisto: /dev/stdin: File too large\n", "-"},
+         3, "calvisto: Estruturas: File too large\n", "-"},
         {"gramática de um dispositivo sem fim", "timeout 20 $P lfg /dev/zero", 1,
          "/dev/zero:1:1: Gramática mal especificada.\n", "-"},
         {"respostas sem fim", "$P gpsg g.pl --answers /dev/zero --transcript t", 3,

@@ -75,4 +75,15 @@ TEST(cp1252, deUtf8) {
     }
 }
 
+// Texts written in the source as UTF-8 become, when compiled, the bytes the run-time conversion
+// gives: one, two and three byte sequences, the 0x80-0x9F range and the plain ASCII around them.
+TEST(cp1252, literaisConvertidosAoCompilar) {
+    constexpr auto texto = cp1252("Gramática: € ‰ Œ “aspas” — Ÿ ÿ ?");
+    static_assert(std::string_view(texto) ==
+                  "Gram\xE1tica: \x80 \x89 \x8C \x93"
+                  "aspas\x94 \x97 \x9F \xFF ?");
+    EXPECT_EQ(texto.str(), deUtf8("Gramática: € ‰ Œ “aspas” — Ÿ ÿ ?"));
+    static_assert(std::string_view(cp1252("")).empty());
+}
+
 }  // namespace
