@@ -2,7 +2,8 @@
 // the pane, and the passes the event loop runs after it), typing a character at its end, and
 // showing a fault at its end. And "Bateria": a suite run from the moment it is asked for until
 // its results are shown, with the longest the event loop went without turning meanwhile
-// (parada_max_ms), on the grammar of 500 rules and on the one of 10,000 + 100,000 rules.
+// (parada_max_ms), on the grammar of 500 rules and on the one of 10,000 + 100,000 rules; and a
+// keystroke in the grammar pane with "Bateria" open and closed.
 // The window runs on the offscreen platform, so no display is needed:
 //   QT_QPA_PLATFORM=offscreen build/bench/calvisto_bench_janela
 #include <benchmark/benchmark.h>
@@ -160,7 +161,54 @@ void bateriaNaJanela(benchmark::State& estado, const std::string& gramatica) {
     contaPico(estado);
 }
 
+// A keystroke in the grammar pane on the grammar of 500 rules, with "Bateria" open on the suite
+// of 1,000 items (1) or closed (0): the key, the pane's repaint and whatever the window does at
+// once. The runs it starts come after the pause and on the pool; each iteration lets the one its
+// key started go by, untimed, so every key meets the same state.
+void teclaComBateria(benchmark::State& estado) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("g500.pl"));
+    QFile arquivo(caminho);
+    const std::string g = dadosBateria::gramatica500();
+    if (!arquivo.open(QIODevice::WriteOnly) ||
+        arquivo.write(g.data(), static_cast<qint64>(g.size())) != static_cast<qint64>(g.size())) {
+        estado.SkipWithError("no grammar file");
+        return;
+    }
+    arquivo.close();
+    DialogosMudos d;
+    const std::optional<GramaticaFrases> g500 = carregaGramaticaDeBytes(g, "g.pl", d);
+    JanelaMuda janela;
+    TFormulario f(d, janela);
+    f.show();
+    f.abreArquivo(caminho);
+    if (estado.range(0) == 1) {
+        f.MostrarBateria1Click();
+        f.Bateria1->Memo1->setPlainText(
+            QString::fromStdString(dadosBateria::bateria1000(Analisador(*g500))));
+        QTest::qWaitFor([&] { return !f.Bateria1->trabalhando(); }, 60000);
+    }
+    QTest::qWait(EditorGramatica::esperaMs * 2);
+    espera();
+    f.Memo1->moveCursor(QTextCursor::Start);
+    f.Memo1->moveCursor(QTextCursor::EndOfLine);
+    f.Memo1->setFocus();
+    for (auto _ : estado) {
+        QTest::keyClick(f.Memo1, Qt::Key_Space);
+        f.Memo1->viewport()->repaint();
+        espera();
+        estado.PauseTiming();
+        QTest::keyClick(f.Memo1, Qt::Key_Backspace);
+        QTest::qWaitFor([&] { return !f.Bateria1->trabalhando(); }, 60000);
+        QTest::qWait(EditorGramatica::esperaMs + 50);
+        espera();
+        estado.ResumeTiming();
+    }
+}
+
 }  // namespace
+
+BENCHMARK(teclaComBateria)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 BENCHMARK_CAPTURE(bateriaNaJanela, regras500, dadosBateria::gramatica500())
     ->Unit(benchmark::kMillisecond)

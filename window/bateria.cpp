@@ -117,7 +117,10 @@ TBateria::TBateria(QWidget* pai)
     Label2->setWordWrap(true);
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setWordWrap(true);
+    // Said again at every keystroke: a line of its own whose size never changes, so that saying
+    // it lays nothing out again. A long fault shows whole in its tooltip.
+    Label3->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Label3->setMinimumHeight(Label3->sizeHint().height());
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setWordWrap(true);
@@ -261,14 +264,20 @@ void TBateria::gramaticaMudou() {
     // The run going now answers an older text: it stops at its next item.
     pedida_->fetch_add(1);
     geradasPedidas_->fetch_add(1);
-    Label3->setText(QStringLiteral("trabalhando ..."));
+    diz(QStringLiteral("trabalhando ..."));
     espera->start();
+}
+
+void TBateria::diz(const QString& texto) {
+    if (Label3->text() == texto) return;
+    Label3->setText(texto);
+    Label3->setToolTip(texto);
 }
 
 void TBateria::rodaAgora() {
     espera->stop();
     const uint64_t numero = pedida_->fetch_add(1) + 1;
-    Label3->setText(QStringLiteral("trabalhando ..."));
+    diz(QStringLiteral("trabalhando ..."));
     const std::string gramatica = textoGramatica ? textoGramatica().toStdString() : std::string();
     const std::string bateria = textoDoPainel(Memo1).toStdString();
     std::shared_ptr<std::atomic<uint64_t>> pedida = pedida_;
@@ -282,9 +291,9 @@ void TBateria::rodaAgora() {
 
 void TBateria::mostra(std::shared_ptr<const RodadaBateria> rodada) {
     respondida_ = rodada->numero;
-    Label3->clear();
+    diz(QString());
     if (!rodada->gramaticaOk) {
-        Label3->setText(QStringLiteral("A gramática tem falhas: ") + daLogica(rodada->falha));
+        diz(QStringLiteral("A gramática tem falhas: ") + daLogica(rodada->falha));
         geradasRespondidas_ = geradasPedidas_->load();
         return;
     }
@@ -350,7 +359,7 @@ void TBateria::geraAgora() {
         geradasRespondidas_ = numero;
         return;
     }
-    if (Label3->text().isEmpty()) Label3->setText(QStringLiteral("gerando frases ..."));
+    if (Label3->text().isEmpty()) diz(QStringLiteral("gerando frases ..."));
     std::shared_ptr<const Analisador> analisador = mostrada_->analisador;
     std::shared_ptr<const GramaticaFrases> gramatica = mostrada_->gramatica;
     std::shared_ptr<std::atomic<uint64_t>> pedidas = geradasPedidas_;
@@ -364,7 +373,7 @@ void TBateria::geraAgora() {
 
 void TBateria::mostraGeradas(uint64_t numero, const std::vector<FraseGerada>& geradas) {
     geradasRespondidas_ = numero;
-    if (Label3->text() == QStringLiteral("gerando frases ...")) Label3->clear();
+    if (Label3->text() == QStringLiteral("gerando frases ...")) diz(QString());
     ListBox1->clear();
     for (const FraseGerada& f : geradas) {
         auto* linha =

@@ -101,6 +101,7 @@ public:
 
 private:
     void executa(const std::function<void()>& comando);
+    void diz(const QString& texto);  // Label3
     void mostra(std::shared_ptr<const RodadaBateria> rodada);
     void mostraItens(const RodadaBateria& rodada, const Mudancas& mudancas);
     void mostraGeradas(uint64_t numero, const std::vector<FraseGerada>& geradas);
