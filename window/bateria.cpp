@@ -393,7 +393,11 @@ void TBateria::mostraMotivos() {
     const ResultadoItem& res = mostrada_->resultado.itens[k];
     if (res.passou) return;
     QStringList linhas;
-    for (const std::string& m : res.motivos) linhas << QStringLiteral("motivo: ") + daLogica(m);
+    // The grammar is the pane's text, with no file name: a reason's place is its line.
+    for (const std::string& m : res.motivos)
+        linhas << QStringLiteral("motivo: ") +
+                      (m.starts_with(':') ? QStringLiteral("linha ") + daLogica(m.substr(1))
+                                          : daLogica(m));
     Label4->setText(linhas.join(QLatin1Char('\n')));
 }
 

@@ -682,10 +682,14 @@ void TFormulario::mostraBateria() {
     Bateria1->gramaticaMudou();
 }
 
+// Wide enough for the items and their results side by side.
+constexpr int larguraDoPainel = 600;
+
 void TFormulario::ajustaAoPainel() {
     const int menu = MainMenu1->sizeHint().height();
     if (DockWidget1->isVisible() && !DockWidget1->isFloating())
-        setFixedSize(489 + DockWidget1->widget()->sizeHint().width(), 600 + menu);
+        setFixedSize(489 + std::max(larguraDoPainel, DockWidget1->minimumSizeHint().width()),
+                     600 + menu);
     else
         setFixedSize(489, 295 + menu);
 }
