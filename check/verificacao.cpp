@@ -193,8 +193,8 @@ struct Verificador {
     std::vector<std::vector<int32_t>> regrasDe;  // each category's rules, in file order
     std::vector<bool> produtiva, anulavel;
 
-    void acha(Posicao onde, std::string texto) {
-        achados.push_back({onde, false, std::move(texto)});
+    void acha(Posicao onde, std::string texto, std::string termo = {}) {
+        achados.push_back({onde, false, std::move(texto), {}, std::move(termo)});
     }
 
     void prepara() {
@@ -258,11 +258,11 @@ struct Verificador {
                 if (!regrasDe[f.categoria].empty()) continue;
                 auto outras = comRegras.find(g.categorias[f.categoria].nome);
                 if (outras == comRegras.end()) {
-                    acha(f.onde, nomeCategoria(g, f.categoria) + " n\xE3o tem regra");  // "não"
+                    acha(f.onde, nomeCategoria(g, f.categoria) + cp1252(" não tem regra").str());
                     continue;
                 }
                 const std::vector<int32_t>& v = outras->second;
-                std::string texto = nomeCategoria(g, f.categoria) + " usado, s\xF3 ";  // "só"
+                std::string texto = nomeCategoria(g, f.categoria) + cp1252(" usado, só ").str();
                 texto += v.size() == 1 ? "existe " : "existem ";
                 for (size_t i = 0; i < v.size(); ++i) {
                     if (i > 0) texto += i + 1 == v.size() ? " e " : ", ";
@@ -288,15 +288,15 @@ struct Verificador {
                         fila.push_back(f.categoria);
                     }
         }
-        const std::string sufixo = " n\xE3o \xE9 alcan\xE7\xE1vel a partir de " +
-                                   nomeCategoria(g, inicial);  // "não é alcançável"
+        const std::string sufixo =
+            cp1252(" não é alcançável a partir de ").str() + nomeCategoria(g, inicial);
         for (const RegraFrases& r : g.regras)
             if (!alcancada[r.cabeca.categoria])
                 acha(r.onde, nomeCategoria(g, r.cabeca.categoria) + sufixo);
     }
 
     void improdutivas() {
-        const std::string semFrase = " n\xE3o deriva nenhuma frase finita";  // "não"
+        const std::string semFrase = cp1252(" não deriva nenhuma frase finita").str();
         for (int32_t c = 0; c < ncat; ++c)
             if (!regrasDe[c].empty() && !produtiva[c])
                 acha(g.regras[regrasDe[c].front()].onde, nomeCategoria(g, c) + semFrase);
@@ -355,7 +355,7 @@ struct Verificador {
                     const RegraFrases& regra = g.regras[r];
                     const TermoFrases& f = regra.filhos[d];
                     acha(f.onde, escreveTermo(g, regra, f) +
-                                     " n\xE3o unifica com nenhuma regra de " +  // "não"
+                                     cp1252(" não unifica com nenhuma regra de ").str() +
                                      nomeCategoria(g, c));
                 }
             }
@@ -403,14 +403,14 @@ struct Verificador {
             // A cycle that derives no sentence gives no parse at all, and is said as unproductive.
             if (!produtiva[g.regras[ciclo.front()].cabeca.categoria]) continue;
             acha(g.regras[ciclo.front()].onde,
-                 "ciclo de regras un\xE1rias ou vazias (infinitas an\xE1lises): " +  // "unárias",
-                                                                                     // "análises"
+                 cp1252("ciclo de regras unárias ou vazias (infinitas análises): ").str() +
+                     // "análises"
                      listaRegras(g, ciclo));
         }
         for (const std::vector<int32_t>& ciclo : regrasDosCiclos(ncat, esquerdas))
             acha(g.regras[ciclo.front()].onde,
-                 "recurs\xE3o \xE0 esquerda: " + listaRegras(g, ciclo) +  // "recursão à"
-                     "; o Calvisto analisa, mas phrase/2 do Prolog entra em la\xE7o");  // "laço"
+                 cp1252("recursão à esquerda: ").str() + listaRegras(g, ciclo) +
+                     cp1252("; o Calvisto analisa, mas phrase/2 do Prolog entra em laço").str());
     }
 
     void repetidas() {
@@ -428,7 +428,7 @@ struct Verificador {
             for (const TermoFrases& f : regra.filhos) poe(f);
             auto [it, nova] = primeira.emplace(std::move(chave), static_cast<int32_t>(r));
             if (!nova)
-                acha(regra.onde, "regra repetida (j\xE1 escrita na linha " +  // "já"
+                acha(regra.onde, cp1252("regra repetida (já escrita na linha ").str() +
                                      std::to_string(g.regras[it->second].onde.linha) +
                                      "): " + textoSemPonto(regra));
         }
@@ -451,8 +451,10 @@ struct Verificador {
             for (const TermoFrases& f : regra.filhos) conta(f);
             for (size_t v = 0; v < vezes.size(); ++v)
                 if (vezes[v] == 1 && regra.variaveis[v][0] != '_')
-                    acha(onde[v]->onde, "vari\xE1vel " + regra.variaveis[v] +   // "variável"
-                                            " ocorre uma s\xF3 vez na regra");  // "só"
+                    acha(onde[v]->onde,
+                         cp1252("variável ").str() + regra.variaveis[v] +
+                             cp1252(" ocorre uma só vez na regra").str(),
+                         regra.variaveis[v]);
         }
     }
 
@@ -484,9 +486,7 @@ struct Verificador {
             const RegraFrases* falha = regraDaLinha(f.regra);
             const RegraFrases* anterior = regraDaLinha(f.anterior);
             if (falha == nullptr || anterior == nullptr) continue;
-            const std::string poe =
-                " p\xF5"
-                "e ";  // "põe": "\xF5e" would be one escape
+            const std::string poe = cp1252(" põe ").str();
             acha(falha->onde,
                  "ECPO: " + textoSemPonto(*falha) + poe + f.esquerda + " antes de " + f.direita +
                      "; " + g.arquivo + ":" + std::to_string(anterior->onde.linha) + ":" +
@@ -557,7 +557,7 @@ int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std
     if (!inicioValido) {
         // In parse's words.
         erros << "calvisto: a categoria inicial " << opcoes.inicio
-              << " n\xC3\xA3o est\xC3\xA1 na gram\xC3\xA1tica (CAT ou CAT/N)\n";
+              << " não está na gramática (CAT ou CAT/N)\n";
         return 2;
     }
     for (const Achado& a : achados)

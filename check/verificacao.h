@@ -18,6 +18,9 @@ struct Achado {
     // For a fault of the reading: what the reader met there, in UTF-8 (it may name a letter
     // Windows-1252 has not); empty when there is nothing to add.
     std::string descricao;
+    // The word at onde's term the finding is about (a variable named once), so that a pane can
+    // mark that word alone; empty: the name at onde.
+    std::string termo;
 };
 
 // Every finding on the grammar text (bytes as in the file), sorted by position, the reader's

@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "grammar/leitor.h"
 #include "parse/analise.h"
 #include "platform/cp1252.h"
 #include "platform/erro_arquivo.h"
@@ -28,17 +29,46 @@ std::optional<FormatoParse> formatoParse(std::string_view nome) {
 }
 
 EscritaVistas::EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& respostas,
-                             GravaFigura gravaFigura)
+                             GravaFigura gravaFigura, std::ostream& avisos)
     : formato_(formato),
       pasta_(std::move(pasta)),
       respostas_(respostas),
-      gravaFigura_(std::move(gravaFigura)) {}
+      gravaFigura_(std::move(gravaFigura)),
+      avisos_(avisos) {}
+
+namespace {
+
+// Where the reductions' stricter reading first stopped, if it did.
+class ParadaDaReducao : public DialogosMudos {
+public:
+    void falha(const std::string& texto, Posicao onde, const std::string& d) override {
+        if (parou) return;
+        parou = texto == mensagemFalha;
+        lugar = onde;
+        descricao = d;
+    }
+    bool parou = false;
+    Posicao lugar;
+    std::string descricao;
+};
+
+}  // namespace
 
 void EscritaVistas::comeca(const GramaticaFrases& gramatica) {
     gramatica_ = &gramatica;
     // The reductions read the same text the sentence loader read: decoded, comments blanked.
-    reducoes_ =
-        preparaReducoes(leGramaticaDoTexto(gramatica.texto), regrasLexicas(gramatica), respostas_);
+    ParadaDaReducao parada;
+    reducoes_ = preparaReducoes(leGramaticaDoTexto(gramatica.texto, parada),
+                                regrasLexicas(gramatica), respostas_);
+    // The LFG and GPSG views then hold only the rules before that place; they say nothing of it
+    // themselves, so it is said once, beside the output.
+    const bool mostraReducoes = formato_ != FormatoParse::tree && formato_ != FormatoParse::forest;
+    if (parada.parou && mostraReducoes) {
+        avisos_ << gramatica.arquivo << ':' << parada.lugar.linha << ':' << parada.lugar.coluna
+                << ": aviso: a redução em LFG e GPSG não aceita este ponto da gramática";
+        if (!parada.descricao.empty()) avisos_ << " (" << parada.descricao << ')';
+        avisos_ << "; as vistas LFG e GPSG mostram só as regras antes dele\n";
+    }
 }
 
 void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analise& analise,
@@ -52,7 +82,7 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
         comecaJson(saida, frase, contagem);
     } else {
         saida << prefixo << "frase: " << paraUtf8Visivel(frase) << '\n';
-        saida << prefixo << "an\xC3\xA1lises: " << contagem << '\n';
+        saida << prefixo << "análises: " << contagem << '\n';
     }
     // Each parse is written as soon as it is built and let go: a sentence may have more parses
     // than memory holds, and a reader may stop after the first.
@@ -106,13 +136,13 @@ void EscritaVistas::desenha(const VistasDaAnalise& v, std::ostream& saida) {
     std::error_code erro;
     if (std::filesystem::equivalent(arquivo, gramatica_->arquivo, erro))
         // "é a própria gramática; nada foi escrito"
-        throw ErroArquivo(arquivo, "\xE9 a pr\xF3pria gram\xE1tica; nada foi escrito");
+        throw ErroArquivo(arquivo, cp1252("é a própria gramática; nada foi escrito"));
     bool lido = entradaPadrao_ && ehArquivoDaEntradaPadrao(arquivo);
     for (const std::string& outro : lidos_)
         lido = lido || std::filesystem::equivalent(arquivo, outro, erro);
     if (lido)
         // "é um arquivo que o comando lê; nada foi escrito"
-        throw ErroArquivo(arquivo, "\xE9 um arquivo que o comando l\xEA; nada foi escrito");
+        throw ErroArquivo(arquivo, cp1252("é um arquivo que o comando lê; nada foi escrito"));
     gravaFigura_(v, arquivo);
     saida << arquivo << '\n';  // a path, as the system names it
 }

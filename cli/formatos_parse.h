@@ -40,8 +40,9 @@ using GravaFigura = std::function<void(const VistasDaAnalise&, const std::string
 //                    name on a line of its own after the "frase:" and "análises:" lines.
 class EscritaVistas : public EscritaFrases {
 public:
+    // avisos: where a reading of the reductions that stopped short is said, once.
     EscritaVistas(FormatoParse formato, std::string pasta, Dialogos& respostas,
-                  GravaFigura gravaFigura);
+                  GravaFigura gravaFigura, std::ostream& avisos);
     // A file the run reads besides the grammar (the sentences, the answers): no picture is
     // written over it.
     void protege(std::string arquivo) { lidos_.push_back(std::move(arquivo)); }
@@ -59,6 +60,7 @@ private:
     std::string pasta_;
     Dialogos& respostas_;
     GravaFigura gravaFigura_;
+    std::ostream& avisos_;
     const GramaticaFrases* gramatica_ = nullptr;
     Reducoes reducoes_;
     int64_t figuras_ = 0;

@@ -369,39 +369,43 @@ QByteArray svgDe(const Desenho& desenho) {
     return bytes;
 }
 
-QImage imagemDe(const Desenho& desenho) {
-    QImage imagem(desenho.limites.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+namespace {
+
+QSize tamanhoEm(const Desenho& desenho, double escala) {
+    return (desenho.limites.size() * escala).toSize().expandedTo(QSize(1, 1));
+}
+
+}  // namespace
+
+QImage imagemDe(const Desenho& desenho, double escala) {
+    QImage imagem(tamanhoEm(desenho, escala), QImage::Format_RGB32);
     imagem.fill(Qt::white);
     QPainter pintor(&imagem);
+    pintor.scale(escala, escala);
     pinta(pintor, desenho);
     pintor.end();
     return imagem;
 }
 
-void gravaDesenho(const Desenho& desenho, const QString& arquivo) {
+void gravaDesenho(const Desenho& desenho, const QString& arquivo, double escala) {
     QByteArray dados;
     const std::string nome = deUtf8(arquivo.toStdString());
     if (arquivo.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         // A picture grows with the square of its tree's depth; past these sides and area Qt
         // cannot make the image, or it would take gigabytes.
         constexpr int64_t maiorLado = 32767, maiorArea = int64_t(1) << 28;
-        const QSize tamanho = desenho.limites.size().toSize().expandedTo(QSize(1, 1));
+        const QSize tamanho = tamanhoEm(desenho, escala);
         const int64_t area = int64_t(tamanho.width()) * tamanho.height();
         if (tamanho.width() > maiorLado || tamanho.height() > maiorLado || area > maiorArea)
-            // "figura de L × A pixels, maior que o máximo (32767 de lado, 268435456 pixels); nada
-            // foi escrito"
-            throw ErroArquivo(nome, "figura de " + std::to_string(tamanho.width()) + " \xD7 " +
-                                        std::to_string(tamanho.height()) +
-                                        " pixels, maior que o m\xE1ximo (" +
+            throw ErroArquivo(nome, "figura de " + std::to_string(tamanho.width()) +
+                                        cp1252(" × ").str() + std::to_string(tamanho.height()) +
+                                        cp1252(" pixels, maior que o máximo (").str() +
                                         std::to_string(maiorLado) + " de lado, " +
                                         std::to_string(maiorArea) + " pixels); nada foi escrito");
         QBuffer buffer(&dados);
         buffer.open(QIODevice::WriteOnly);
-        if (!imagemDe(desenho).save(&buffer, "PNG"))
-            // "o Qt não pôde fazer a imagem PNG; nada foi escrito"
-            throw ErroArquivo(nome,
-                              "o Qt n\xE3o p\xF4"
-                              "de fazer a imagem PNG; nada foi escrito");
+        if (!imagemDe(desenho, escala).save(&buffer, "PNG"))
+            throw ErroArquivo(nome, cp1252("o Qt não pôde fazer a imagem PNG; nada foi escrito"));
     } else {
         dados = svgDe(desenho);
     }

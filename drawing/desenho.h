@@ -57,8 +57,10 @@ Desenho desenhaAnalise(const VistasDaAnalise& vistas);
 void pinta(QPainter& pintor, const Desenho& desenho);
 
 QByteArray svgDe(const Desenho& desenho);
-QImage imagemDe(const Desenho& desenho);
+// escala: device pixels per drawing unit, the screen's ratio when the window exports (2 on a
+// screen scaled by two), so that the picture is as sharp as the tab.
+QImage imagemDe(const Desenho& desenho, double escala = 1);
 
-// Writes the drawing as SVG or, when the name ends in ".png" (any case), as PNG; whole or not
-// at all. A failure throws ErroArquivo.
-void gravaDesenho(const Desenho& desenho, const QString& arquivo);
+// Writes the drawing as SVG or, when the name ends in ".png" (any case), as PNG at escala;
+// whole or not at all. A failure throws ErroArquivo.
+void gravaDesenho(const Desenho& desenho, const QString& arquivo, double escala = 1);

@@ -101,10 +101,7 @@ void confereEscrita(std::ostream& saida) {
     if (saida) return;
     const auto* padrao = dynamic_cast<const FluxoSaidaPadrao*>(saida.rdbuf());
     const int erro = padrao != nullptr && padrao->erro() != 0 ? padrao->erro() : EIO;
-    throw ErroArquivo::doSistema(
-        "sa\xC3\xAD"
-        "da padr\xC3\xA3o",
-        erro);
+    throw ErroArquivo::doSistema("saída padrão", erro);
 }
 
 bool ehArquivoDaEntradaPadrao(const std::string& caminho) {

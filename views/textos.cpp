@@ -8,8 +8,9 @@
 
 namespace {
 
-const char* const seta = "\xE2\x86\x91";       // "↑"
-const char* const setaBaixo = "\xE2\x86\x93";  // "↓"
+// The views' text forms are UTF-8: the arrows are beyond Windows-1252.
+const char* const seta = "↑";
+const char* const setaBaixo = "↓";
 
 // Draws any view's nodes one a line under box-drawing branches; rotulo gives a node's line.
 // An explicit stack: a tree is as deep as its sentence may be long.
@@ -111,6 +112,23 @@ std::string json(const std::string& cp1252) {
     return jsonUtf8(paraUtf8(cp1252));
 }
 
+// A node's object up to its children's list, which the caller writes and closes ("]}"); a
+// word's object whole. False for a word: nothing is left open.
+bool comecaNoJson(std::ostream& saida, const NoVista& no, int32_t indice,
+                  const std::function<void(int32_t)>& extra) {
+    if (no.ehPalavra) {
+        saida << "{\"palavra\":" << json(no.palavra) << '}';
+        return false;
+    }
+    saida << "{\"rotulo\":" << json(no.categoria) << ",\"argumentos\":[";
+    for (size_t k = 0; k < no.argumentos.size(); ++k)
+        saida << (k ? "," : "") << json(no.argumentos[k]);
+    saida << "],\"regra\":" << std::to_string(no.regra);
+    extra(indice);
+    saida << ",\"filhos\":[";
+    return true;
+}
+
 // Writes nodes as nested objects without recursing: each node opens its object, and the
 // objects close as the walk climbs back. extra adds a node's own fields after its label.
 void jsonArvore(std::ostream& saida, const std::vector<NoVista>& nos,
@@ -134,16 +152,7 @@ void jsonArvore(std::ostream& saida, const std::vector<NoVista>& nos,
             continue;
         }
         if (!p.primeiro) saida << ',';
-        if (no.ehPalavra) {
-            saida << "{\"palavra\":" << json(no.palavra) << '}';
-            continue;
-        }
-        saida << "{\"rotulo\":" << json(no.categoria) << ",\"argumentos\":[";
-        for (size_t k = 0; k < no.argumentos.size(); ++k)
-            saida << (k ? "," : "") << json(no.argumentos[k]);
-        saida << "],\"regra\":" << std::to_string(no.regra);
-        extra(p.no);
-        saida << ",\"filhos\":[";
+        if (!comecaNoJson(saida, no, p.no, extra)) continue;
         pilha.push_back({p.no, true, false});
         for (size_t k = no.filhos.size(); k-- > 0;) pilha.push_back({no.filhos[k], false, k == 0});
     }
@@ -157,16 +166,7 @@ void jsonArvorePlana(std::ostream& saida, const std::vector<NoVista>& nos,
     for (size_t i = 0; i < nos.size(); ++i) {
         const NoVista& no = nos[i];
         if (i > 0) saida << ',';
-        if (no.ehPalavra) {
-            saida << "{\"palavra\":" << json(no.palavra) << '}';
-            continue;
-        }
-        saida << "{\"rotulo\":" << json(no.categoria) << ",\"argumentos\":[";
-        for (size_t k = 0; k < no.argumentos.size(); ++k)
-            saida << (k ? "," : "") << json(no.argumentos[k]);
-        saida << "],\"regra\":" << std::to_string(no.regra);
-        extra(static_cast<int32_t>(i));
-        saida << ",\"filhos\":[";
+        if (!comecaNoJson(saida, no, static_cast<int32_t>(i), extra)) continue;
         for (size_t k = 0; k < no.filhos.size(); ++k) saida << (k ? "," : "") << no.filhos[k];
         saida << "]}";
     }

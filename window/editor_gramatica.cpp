@@ -47,6 +47,23 @@ bool ehDoNome(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Where palavra first stands whole in the term that begins at de, before its list closes; de
+// itself when it is not there.
+int palavraNoTermo(const QString& texto, int de, const QString& palavra) {
+    const int fim = static_cast<int>(texto.size());
+    for (int i = de; i < fim && texto[i] != QLatin1Char(')') && texto[i] != QLatin1Char('.');) {
+        if (!ehDoNome(texto[i])) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < fim && ehDoNome(texto[j])) ++j;
+        if (texto.mid(i, j - i) == palavra) return i;
+        i = j;
+    }
+    return de;
+}
+
 }  // namespace
 
 QString textoDoPainel(const QPlainTextEdit* p) {
@@ -148,6 +165,10 @@ void EditorGramatica::verificaAgora() {
         const int fim = static_cast<int>(texto.size());
         for (const Achado& a : achados) {
             int de = posicaoDe(texto, inicios, a.onde);
+            // A finding about one word of the term (a variable named once) marks that word, the
+            // first time it stands whole in the term's arguments.
+            if (!a.termo.empty())
+                de = palavraNoTermo(texto, de, QString::fromStdString(paraUtf8(a.termo)));
             int ate = de;
             while (ate < fim && ehDoNome(texto[ate])) ++ate;
             // A fault may stand at a sign or at the end of the text: one character is marked,
@@ -172,6 +193,7 @@ void EditorGramatica::verificaAgora() {
         }
     }
     aplica();
+    if (verificado) verificado();
 }
 
 void EditorGramatica::vaiParaLinha(int linha) {

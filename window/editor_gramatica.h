@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
@@ -31,6 +33,10 @@ public:
     const QList<QTextEdit::ExtraSelection>& porBaixo() const { return porBaixo_; }
     // The findings' underlines as they stand.
     const QList<QTextEdit::ExtraSelection>& marcas() const { return marcas_; }
+    // Beside marcas(): each finding's text, as its tooltip says it.
+    const QList<QString>& dicas() const { return dicas_; }
+    // Called each time the findings were made anew.
+    std::function<void()> verificado;
     // The texts of every finding whose underline covers the character at posicao, one a line.
     QString dicaEm(int posicao) const;
     // The character under a point of the viewport, or -1 between and past the characters.

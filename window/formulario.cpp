@@ -306,7 +306,8 @@ void TFormulario::FormCreate() {
     BitBtn1->setEnabled(false);
     BitBtn2->setEnabled(false);
     BitBtn4->setEnabled(false);
-    TestarFrase1->setEnabled(false);
+    // "Testar frase" reads the pane, so a grammar never saved is tried as well as a file.
+    TestarFrase1->setEnabled(true);
     arquivo = novo;
     Opes1->setEnabled(false);
     inicializa(gramatica);
@@ -326,6 +327,7 @@ void TFormulario::Novo1Click() {
     marcaMostrada.reset();
     codificacao = Codificacao::utf8;
     habilitaReducoes(false);
+    TestarFrase1->setEnabled(true);
     arquivo = novo;
     tituloDaFrase();
     Opes1->setEnabled(false);
@@ -354,6 +356,7 @@ void TFormulario::abreArquivo(const QString& caminho) {
         N1->setEnabled(!estruturas);
         Salvar1->setEnabled(!estruturas);
         habilitaReducoes(!estruturas);
+        TestarFrase1->setEnabled(!estruturas);
         Opes1->setEnabled(false);
     });
 }
@@ -765,8 +768,6 @@ void TFormulario::habilitaReducoes(bool sim) {
     BitBtn1->setEnabled(sim);
     BitBtn2->setEnabled(sim);
     BitBtn4->setEnabled(sim);
-    // A loaded grammar is one the reductions can read: sentences are tried on it.
-    TestarFrase1->setEnabled(sim);
 }
 
 void TFormulario::poeRotulo(QLabel* rotulo, const QString& texto) {

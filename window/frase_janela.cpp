@@ -685,7 +685,7 @@ void TFrase::exporta() {
     const QString arquivo = nomeDaExportacao(escolha->arquivo, escolha->filtro);
     const auto* vista = static_cast<const VistaDesenho*>(PageControl1->currentWidget());
     try {
-        gravaDesenho(vista->desenho(), arquivo);
+        gravaDesenho(vista->desenho(), arquivo, devicePixelRatioF());
     } catch (const ErroArquivo& e) {
         erroExportacao(arquivo, paraTela(e.motivo()));
     }

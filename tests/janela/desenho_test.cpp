@@ -163,6 +163,20 @@ void TesteDesenho::gravaPelaExtensao() {
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QVERIFY(svg.readAll().contains("<svg"));
     QCOMPARE(QImage(pasta.filePath("a.PNG")).size(), d.limites.size().toSize());
+    // At a screen's ratio of two the picture has twice the pixels each way, and its ink where the
+    // picture at one has it, scaled.
+    gravaDesenho(d, pasta.filePath("b.png"), 2);
+    const QImage duplo(pasta.filePath("b.png"));
+    QCOMPARE(duplo.size(), (d.limites.size() * 2).toSize());
+    const QImage simples(pasta.filePath("a.PNG"));
+    int tintaSimples = 0, tintaDupla = 0;
+    for (int y = 0; y < simples.height(); ++y)
+        for (int x = 0; x < simples.width(); ++x)
+            tintaSimples += simples.pixel(x, y) != qRgb(255, 255, 255);
+    for (int y = 0; y < duplo.height(); ++y)
+        for (int x = 0; x < duplo.width(); ++x)
+            tintaDupla += duplo.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(tintaDupla > 2 * tintaSimples);
     // A folder that does not exist: the error names the file, and nothing is left behind.
     const QString ruim = pasta.filePath("falta/a.svg");
     bool lancou = false;

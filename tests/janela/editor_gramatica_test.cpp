@@ -9,6 +9,7 @@
 
 #include "apoio/roteiro.h"
 #include "apoio_janela.h"
+#include "window/achados.h"
 #include "window/formulario.h"
 
 namespace {
@@ -47,6 +48,7 @@ private slots:
     void margemDeLinhas();
     void irParaLinha();
     void marcaDaFalhaJunto();
+    void listaDeAchados();
 };
 
 // Typing, as the user does: the mark comes only once typing stops, at the daughter, with the
@@ -141,6 +143,10 @@ void TesteEditor::marcasNaPosicao_data() {
     QTest::newRow("na terceira linha")
         << QStringLiteral("s --> a.\na --> [x].\nb --> a.")
         << QList<Marca>{{20, 21, QStringLiteral("b/0 não é alcançável a partir de s/0")}};
+    // A variable named once is marked itself, not the term it stands in.
+    QTest::newRow("variável solitária")
+        << QStringLiteral("s --> a(Y, X, Y).\na(_, _, _) --> [x].")
+        << QList<Marca>{{11, 12, QStringLiteral("variável X ocorre uma só vez na regra")}};
     QTest::newRow("limpa") << QStringLiteral("s --> a.\na --> [x].") << QList<Marca>{};
 }
 
@@ -205,6 +211,26 @@ void TesteEditor::marcaDaFalhaJunto() {
     editor.selecoesDeFora({});
     QCOMPARE(editor.extraSelections().size(), 1);
     QCOMPARE(ondulados(&editor).size(), 1);
+}
+
+// The findings as a list follow each check of the pane; a click takes the caret to its finding.
+void TesteEditor::listaDeAchados() {
+    EditorGramatica editor;
+    TAchados lista(&editor);
+    editor.verificado = [&lista] { lista.atualiza(); };
+    editor.setPlainText(QStringLiteral("s --> a, b.\na --> [x].\nt --> a."));
+    editor.verificaAgora();
+    QCOMPARE(lista.count(), 2);
+    QCOMPARE(lista.item(0)->text(), QStringLiteral("1:10: b/0 não tem regra"));
+    QCOMPARE(lista.item(1)->text(), QStringLiteral("3:1: t/0 não é alcançável a partir de s/0"));
+    lista.vaiPara(1);
+    QCOMPARE(editor.textCursor().position(), 23);
+    editor.setPlainText(QStringLiteral("s --> [x]."));
+    editor.verificaAgora();
+    QCOMPARE(lista.count(), 1);
+    QCOMPARE(lista.item(0)->text(), QStringLiteral("nenhum achado"));
+    lista.vaiPara(0);
+    QCOMPARE(editor.textCursor().position(), 0);
 }
 
 QTEST_MAIN(TesteEditor)

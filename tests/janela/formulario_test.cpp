@@ -204,6 +204,8 @@ void TesteFormulario::layout() {
     QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
 
+    // The controls' names and places, pixel for pixel, as the window's design fixes them: the
+    // figures TFormulario's constructor (window/formulario.cpp) gives each control.
     struct Controle {
         QWidget* w;
         const char* nome;

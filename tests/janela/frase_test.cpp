@@ -89,12 +89,19 @@ void TesteFrase::habilitacao() {
     DialogosRoteiro dialogos;
     DialogosJanelaRoteiro janela;
     TFormulario f(dialogos, janela);
-    // Nothing loaded at the start, nor after "&Novo".
-    QVERIFY(!f.TestarFrase1->isEnabled());
+    // It reads the pane: a grammar never saved is tried too, at the start and after "&Novo",
+    // while the reductions wait for a file.
+    QVERIFY(f.TestarFrase1->isEnabled());
+    QVERIFY(!f.BitBtn1->isEnabled());
     Ambiente a;
     QVERIFY(a.f->TestarFrase1->isEnabled());
     a.f->Novo1Click();
-    QVERIFY(!a.f->TestarFrase1->isEnabled());
+    QVERIFY(a.f->TestarFrase1->isEnabled());
+    QVERIFY(!a.f->BitBtn1->isEnabled());
+    a.f->Memo1->setPlainText(QStringLiteral("s --> [oi]."));
+    TFrase& t = a.abre();
+    digita(t, QStringLiteral("oi"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
 }
 
 void TesteFrase::percorreAsAnalises() {

@@ -27,6 +27,8 @@ void TesteSobre::layout() {
     QVERIFY(!(caixa.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(caixa.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!caixa.isVisible());
+    // The controls' places, pixel for pixel, as the box's design fixes them: the figures
+    // TAboutBox's constructor (window/sobre.cpp) gives each control.
     QCOMPARE(caixa.Panel1->geometry(), QRect(8, 8, 313, 145));
     QCOMPARE(caixa.ProgramIcon->geometry(), QRect(8, 16, 33, 33));
     QVERIFY(caixa.ProgramIcon->hasScaledContents());

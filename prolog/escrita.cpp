@@ -1,0 +1,463 @@
+#include "prolog/escrita.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace prolog {
+
+void NomesVariaveis::escreve(Termo variavel, std::string& saida) {
+    auto [onde, nova] = numeros_.try_emplace(variavel.carga(), numeros_.size() + 1);
+    saida += '_';
+    saida += std::to_string(onde->second);
+}
+
+namespace {
+
+bool precisaAspas(std::string_view nome) {
+    if (nome.empty()) return true;
+    // The atom '[]' is quoted: bare, [] is the empty list, no atom. A lone full stop would end
+    // the clause.
+    if (nome == "!" || nome == ";" || nome == "{}") return false;
+    if (nome == "[]" || nome == ".") return true;
+    size_t i = 0;
+    const uint32_t primeiro = decodifica(nome, i);
+    if (ehMinuscula(primeiro)) {
+        while (i < nome.size())
+            if (!ehAlfanumerico(decodifica(nome, i))) return true;
+        return false;
+    }
+    if (ehSimbolo(primeiro)) {
+        while (i < nome.size())
+            if (!ehSimbolo(decodifica(nome, i))) return true;
+        return false;
+    }
+    return true;
+}
+
+void escreveEscapado(std::string_view s, char aspa, std::string& saida) {
+    saida += aspa;
+    for (size_t i = 0; i < s.size();) {
+        const size_t de = i;
+        const uint32_t c = decodifica(s, i);
+        switch (c) {
+            case 7:
+                saida += "\\a";
+                break;
+            case 8:
+                saida += "\\b";
+                break;
+            case 9:
+                saida += "\\t";
+                break;
+            case 10:
+                saida += "\\n";
+                break;
+            case 11:
+                saida += "\\v";
+                break;
+            case 12:
+                saida += "\\f";
+                break;
+            case 13:
+                saida += "\\r";
+                break;
+            case '\\':
+                saida += "\\\\";
+                break;
+            default:
+                if (c == static_cast<uint32_t>(aspa)) {
+                    saida += '\\';
+                    saida += aspa;
+                } else if (c < 32 || (c >= 127 && c < 160)) {
+                    char hex[16];
+                    auto [fim, ec] = std::to_chars(hex, hex + sizeof hex, c, 16);
+                    saida += "\\x";
+                    for (char* p = hex; p < fim; ++p)
+                        saida += (*p >= 'a' ? static_cast<char>(*p - 32) : *p);
+                    saida += '\\';
+                } else {
+                    saida.append(s.substr(de, i - de));
+                }
+        }
+    }
+    saida += aspa;
+}
+
+// What the writer does next: a term at a priority, or a token of its own.
+struct Tarefa {
+    enum Tipo : uint8_t { termo, pontuacao, atomoOp, operadorPalavra } tipo;
+    Termo t;
+    int maxima = 0;
+    const char* texto = nullptr;
+    bool operando = false;  // an operand of an operator: an operator atom is bracketed
+};
+
+class Escritor {
+public:
+    Escritor(const Monte& m, const Operadores& ops, std::string& saida, NomesVariaveis& nomes,
+             OpcoesEscrita opcoes)
+        : m_(m), ops_(ops), a_(m.atomos()), saida_(saida), nomes_(nomes), opcoes_(opcoes) {}
+
+    void escreve(Termo raiz) {
+        pilha_.push_back({Tarefa::termo, raiz, 1200});
+        size_t passos = 0;
+        while (!pilha_.empty()) {
+            const Tarefa t = pilha_.back();
+            pilha_.pop_back();
+            if (++passos == 1'000'000 && !m_.ehAciclico(raiz)) throw ErroCiclico();
+            switch (t.tipo) {
+                case Tarefa::pontuacao:
+                    token(t.texto);
+                    break;
+                case Tarefa::atomoOp:
+                    atomo(static_cast<Atomo>(t.t.carga()));
+                    break;
+                case Tarefa::operadorPalavra:
+                    // A word operator spaced off on its left is spaced off on its right too:
+                    // 1 rem -1, but (=)mod-1 (deliberate: it is how SWI-Prolog writes them).
+                    if (token(a_.nome(static_cast<Atomo>(t.t.carga())))) saida_ += ' ';
+                    break;
+                case Tarefa::termo:
+                    termo(m_.desreferencia(t.t), t.maxima, t.operando);
+                    break;
+            }
+        }
+    }
+
+private:
+    // Writes a token, with a space before it where it would otherwise run into the last one.
+    // Writes a token, with a space before it where it would otherwise run into the last one;
+    // says whether it put one.
+    bool token(std::string_view s) {
+        if (s.empty()) return false;
+        bool cola = false;
+        if (!saida_.empty()) {
+            size_t j = 0;
+            const uint32_t primeiro = decodifica(s, j);
+            size_t k = saida_.size() - 1;
+            while (k > 0 && (static_cast<unsigned char>(saida_[k]) & 0xC0) == 0x80) --k;
+            const uint32_t ultimo = decodifica(saida_, k);
+            cola = (ehAlfanumerico(ultimo) && ehAlfanumerico(primeiro)) ||
+                   (ehSimbolo(ultimo) && ehSimbolo(primeiro)) ||
+                   (depoisDeMenos_ && primeiro >= '0' && primeiro <= '9');
+            if (cola) saida_ += ' ';
+        }
+        depoisDeMenos_ = false;
+        saida_.append(s);
+        return cola;
+    }
+
+    void atomo(Atomo a) {
+        if (a == aNil) {
+            token("[]");
+            return;
+        }
+        const std::string& nome = a_.nome(a);
+        if (!opcoes_.aspas || !precisaAspas(nome)) {
+            token(nome);
+            return;
+        }
+        std::string q;
+        escreveEscapado(nome, '\'', q);
+        token(q);
+    }
+
+    void numero(Termo t) {
+        std::string s;
+        if (t.etiqueta() == Etiqueta::inteiro)
+            s = std::to_string(Monte::valorPequeno(t));
+        else if (t.etiqueta() == Etiqueta::grande)
+            s = m_.valorGrande(t).str();
+        else
+            escreveReal(m_.valorReal(t), s);
+        token(s);
+    }
+
+    int prioridadeDe(Termo t, const Operadores::Definicao*& pre, const Operadores::Definicao*& in,
+                     const Operadores::Definicao*& pos) const {
+        pre = in = pos = nullptr;
+        if (!opcoes_.operadores || t.etiqueta() != Etiqueta::estrutura) return 0;
+        const Functor f = m_.functorDe(t);
+        const Atomo nome = a_.nomeDe(f);
+        const uint32_t n = a_.aridadeDe(f);
+        if (n == 2) {
+            in = ops_.infixo(nome);
+            if (in != nullptr) return in->prioridade;
+        } else if (n == 1) {
+            pre = ops_.prefixo(nome);
+            if (pre != nullptr && nome != aMenos && nome != aMais) return pre->prioridade;
+            if (pre != nullptr) return pre->prioridade;
+            pos = ops_.posfixo(nome);
+            if (pos != nullptr) return pos->prioridade;
+        }
+        return 0;
+    }
+
+    void empilhaTermo(Termo t, int maxima, bool operando = false) {
+        pilha_.push_back({Tarefa::termo, t, maxima, nullptr, operando});
+    }
+    void empilha(const char* s) { pilha_.push_back({Tarefa::pontuacao, {}, 0, s}); }
+
+    void termo(Termo t, int maxima, bool operando) {
+        switch (t.etiqueta()) {
+            case Etiqueta::ref: {
+                std::string s;
+                nomes_.escreve(t, s);
+                token(s);
+            }
+                return;
+            case Etiqueta::inteiro:
+            case Etiqueta::grande:
+            case Etiqueta::real:
+                return numero(t);
+            case Etiqueta::texto: {
+                std::string s;
+                if (opcoes_.aspas)
+                    escreveEscapado(m_.valorTexto(t), '"', s);
+                else
+                    s = m_.valorTexto(t);
+                token(s);
+                return;
+            }
+            case Etiqueta::atomo: {
+                const Atomo a = static_cast<Atomo>(t.carga());
+                if (operando && opcoes_.operadores && ops_.ehOperador(a)) {
+                    token("(");
+                    atomo(a);
+                    token(")");
+                    return;
+                }
+                return atomo(a);
+            }
+            default:
+                break;
+        }
+        const Functor f = m_.functorDe(t);
+        const Atomo nome = a_.nomeDe(f);
+        const uint32_t n = a_.aridadeDe(f);
+        if (nome == aLista && n == 2) return lista(t);
+        if (opcoes_.numeraVar && nome == aVar && n == 1) {
+            const Termo arg = m_.desreferencia(m_.argumento(t, 0));
+            if (arg.etiqueta() == Etiqueta::inteiro && Monte::valorPequeno(arg) >= 0) {
+                const int64_t k = Monte::valorPequeno(arg);
+                std::string s(1, static_cast<char>('A' + k % 26));
+                if (k >= 26) s += std::to_string(k / 26);
+                token(s);
+                return;
+            }
+            if (arg.etiqueta() == Etiqueta::atomo) {
+                token(a_.nome(static_cast<Atomo>(arg.carga())));
+                return;
+            }
+        }
+        if (nome == aChaves && n == 1 && opcoes_.operadores) {
+            token("{");
+            empilha("}");
+            empilhaTermo(m_.argumento(t, 0), 1200);
+            return;
+        }
+        const Operadores::Definicao *pre, *in, *pos;
+        const int p = prioridadeDe(t, pre, in, pos);
+        if (in != nullptr) {
+            const bool parenteses = p > maxima;
+            if (parenteses) {
+                token("(");
+                empilha(")");
+            }
+            const int esq = in->tipo == TipoOperador::yfx ? p : p - 1;
+            const int dir = in->tipo == TipoOperador::xfy ? p : p - 1;
+            // Pushed in reverse: right operand, operator, left operand.
+            empilhaTermo(m_.argumento(t, 1), dir, true);
+            if (nome == aVirgula) {
+                empilha(",");
+            } else if (nome == aBarra) {
+                empilha("|");
+            } else {
+                // Spaces only where two tokens would run into one, for a word operator too:
+                // a mod b, but (=)mod-1, as SWI-Prolog writes them.
+                const std::string& texto = a_.nome(nome);
+                size_t j = 0;
+                const bool palavra =
+                    !texto.empty() && ehMinuscula(decodifica(texto, j)) && !precisaAspas(texto);
+                pilha_.push_back({palavra ? Tarefa::operadorPalavra : Tarefa::atomoOp,
+                                  Monte::atomo(nome), 0, nullptr});
+            }
+            empilhaTermo(m_.argumento(t, 0), esq, true);
+            return;
+        }
+        if (pre != nullptr) {
+            const bool parenteses = p > maxima;
+            if (parenteses) {
+                token("(");
+                empilha(")");
+            }
+            const int arg = pre->tipo == TipoOperador::fy ? p : p - 1;
+            atomo(nome);
+            const Termo operandoT = m_.desreferencia(m_.argumento(t, 0));
+            const Operadores::Definicao *pre2, *in2, *pos2;
+            const int q = prioridadeDe(operandoT, pre2, in2, pos2);
+            const bool entreParenteses =
+                q > arg || (operandoT.etiqueta() == Etiqueta::atomo &&
+                            ops_.ehOperador(static_cast<Atomo>(operandoT.carga())));
+            const bool abreChave = operandoT.etiqueta() == Etiqueta::estrutura &&
+                                   a_.nomeDe(m_.functorDe(operandoT)) == aChaves &&
+                                   a_.aridadeDe(m_.functorDe(operandoT)) == 1;
+            // - (a+b), - {a}: a space, or the bracket would make a compound of the operator.
+            const bool ehNumero = operandoT.etiqueta() == Etiqueta::inteiro ||
+                                  operandoT.etiqueta() == Etiqueta::grande ||
+                                  operandoT.etiqueta() == Etiqueta::real;
+            if (entreParenteses || abreChave || (ehNumero && nome == aMenos)) {
+                saida_ += ' ';
+            } else if (nome == aMenos) {
+                depoisDeMenos_ = true;
+            }
+            if (entreParenteses && q > arg) {
+                token("(");
+                empilha(")");
+                empilhaTermo(operandoT, 1200);
+            } else {
+                empilhaTermo(operandoT, arg, true);
+            }
+            return;
+        }
+        if (pos != nullptr) {
+            const bool parenteses = p > maxima;
+            if (parenteses) {
+                token("(");
+                empilha(")");
+            }
+            const int arg = pos->tipo == TipoOperador::yf ? p : p - 1;
+            pilha_.push_back({Tarefa::atomoOp, Monte::atomo(nome), 0, nullptr});
+            empilhaTermo(m_.argumento(t, 0), arg, true);
+            return;
+        }
+        // Canonical form: name(args).
+        atomo(nome);
+        token("(");
+        empilha(")");
+        for (uint32_t k = n; k-- > 0;) {
+            empilhaTermo(m_.argumento(t, k), 999);
+            if (k > 0) empilha(",");
+        }
+    }
+
+    void lista(Termo t) {
+        // The elements are pushed after walking the cells, last first.
+        const Functor ponto = m_.atomos().functor(aLista, 2);
+        std::vector<Termo> elementos;
+        Termo cauda = t;
+        size_t passos = 0;
+        while (m_.ehEstrutura(cauda, ponto)) {
+            if (++passos == 1'000'000 && !m_.ehAciclico(t)) throw ErroCiclico();
+            elementos.push_back(m_.argumento(cauda, 0));
+            cauda = m_.desreferencia(m_.argumento(cauda, 1));
+        }
+        token("[");
+        empilha("]");
+        if (cauda != Monte::atomo(aNil)) {
+            empilhaTermo(cauda, 999);
+            empilha("|");
+        }
+        for (size_t k = elementos.size(); k-- > 0;) {
+            empilhaTermo(elementos[k], 999);
+            if (k > 0) empilha(",");
+        }
+    }
+
+    const Monte& m_;
+    const Operadores& ops_;
+    const Atomos& a_;
+    std::string& saida_;
+    NomesVariaveis& nomes_;
+    OpcoesEscrita opcoes_;
+    std::vector<Tarefa> pilha_;
+    bool depoisDeMenos_ = false;
+};
+
+}  // namespace
+
+void escreveAtomo(std::string_view nome, std::string& saida) {
+    if (!precisaAspas(nome)) {
+        saida.append(nome);
+        return;
+    }
+    escreveEscapado(nome, '\'', saida);
+}
+
+void escreveReal(double d, std::string& saida) {
+    if (std::isnan(d)) {
+        saida += "1.5NaN";
+        return;
+    }
+    if (std::isinf(d)) {
+        saida += d < 0 ? "-1.0Inf" : "1.0Inf";
+        return;
+    }
+    // The shortest digits that read back, placed as SWI-Prolog places them: a fixed point
+    // from 1.0e-4 up to 1.0e15, an exponent outside.
+    char buf[64];
+    auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string_view s(buf, static_cast<size_t>(fim - buf));
+    bool negativo = false;
+    if (!s.empty() && s[0] == '-') {
+        negativo = true;
+        s.remove_prefix(1);
+    }
+    const size_t e = s.find('e');
+    std::string digitos;
+    for (char c : s.substr(0, e))
+        if (c != '.') digitos += c;
+    int expoente = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), expoente);
+    while (digitos.size() > 1 && digitos.back() == '0') digitos.pop_back();
+    const int ponto = expoente + 1;  // digits before the decimal point
+    if (negativo) saida += '-';
+    const int n = static_cast<int>(digitos.size());
+    if (ponto <= 0) {
+        if (ponto <= -4) {
+            saida += digitos[0];
+            saida += '.';
+            saida += n > 1 ? digitos.substr(1) : "0";
+            saida += 'e';
+            saida += std::to_string(ponto - 1);
+        } else {
+            saida += "0.";
+            saida.append(static_cast<size_t>(-ponto), '0');
+            saida += digitos;
+        }
+    } else if (n > ponto) {
+        saida += digitos.substr(0, static_cast<size_t>(ponto));
+        saida += '.';
+        saida += digitos.substr(static_cast<size_t>(ponto));
+    } else if (ponto > 15) {
+        saida += digitos[0];
+        saida += '.';
+        saida += n > 1 ? digitos.substr(1) : "0";
+        saida += "e+";
+        saida += std::to_string(ponto - 1);
+    } else {
+        saida += digitos;
+        saida.append(static_cast<size_t>(ponto - n), '0');
+        saida += ".0";
+    }
+}
+
+void escreveTermo(const Monte& monte, const Operadores& operadores, Termo t, std::string& saida,
+                  NomesVariaveis& nomes, OpcoesEscrita opcoes) {
+    // Written apart and appended whole, so a cyclic term leaves nothing behind. Each call starts
+    // afresh, as in SWI-Prolog: writeq(-), writeq(-) writes --, with no space between.
+    std::string texto;
+    Escritor(monte, operadores, texto, nomes, opcoes).escreve(t);
+    saida += texto;
+}
+
+std::string escreveTermo(const Monte& monte, const Operadores& operadores, Termo t,
+                         OpcoesEscrita opcoes) {
+    std::string saida;
+    NomesVariaveis nomes;
+    escreveTermo(monte, operadores, t, saida, nomes, opcoes);
+    return saida;
+}
+
+}  // namespace prolog

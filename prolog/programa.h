@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "prolog/leitor.h"
+#include "prolog/termos.h"
+
+namespace prolog {
+
+// A clause of the program database: a fact (corpo true) or a rule. Its cells are a block of the
+// program's arena, renamed by one copy when it is called.
+struct Clausula {
+    Termo cabeca, corpo;
+    uint64_t celulasInicio = 0, celulasFim = 0;
+    Termo chave;        // of the first argument: an atom, a small integer, a functor's cell; 0: any
+    uint32_t lida = 0;  // its clause in Programa::lidas
+};
+
+// H --> B, or H, PB --> B with a pushback.
+struct RegraGramatica {
+    Termo cabeca, empurrada, corpo;
+    bool temEmpurrada = false;
+    uint32_t lida = 0;
+};
+
+struct Predicado {
+    std::vector<uint32_t> clausulas;  // in Programa::clausulas, in the file's order
+    bool biblioteca = false;          // from the built-in library, not the file
+};
+
+// A Prolog file read for the sentence side: its grammar rules, its clauses by predicate, the
+// directives passed over and the faults, in the order of the file. Not copied or moved: the
+// arena points to its atoms.
+struct Programa {
+    Programa();
+    Programa(const Programa&) = delete;
+    Programa& operator=(const Programa&) = delete;
+
+    Atomos atomos;
+    Monte monte;
+    Operadores operadores;
+    AspasDuplas aspasDuplas = AspasDuplas::string;
+
+    std::vector<ClausulaLida> lidas;  // every clause read, in order
+    std::vector<NoPosicao> posicoes;  // the reader's trees of positions, per ClausulaLida::raiz
+    std::vector<uint32_t> filhos;
+    std::vector<NomeVariavel> nomes;
+
+    std::vector<RegraGramatica> regras;
+    std::vector<Clausula> clausulas;
+    std::unordered_map<Functor, Predicado> predicados;
+    std::vector<uint32_t> diretivasPassadas;  // in lidas: directives neither run nor accepted
+    std::vector<ErroSintaxe> erros;           // syntax errors and clauses refused, in file order
+
+    const NoPosicao& posicao(uint32_t lida) const { return posicoes[lidas[lida].raiz]; }
+};
+
+// Reads text into programa, the built-in library first.
+void carregaPrograma(Programa& programa, std::string_view texto);
+
+// Whether the solver runs this predicate itself (control constructs and built-ins): the file
+// may not define it.
+bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade);
+
+}  // namespace prolog

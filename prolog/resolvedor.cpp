@@ -1,0 +1,1665 @@
+#include "prolog/resolvedor.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <optional>
+#include <unordered_set>
+
+#include "prolog/escrita.h"
+
+namespace prolog {
+
+namespace {
+
+constexpr uint32_t semMais = ~uint32_t{0};
+
+Termo reloca(Termo t, uint64_t inicio, uint64_t base) {
+    switch (t.etiqueta()) {
+        case Etiqueta::ref:
+        case Etiqueta::real:
+        case Etiqueta::grande:
+        case Etiqueta::texto:
+        case Etiqueta::estrutura:
+            return Termo::de(t.etiqueta(), t.carga() - inicio + base);
+        default:
+            return t;
+    }
+}
+
+bool compativel(Termo chaveClausula, Termo chaveMeta) {
+    return chaveClausula.v == 0 || chaveMeta.v == 0 || chaveClausula == chaveMeta;
+}
+
+Termo chaveDaMeta(const Monte& m, Termo meta) {
+    if (meta.etiqueta() != Etiqueta::estrutura) return {};
+    const Termo a = m.desreferencia(m.argumento(meta, 0));
+    switch (a.etiqueta()) {
+        case Etiqueta::atomo:
+        case Etiqueta::inteiro:
+            return a;
+        case Etiqueta::estrutura:
+            return Termo::de(Etiqueta::functor, m.functorDe(a));
+        default:
+            return {};
+    }
+}
+
+// ---- numbers ----
+
+struct Num {
+    enum Tipo : uint8_t { i, g, r } k = i;
+    int64_t vi = 0;
+    Inteiro vg;
+    double vr = 0;
+    static Num deInteiro(const Inteiro& x) {
+        Num n;
+        if (x >= INT64_MIN && x <= INT64_MAX) {
+            n.vi = static_cast<int64_t>(x);
+        } else {
+            n.k = g;
+            n.vg = x;
+        }
+        return n;
+    }
+    static Num deInt(int64_t x) {
+        Num n;
+        n.vi = x;
+        return n;
+    }
+    static Num deReal(double x) {
+        Num n;
+        n.k = r;
+        n.vr = x;
+        return n;
+    }
+    bool inteiro() const { return k != r; }
+    Inteiro grande() const { return k == g ? vg : Inteiro(vi); }
+    double real() const {
+        return k == r ? vr : (k == g ? static_cast<double>(vg) : static_cast<double>(vi));
+    }
+};
+
+Termo paraTermo(Monte& m, const Num& n) {
+    if (n.k == Num::i) return m.inteiro(n.vi);
+    if (n.k == Num::g) return m.inteiro(n.vg);
+    return m.real(n.vr);
+}
+
+int comparaNum(const Num& a, const Num& b) {
+    if (a.inteiro() && b.inteiro()) {
+        if (a.k == Num::i && b.k == Num::i) return a.vi < b.vi ? -1 : (a.vi > b.vi ? 1 : 0);
+        const Inteiro x = a.grande(), y = b.grande();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const double x = a.real(), y = b.real();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+class Aritmetica {
+public:
+    explicit Aritmetica(Resolvedor& r) : r_(r), m_(r.m), a_(r.m.atomos()) {}
+
+    Num avalia(Termo raiz) {
+        struct Tarefa {
+            Termo t;
+            bool aplica;
+        };
+        std::vector<Tarefa> pilha{{raiz, false}};
+        std::vector<Num> valores;
+        while (!pilha.empty()) {
+            const Tarefa tk = pilha.back();
+            pilha.pop_back();
+            if (tk.aplica) {
+                const Functor f = m_.functorDe(tk.t);
+                const uint32_t n = a_.aridadeDe(f);
+                Num res = n == 1 ? unaria(a_.nome(a_.nomeDe(f)), valores.back(), tk.t)
+                                 : binaria(a_.nome(a_.nomeDe(f)), valores[valores.size() - 2],
+                                           valores.back(), tk.t);
+                valores.resize(valores.size() - n);
+                valores.push_back(std::move(res));
+                continue;
+            }
+            const Termo t = m_.desreferencia(tk.t);
+            switch (t.etiqueta()) {
+                case Etiqueta::ref:
+                    r_.instanciacao();
+                case Etiqueta::inteiro:
+                    valores.push_back(Num::deInt(Monte::valorPequeno(t)));
+                    continue;
+                case Etiqueta::grande:
+                    valores.push_back(Num::deInteiro(m_.valorGrande(t)));
+                    continue;
+                case Etiqueta::real:
+                    valores.push_back(Num::deReal(m_.valorReal(t)));
+                    continue;
+                case Etiqueta::atomo:
+                    valores.push_back(constante(t));
+                    continue;
+                case Etiqueta::texto: {
+                    const std::string_view s = m_.valorTexto(t);
+                    size_t j = 0;
+                    if (!s.empty()) {
+                        const uint32_t c = decodifica(s, j);
+                        if (j == s.size()) {
+                            valores.push_back(Num::deInt(c));
+                            continue;
+                        }
+                    }
+                    r_.tipo("evaluable", t);
+                }
+                default:
+                    break;
+            }
+            const Functor f = m_.functorDe(t);
+            const uint32_t n = a_.aridadeDe(f);
+            const std::string& nome = a_.nome(a_.nomeDe(f));
+            if (a_.nomeDe(f) == aLista && n == 2 &&
+                m_.desreferencia(m_.argumento(t, 1)) == Monte::atomo(aNil)) {
+                pilha.push_back({m_.argumento(t, 0), false});
+                continue;
+            }
+            if (!((n == 1 && ehUnaria(nome)) || (n == 2 && ehBinaria(nome))))
+                r_.tipo("evaluable", indicadorDe(t));
+            pilha.push_back({t, true});
+            for (uint32_t k = n; k-- > 0;) pilha.push_back({m_.argumento(t, k), false});
+        }
+        return std::move(valores.back());
+    }
+
+private:
+    Termo indicadorDe(Termo t) {
+        Atomo nome;
+        uint32_t aridade;
+        m_.indicador(t, nome, aridade);
+        return m_.estrutura(a_.functor(aBarraDiv, 2),
+                            {Monte::atomo(nome), Monte::pequeno(aridade)});
+    }
+
+    static bool ehUnaria(const std::string& s) {
+        static const std::unordered_set<std::string> nomes = {"-",
+                                                              "+",
+                                                              "abs",
+                                                              "sign",
+                                                              "sqrt",
+                                                              "sin",
+                                                              "cos",
+                                                              "tan",
+                                                              "asin",
+                                                              "acos",
+                                                              "atan",
+                                                              "exp",
+                                                              "log",
+                                                              "log2",
+                                                              "float",
+                                                              "integer",
+                                                              "float_integer_part",
+                                                              "float_fractional_part",
+                                                              "truncate",
+                                                              "round",
+                                                              "ceiling",
+                                                              "floor",
+                                                              "\\",
+                                                              "msb",
+                                                              "succ"};
+        return nomes.count(s) != 0;
+    }
+    static bool ehBinaria(const std::string& s) {
+        static const std::unordered_set<std::string> nomes = {
+            "+",     "-",    "*",   "/",   "//",  "mod",      "rem",     "min",
+            "max",   "**",   "^",   ">>",  "<<",  "/\\",      "\\/",     "xor",
+            "atan2", "atan", "gcd", "log", "div", "copysign", "truncate"};
+        return nomes.count(s) != 0;
+    }
+
+    Num constante(Termo t) {
+        const std::string& s = a_.nome(static_cast<Atomo>(t.carga()));
+        if (s == "pi") return Num::deReal(M_PI);
+        if (s == "e") return Num::deReal(M_E);
+        if (s == "inf" || s == "infinite") return Num::deReal(INFINITY);
+        if (s == "nan") return Num::deReal(NAN);
+        if (s == "epsilon") return Num::deReal(2.220446049250313e-16);
+        if (s == "max_tagged_integer") return Num::deInt((int64_t{1} << 60) - 1);
+        if (s == "min_tagged_integer") return Num::deInt(-(int64_t{1} << 60));
+        r_.tipo("evaluable", indicadorDe(t));
+    }
+
+    Num real(double x, std::initializer_list<double> de) {
+        if (std::isnan(x)) {
+            for (double d : de)
+                if (std::isnan(d)) return Num::deReal(x);
+            r_.avaliacao("undefined");
+        }
+        if (std::isinf(x)) {
+            for (double d : de)
+                if (std::isinf(d)) return Num::deReal(x);
+            r_.avaliacao("float_overflow");
+        }
+        return Num::deReal(x);
+    }
+
+    void exigeInteiro(const Num& n) {
+        if (!n.inteiro()) r_.tipo("integer", m_.real(n.vr));
+    }
+
+    Num deReal(double d) {
+        if (std::isnan(d)) r_.avaliacao("undefined");
+        if (std::isinf(d)) r_.avaliacao("undefined");
+        if (d >= -9.2e18 && d <= 9.2e18) return Num::deInt(static_cast<int64_t>(d));
+        return Num::deInteiro(Inteiro(d));
+    }
+
+    Num unaria(const std::string& op, const Num& x, Termo) {
+        if (op == "-") {
+            if (x.k == Num::r) return Num::deReal(-x.vr);
+            if (x.k == Num::i && x.vi != INT64_MIN) return Num::deInt(-x.vi);
+            return Num::deInteiro(-x.grande());
+        }
+        if (op == "+") return x;
+        if (op == "abs") {
+            if (x.k == Num::r) return Num::deReal(std::fabs(x.vr));
+            if (x.k == Num::i && x.vi != INT64_MIN) return Num::deInt(x.vi < 0 ? -x.vi : x.vi);
+            return Num::deInteiro(boost::multiprecision::abs(x.grande()));
+        }
+        if (op == "sign") {
+            if (x.k == Num::r) return Num::deReal(x.vr > 0 ? 1.0 : (x.vr < 0 ? -1.0 : 0.0));
+            const int s = x.k == Num::i ? (x.vi > 0) - (x.vi < 0) : x.vg.sign();
+            return Num::deInt(s);
+        }
+        if (op == "float") return Num::deReal(x.real());
+        if (op == "integer") {
+            if (x.inteiro()) return x;
+            return deReal(std::round(x.vr));
+        }
+        if (op == "truncate" || op == "round" || op == "ceiling" || op == "floor") {
+            if (x.inteiro()) return x;
+            const double d = op == "truncate"  ? std::trunc(x.vr)
+                             : op == "round"   ? std::round(x.vr)
+                             : op == "ceiling" ? std::ceil(x.vr)
+                                               : std::floor(x.vr);
+            return deReal(d);
+        }
+        if (op == "float_integer_part") return Num::deReal(std::trunc(x.real()));
+        if (op == "float_fractional_part") return Num::deReal(x.real() - std::trunc(x.real()));
+        if (op == "\\") {
+            exigeInteiro(x);
+            return Num::deInteiro(-x.grande() - 1);
+        }
+        if (op == "msb") {
+            exigeInteiro(x);
+            return Num::deInt(static_cast<int64_t>(boost::multiprecision::msb(x.grande())));
+        }
+        if (op == "succ") {
+            exigeInteiro(x);
+            return Num::deInteiro(x.grande() + 1);
+        }
+        const double d = x.real();
+        double res;
+        if (op == "sqrt") {
+            if (d < 0) r_.avaliacao("undefined");
+            res = std::sqrt(d);
+        } else if (op == "sin") {
+            res = std::sin(d);
+        } else if (op == "cos") {
+            res = std::cos(d);
+        } else if (op == "tan") {
+            res = std::tan(d);
+        } else if (op == "asin") {
+            if (d < -1 || d > 1) r_.avaliacao("undefined");
+            res = std::asin(d);
+        } else if (op == "acos") {
+            if (d < -1 || d > 1) r_.avaliacao("undefined");
+            res = std::acos(d);
+        } else if (op == "atan") {
+            res = std::atan(d);
+        } else if (op == "exp") {
+            res = std::exp(d);
+        } else if (op == "log" || op == "log2") {
+            if (d < 0) r_.avaliacao("undefined");
+            if (d == 0) r_.avaliacao("float_overflow");
+            res = op == "log" ? std::log(d) : std::log2(d);
+        } else {
+            r_.avaliacao("undefined");
+        }
+        return real(res, {d});
+    }
+
+    Num potenciaInteira(const Num& x, const Num& y, bool circunflexo) {
+        const Inteiro b = x.grande(), e = y.grande();
+        if (e < 0) {
+            if (b == 1) return Num::deInt(1);
+            if (b == -1) return Num::deInt(e % 2 == 0 ? 1 : -1);
+            if (b == 0) r_.avaliacao("zero_divisor");
+            (void)circunflexo;
+            return real(std::pow(x.real(), y.real()), {});
+        }
+        if (e > 10'000'000) r_.avaliacao("undefined");
+        return Num::deInteiro(boost::multiprecision::pow(b, static_cast<unsigned>(e)));
+    }
+
+    Num binaria(const std::string& op, const Num& x, const Num& y, Termo) {
+        const bool inteiros = x.inteiro() && y.inteiro();
+        const bool pequenos = x.k == Num::i && y.k == Num::i;
+        if (op == "+" || op == "-" || op == "*") {
+            if (pequenos) {
+                int64_t res;
+                const bool estoura = op == "+"   ? __builtin_add_overflow(x.vi, y.vi, &res)
+                                     : op == "-" ? __builtin_sub_overflow(x.vi, y.vi, &res)
+                                                 : __builtin_mul_overflow(x.vi, y.vi, &res);
+                if (!estoura) return Num::deInt(res);
+            }
+            if (inteiros) {
+                const Inteiro a = x.grande(), b = y.grande();
+                return Num::deInteiro(op == "+"   ? Inteiro(a + b)
+                                      : op == "-" ? Inteiro(a - b)
+                                                  : Inteiro(a * b));
+            }
+            const double a = x.real(), b = y.real();
+            return real(op == "+" ? a + b : op == "-" ? a - b : a * b, {a, b});
+        }
+        if (op == "/") {
+            if (inteiros) {
+                const Inteiro a = x.grande(), b = y.grande();
+                if (b == 0) r_.avaliacao("zero_divisor");
+                if (a % b == 0) return Num::deInteiro(a / b);
+                return real(x.real() / y.real(), {});
+            }
+            if (y.real() == 0.0) r_.avaliacao("zero_divisor");
+            return real(x.real() / y.real(), {x.real(), y.real()});
+        }
+        if (op == "//" || op == "mod" || op == "rem" || op == "div" || op == "gcd" || op == ">>" ||
+            op == "<<" || op == "/\\" || op == "\\/" || op == "xor") {
+            exigeInteiro(x);
+            exigeInteiro(y);
+            const Inteiro a = x.grande(), b = y.grande();
+            if (op == "//" || op == "mod" || op == "rem" || op == "div") {
+                if (b == 0) r_.avaliacao("zero_divisor");
+                if (op == "//") return Num::deInteiro(a / b);
+                if (op == "rem") return Num::deInteiro(a % b);
+                Inteiro resto = a % b;
+                if (resto != 0 && ((resto < 0) != (b < 0))) resto += b;
+                if (op == "mod") return Num::deInteiro(resto);
+                return Num::deInteiro((a - resto) / b);
+            }
+            if (op == "gcd") return Num::deInteiro(boost::multiprecision::gcd(a, b));
+            if (op == ">>" || op == "<<") {
+                if (b > 100'000'000 || b < -100'000'000) r_.avaliacao("undefined");
+                const long long k = static_cast<long long>(b);
+                const bool esquerda = (op == "<<") == (k >= 0);
+                const unsigned n = static_cast<unsigned>(k >= 0 ? k : -k);
+                if (esquerda) return Num::deInteiro(Inteiro(a << n));
+                // cpp_int shifts a negative number toward minus infinity, as SWI-Prolog does.
+                return Num::deInteiro(Inteiro(a >> n));
+            }
+            if (op == "/\\") return Num::deInteiro(Inteiro(a & b));
+            if (op == "\\/") return Num::deInteiro(Inteiro(a | b));
+            return Num::deInteiro(Inteiro(a ^ b));
+        }
+        if (op == "min" || op == "max") {
+            const int c = comparaNum(x, y);
+            if (op == "min") return c <= 0 && !(c == 0 && !x.inteiro()) ? x : (c == 0 ? x : y);
+            return c < 0 ? y : (c > 0 ? x : y);
+        }
+        if (op == "**") {
+            if (inteiros) return potenciaInteira(x, y, false);
+            return real(std::pow(x.real(), y.real()), {x.real(), y.real()});
+        }
+        if (op == "^") {
+            if (inteiros) return potenciaInteira(x, y, true);
+            return real(std::pow(x.real(), y.real()), {x.real(), y.real()});
+        }
+        if (op == "atan2" || op == "atan") return real(std::atan2(x.real(), y.real()), {});
+        if (op == "copysign") return Num::deReal(std::copysign(x.real(), y.real()));
+        if (op == "log") return real(std::log(y.real()) / std::log(x.real()), {});
+        if (op == "truncate") return x;
+        r_.avaliacao("undefined");
+    }
+
+    Resolvedor& r_;
+    Monte& m_;
+    Atomos& a_;
+};
+
+// ---- helpers for the built-ins ----
+
+Termo arg(Resolvedor& r, Termo meta, uint32_t k) {
+    return r.m.desreferencia(r.m.argumento(meta, k));
+}
+
+bool ehNumero(Termo t) {
+    return t.etiqueta() == Etiqueta::inteiro || t.etiqueta() == Etiqueta::grande ||
+           t.etiqueta() == Etiqueta::real;
+}
+bool ehInteiro(Termo t) {
+    return t.etiqueta() == Etiqueta::inteiro || t.etiqueta() == Etiqueta::grande;
+}
+bool ehAtomico(Termo t) {
+    return t.etiqueta() != Etiqueta::ref && t.etiqueta() != Etiqueta::estrutura;
+}
+bool ehAtomo(Termo t) {
+    return t.etiqueta() == Etiqueta::atomo && t.carga() != aNil;
+}
+
+// The text of an atomic term, as atom_codes and its kin take it.
+bool textoDe(Resolvedor& r, Termo t, std::string& saida) {
+    switch (t.etiqueta()) {
+        case Etiqueta::atomo:
+            saida = r.m.atomos().nome(static_cast<Atomo>(t.carga()));
+            return true;
+        case Etiqueta::texto:
+            saida = r.m.valorTexto(t);
+            return true;
+        case Etiqueta::inteiro:
+            saida = std::to_string(Monte::valorPequeno(t));
+            return true;
+        case Etiqueta::grande:
+            saida = r.m.valorGrande(t).str();
+            return true;
+        case Etiqueta::real:
+            saida.clear();
+            escreveReal(r.m.valorReal(t), saida);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A number in Prolog's syntax, the whole text; nothing when it is none.
+std::optional<Termo> numeroDe(Resolvedor& r, const std::string& texto) {
+    std::string_view s = texto;
+    bool negativo = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negativo = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+    const char ultimo = s.back();
+    if (ultimo == ' ' || ultimo == '\t' || ultimo == '\n' || ultimo == '\r') return std::nullopt;
+    Atomos& a = r.m.atomos();
+    Monte temporario(a);
+    Operadores ops(a);
+    const std::string fonte = std::string(s) + " .";
+    Leitor leitor(fonte, temporario, ops);
+    ClausulaLida c;
+    ErroSintaxe e;
+    if (leitor.le(c, e) != Leitor::Resultado::clausula) return std::nullopt;
+    const Termo t = temporario.desreferencia(c.termo);
+    if (!ehNumero(t)) return std::nullopt;
+    if (leitor.le(c, e) != Leitor::Resultado::fim) return std::nullopt;
+    if (t.etiqueta() == Etiqueta::real)
+        return r.m.real(negativo ? -temporario.valorReal(t) : temporario.valorReal(t));
+    const Inteiro v = t.etiqueta() == Etiqueta::inteiro ? Inteiro(Monte::valorPequeno(t))
+                                                        : temporario.valorGrande(t);
+    return r.m.inteiro(negativo ? Inteiro(-v) : v);
+}
+
+std::vector<uint32_t> codigos(std::string_view s) {
+    std::vector<uint32_t> cs;
+    for (size_t j = 0; j < s.size();) cs.push_back(decodifica(s, j));
+    return cs;
+}
+
+std::string deCodigos(const std::vector<uint32_t>& cs, size_t de, size_t ate) {
+    std::string s;
+    for (size_t k = de; k < ate; ++k) codifica(cs[k], s);
+    return s;
+}
+
+Termo atomoDe(Resolvedor& r, std::string_view s) {
+    return Monte::atomo(r.m.atomos().atomo(s));
+}
+
+// A list of codes or one-character atoms (chars true) as text; throws as Prolog does.
+std::string textoDeLista(Resolvedor& r, Termo lista, bool chars, bool aceitaAmbos = false) {
+    // Any text will do, as in SWI-Prolog: a string or an atom in place of the list.
+    const Termo direto = r.m.desreferencia(lista);
+    if (direto.etiqueta() == Etiqueta::texto) return std::string(r.m.valorTexto(direto));
+    if (ehAtomo(direto)) return r.m.atomos().nome(static_cast<Atomo>(direto.carga()));
+    std::vector<Termo> elementos;
+    if (!r.m.elementos(lista, elementos)) {
+        Termo t = r.m.desreferencia(lista);
+        const Functor ponto = r.m.atomos().functor(aLista, 2);
+        while (r.m.ehEstrutura(t, ponto)) t = r.m.desreferencia(r.m.argumento(t, 1));
+        if (t.etiqueta() == Etiqueta::ref) r.instanciacao();
+        r.tipo("list", lista);
+    }
+    std::string s;
+    for (Termo e : elementos) {
+        e = r.m.desreferencia(e);
+        if (e.etiqueta() == Etiqueta::ref) r.instanciacao();
+        if ((!chars || aceitaAmbos) && e.etiqueta() == Etiqueta::inteiro) {
+            const int64_t c = Monte::valorPequeno(e);
+            if (c < 0 || c > 0x10FFFF)
+                r.lanca(r.m.estrutura(r.functor("representation_error", 1),
+                                      {r.atomo("character_code")}));
+            codifica(static_cast<uint32_t>(c), s);
+            continue;
+        }
+        if ((chars || aceitaAmbos) && e.etiqueta() == Etiqueta::atomo) {
+            const std::string& n = r.m.atomos().nome(static_cast<Atomo>(e.carga()));
+            size_t j = 0;
+            if (!n.empty()) decodifica(n, j);
+            if (!n.empty() && j == n.size()) {
+                s += n;
+                continue;
+            }
+        }
+        r.tipo(chars ? "character" : "character_code", e);
+    }
+    return s;
+}
+
+Termo listaDeCodigos(Resolvedor& r, std::string_view s, bool chars) {
+    std::vector<Termo> es;
+    for (size_t j = 0; j < s.size();) {
+        const size_t de = j;
+        const uint32_t c = decodifica(s, j);
+        es.push_back(chars ? atomoDe(r, s.substr(de, j - de)) : Monte::pequeno(c));
+    }
+    return r.m.lista(es);
+}
+
+// Offers each term of alternativas in turn as a solution for molde, with Prolog's search.
+bool alternativas(Resolvedor& r, Termo molde, const std::vector<Termo>& alts) {
+    if (alts.empty()) return false;
+    if (alts.size() == 1) return r.m.unifica(molde, alts[0]);
+    r.empurra(r.m.estrutura(r.functor("$alt", 2), {molde, r.m.lista(alts)}));
+    return true;
+}
+
+int comparaPadrao(Resolvedor& r, Termo a, Termo b) {
+    return comparaTermos(r.m, a, b);
+}
+
+// ---- the built-ins ----
+
+bool bIgual(Resolvedor& r, Termo t) {
+    return r.m.unifica(r.m.argumento(t, 0), r.m.argumento(t, 1));
+}
+bool bDiferente(Resolvedor& r, Termo t) {
+    const size_t trilha = r.m.tamanhoTrilha();
+    const bool u = r.m.unifica(r.m.argumento(t, 0), r.m.argumento(t, 1));
+    r.m.desliga(trilha);
+    return !u;
+}
+bool bIdentico(Resolvedor& r, Termo t) {
+    return comparaPadrao(r, r.m.argumento(t, 0), r.m.argumento(t, 1)) == 0;
+}
+bool bNaoIdentico(Resolvedor& r, Termo t) {
+    return !bIdentico(r, t);
+}
+bool bMenorPadrao(Resolvedor& r, Termo t) {
+    return comparaPadrao(r, r.m.argumento(t, 0), r.m.argumento(t, 1)) < 0;
+}
+bool bMaiorPadrao(Resolvedor& r, Termo t) {
+    return comparaPadrao(r, r.m.argumento(t, 0), r.m.argumento(t, 1)) > 0;
+}
+bool bMenorIgualPadrao(Resolvedor& r, Termo t) {
+    return comparaPadrao(r, r.m.argumento(t, 0), r.m.argumento(t, 1)) <= 0;
+}
+bool bMaiorIgualPadrao(Resolvedor& r, Termo t) {
+    return comparaPadrao(r, r.m.argumento(t, 0), r.m.argumento(t, 1)) >= 0;
+}
+bool bCompare(Resolvedor& r, Termo t) {
+    const Termo o = arg(r, t, 0);
+    if (o.etiqueta() != Etiqueta::ref) {
+        if (o.etiqueta() != Etiqueta::atomo) r.tipo("atom", o);
+        const std::string& n = r.m.atomos().nome(static_cast<Atomo>(o.carga()));
+        if (n != "<" && n != ">" && n != "=") r.dominio("order", o);
+    }
+    const int c = comparaPadrao(r, r.m.argumento(t, 1), r.m.argumento(t, 2));
+    return r.m.unifica(o, r.atomo(c < 0 ? "<" : c > 0 ? ">" : "="));
+}
+bool bDif(Resolvedor& r, Termo t) {
+    const size_t trilha = r.m.tamanhoTrilha();
+    const bool u = r.m.unifica(r.m.argumento(t, 0), r.m.argumento(t, 1));
+    const bool nada = r.m.tamanhoTrilha() == trilha;
+    r.m.desliga(trilha);
+    if (!u) return true;
+    if (nada) return false;
+    r.adicionaDif(r.m.argumento(t, 0), r.m.argumento(t, 1));
+    return true;
+}
+
+bool bIs(Resolvedor& r, Termo t) {
+    Aritmetica a(r);
+    const Num n = a.avalia(r.m.argumento(t, 1));
+    return r.m.unifica(r.m.argumento(t, 0), paraTermo(r.m, n));
+}
+int comparaAritmetica(Resolvedor& r, Termo t) {
+    Aritmetica a(r);
+    const Num x = a.avalia(r.m.argumento(t, 0));
+    const Num y = a.avalia(r.m.argumento(t, 1));
+    if ((x.k == Num::r && std::isnan(x.vr)) || (y.k == Num::r && std::isnan(y.vr))) return 2;
+    return comparaNum(x, y);
+}
+bool bIgualArit(Resolvedor& r, Termo t) {
+    return comparaAritmetica(r, t) == 0;
+}
+bool bDiferenteArit(Resolvedor& r, Termo t) {
+    return comparaAritmetica(r, t) != 0;
+}
+bool bMenor(Resolvedor& r, Termo t) {
+    return comparaAritmetica(r, t) == -1;
+}
+bool bMaior(Resolvedor& r, Termo t) {
+    return comparaAritmetica(r, t) == 1;
+}
+bool bMenorIgual(Resolvedor& r, Termo t) {
+    const int c = comparaAritmetica(r, t);
+    return c == -1 || c == 0;
+}
+bool bMaiorIgual(Resolvedor& r, Termo t) {
+    const int c = comparaAritmetica(r, t);
+    return c == 1 || c == 0;
+}
+bool bSucc(Resolvedor& r, Termo t) {
+    const Termo x = arg(r, t, 0), y = arg(r, t, 1);
+    if (ehInteiro(x)) {
+        if (comparaTermos(r.m, x, Monte::pequeno(0)) < 0) r.tipo("not_less_than_zero", x);
+        Aritmetica a(r);
+        return r.m.unifica(
+            y, paraTermo(r.m, a.avalia(r.m.estrutura(r.functor("+", 2), {x, Monte::pequeno(1)}))));
+    }
+    if (x.etiqueta() != Etiqueta::ref) r.tipo("integer", x);
+    if (y.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (!ehInteiro(y)) r.tipo("integer", y);
+    if (comparaTermos(r.m, y, Monte::pequeno(0)) <= 0) {
+        if (comparaTermos(r.m, y, Monte::pequeno(0)) < 0) r.tipo("not_less_than_zero", y);
+        return false;
+    }
+    Aritmetica a(r);
+    return r.m.unifica(
+        x, paraTermo(r.m, a.avalia(r.m.estrutura(r.functor("-", 2), {y, Monte::pequeno(1)}))));
+}
+
+bool bVar(Resolvedor& r, Termo t) {
+    return arg(r, t, 0).etiqueta() == Etiqueta::ref;
+}
+bool bNonvar(Resolvedor& r, Termo t) {
+    return arg(r, t, 0).etiqueta() != Etiqueta::ref;
+}
+bool bAtom(Resolvedor& r, Termo t) {
+    return ehAtomo(arg(r, t, 0));
+}
+bool bNumber(Resolvedor& r, Termo t) {
+    return ehNumero(arg(r, t, 0));
+}
+bool bInteger(Resolvedor& r, Termo t) {
+    return ehInteiro(arg(r, t, 0));
+}
+bool bFloat(Resolvedor& r, Termo t) {
+    return arg(r, t, 0).etiqueta() == Etiqueta::real;
+}
+bool bAtomic(Resolvedor& r, Termo t) {
+    return ehAtomico(arg(r, t, 0));
+}
+bool bCompound(Resolvedor& r, Termo t) {
+    return arg(r, t, 0).etiqueta() == Etiqueta::estrutura;
+}
+bool bString(Resolvedor& r, Termo t) {
+    return arg(r, t, 0).etiqueta() == Etiqueta::texto;
+}
+bool bCallable(Resolvedor& r, Termo t) {
+    const Termo x = arg(r, t, 0);
+    return ehAtomo(x) || x.etiqueta() == Etiqueta::estrutura;
+}
+bool bIsList(Resolvedor& r, Termo t) {
+    std::vector<Termo> es;
+    return r.m.elementos(r.m.argumento(t, 0), es);
+}
+bool bGround(Resolvedor& r, Termo t) {
+    return r.m.ehChao(r.m.argumento(t, 0));
+}
+
+bool bFunctor(Resolvedor& r, Termo t) {
+    const Termo x = arg(r, t, 0);
+    if (x.etiqueta() != Etiqueta::ref) {
+        Termo nome = x, aridade = Monte::pequeno(0);
+        if (x.etiqueta() == Etiqueta::estrutura) {
+            const Functor f = r.m.functorDe(x);
+            nome = Monte::atomo(r.m.atomos().nomeDe(f));
+            aridade = Monte::pequeno(r.m.atomos().aridadeDe(f));
+        }
+        return r.m.unifica(r.m.argumento(t, 1), nome) && r.m.unifica(r.m.argumento(t, 2), aridade);
+    }
+    const Termo nome = arg(r, t, 1), aridade = arg(r, t, 2);
+    if (nome.etiqueta() == Etiqueta::ref || aridade.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (!ehInteiro(aridade)) r.tipo("integer", aridade);
+    if (aridade.etiqueta() != Etiqueta::inteiro || Monte::valorPequeno(aridade) < 0)
+        r.dominio("not_less_than_zero", aridade);
+    const int64_t n = Monte::valorPequeno(aridade);
+    if (n == 0) {
+        if (!ehAtomico(nome)) r.tipo("atomic", nome);
+        return r.m.unifica(x, nome);
+    }
+    if (nome.etiqueta() == Etiqueta::estrutura) r.tipo("atomic", nome);
+    if (!ehAtomo(nome) && nome != Monte::atomo(aNil)) r.tipo("atom", nome);
+    const Termo c = r.m.estrutura(
+        r.m.atomos().functor(static_cast<Atomo>(nome.carga()), static_cast<uint32_t>(n)));
+    for (uint32_t k = 0; k < n; ++k) r.m.argumento(c, k) = r.m.novaVariavel();
+    return r.m.unifica(x, c);
+}
+
+bool bArg(Resolvedor& r, Termo t) {
+    const Termo n = arg(r, t, 0), x = arg(r, t, 1);
+    if (x.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (x.etiqueta() != Etiqueta::estrutura) r.tipo("compound", x);
+    const uint32_t aridade = r.m.atomos().aridadeDe(r.m.functorDe(x));
+    if (ehInteiro(n)) {
+        if (n.etiqueta() != Etiqueta::inteiro) return false;
+        const int64_t k = Monte::valorPequeno(n);
+        if (k < 1 || k > aridade) return false;
+        return r.m.unifica(r.m.argumento(t, 2), r.m.argumento(x, static_cast<uint32_t>(k - 1)));
+    }
+    if (n.etiqueta() != Etiqueta::ref) r.tipo("integer", n);
+    std::vector<Termo> alts;
+    const Functor par = r.functor("-", 2);
+    for (uint32_t k = 0; k < aridade; ++k)
+        alts.push_back(r.m.estrutura(par, {Monte::pequeno(k + 1), r.m.argumento(x, k)}));
+    return alternativas(r, r.m.estrutura(par, {n, r.m.argumento(t, 2)}), alts);
+}
+
+bool bUniv(Resolvedor& r, Termo t) {
+    const Termo x = arg(r, t, 0);
+    if (x.etiqueta() != Etiqueta::ref) {
+        std::vector<Termo> es;
+        if (x.etiqueta() == Etiqueta::estrutura) {
+            const Functor f = r.m.functorDe(x);
+            es.push_back(Monte::atomo(r.m.atomos().nomeDe(f)));
+            for (uint32_t k = 0; k < r.m.atomos().aridadeDe(f); ++k)
+                es.push_back(r.m.argumento(x, k));
+        } else {
+            es.push_back(x);
+        }
+        return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+    }
+    std::vector<Termo> es;
+    if (!r.m.elementos(r.m.argumento(t, 1), es)) {
+        r.instanciacao();
+    }
+    if (es.empty()) r.dominio("non_empty_list", Monte::atomo(aNil));
+    const Termo cabeca = r.m.desreferencia(es[0]);
+    if (cabeca.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (es.size() == 1) {
+        if (cabeca.etiqueta() == Etiqueta::estrutura) r.tipo("atomic", cabeca);
+        return r.m.unifica(x, cabeca);
+    }
+    if (!ehAtomo(cabeca) && cabeca != Monte::atomo(aNil)) r.tipo("atom", cabeca);
+    const Termo c = r.m.estrutura(r.m.atomos().functor(static_cast<Atomo>(cabeca.carga()),
+                                                       static_cast<uint32_t>(es.size() - 1)));
+    for (uint32_t k = 1; k < es.size(); ++k) r.m.argumento(c, k - 1) = es[k];
+    return r.m.unifica(x, c);
+}
+
+bool bCopyTerm(Resolvedor& r, Termo t) {
+    return r.m.unifica(r.m.argumento(t, 1), r.m.copia(r.m.argumento(t, 0)));
+}
+
+bool bSkipList(Resolvedor& r, Termo t) {
+    Termo l = arg(r, t, 0);
+    const Functor ponto = r.m.atomos().functor(aLista, 2);
+    int64_t n = 0;
+    const Termo inicio = l;
+    while (r.m.ehEstrutura(l, ponto)) {
+        if (++n == 1'000'000 && !r.m.ehAciclico(inicio)) r.tipo("list", inicio);
+        l = r.m.desreferencia(r.m.argumento(l, 1));
+    }
+    if (l != Monte::atomo(aNil) && l.etiqueta() != Etiqueta::ref) r.tipo("list", inicio);
+    return r.m.unifica(r.m.argumento(t, 1), Monte::pequeno(n)) &&
+           r.m.unifica(r.m.argumento(t, 2), l);
+}
+
+std::vector<Termo> listaPropria(Resolvedor& r, Termo l) {
+    std::vector<Termo> es;
+    if (!r.m.elementos(l, es)) {
+        Termo c = r.m.desreferencia(l);
+        const Functor ponto = r.m.atomos().functor(aLista, 2);
+        while (r.m.ehEstrutura(c, ponto)) c = r.m.desreferencia(r.m.argumento(c, 1));
+        if (c.etiqueta() == Etiqueta::ref) r.instanciacao();
+        r.tipo("list", l);
+    }
+    return es;
+}
+
+bool bMsort(Resolvedor& r, Termo t) {
+    std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 0));
+    std::stable_sort(es.begin(), es.end(),
+                     [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) < 0; });
+    return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+}
+bool bSort(Resolvedor& r, Termo t) {
+    std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 0));
+    std::stable_sort(es.begin(), es.end(),
+                     [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) < 0; });
+    es.erase(std::unique(es.begin(), es.end(),
+                         [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) == 0; }),
+             es.end());
+    return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+}
+bool bKeysort(Resolvedor& r, Termo t) {
+    std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 0));
+    const Functor par = r.functor("-", 2);
+    for (Termo& e : es) {
+        e = r.m.desreferencia(e);
+        if (e.etiqueta() == Etiqueta::ref) r.instanciacao();
+        if (!r.m.ehEstrutura(e, par)) r.tipo("pair", e);
+    }
+    std::stable_sort(es.begin(), es.end(), [&](Termo a, Termo b) {
+        return comparaTermos(r.m, r.m.argumento(a, 0), r.m.argumento(b, 0)) < 0;
+    });
+    return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+}
+
+// atom_codes, atom_chars and their kin: from the first argument when it is bound, else from the
+// list.
+bool deTextoParaLista(Resolvedor& r, Termo t, bool chars, bool numero) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() != Etiqueta::ref) {
+        std::string s;
+        if (!textoDe(r, a, s)) r.tipo(numero ? "number" : "atomic", a);
+        if (numero && !ehNumero(a)) r.tipo("number", a);
+        return r.m.unifica(r.m.argumento(t, 1), listaDeCodigos(r, s, chars));
+    }
+    const std::string s = textoDeLista(r, r.m.argumento(t, 1), chars);
+    if (numero) {
+        const std::optional<Termo> n = numeroDe(r, s);
+        if (!n) r.lanca(r.m.estrutura(r.functor("syntax_error", 1), {r.atomo("illegal_number")}));
+        return r.m.unifica(a, *n);
+    }
+    return r.m.unifica(a, atomoDe(r, s));
+}
+bool bAtomCodes(Resolvedor& r, Termo t) {
+    return deTextoParaLista(r, t, false, false);
+}
+bool bAtomChars(Resolvedor& r, Termo t) {
+    return deTextoParaLista(r, t, true, false);
+}
+bool bNumberCodes(Resolvedor& r, Termo t) {
+    return deTextoParaLista(r, t, false, true);
+}
+bool bName(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() != Etiqueta::ref) return deTextoParaLista(r, t, false, false);
+    const std::string s = textoDeLista(r, r.m.argumento(t, 1), false);
+    const std::optional<Termo> n = numeroDe(r, s);
+    return r.m.unifica(a, n ? *n : atomoDe(r, s));
+}
+bool bCharCode(Resolvedor& r, Termo t) {
+    const Termo c = arg(r, t, 0);
+    if (c.etiqueta() == Etiqueta::atomo) {
+        const std::vector<uint32_t> cs = codigos(r.m.atomos().nome(static_cast<Atomo>(c.carga())));
+        if (cs.size() != 1) r.tipo("character", c);
+        return r.m.unifica(r.m.argumento(t, 1), Monte::pequeno(cs[0]));
+    }
+    if (c.etiqueta() != Etiqueta::ref) r.tipo("character", c);
+    const Termo n = arg(r, t, 1);
+    if (n.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (!ehInteiro(n)) r.tipo("integer", n);
+    const int64_t v = Monte::valorPequeno(n);
+    if (n.etiqueta() != Etiqueta::inteiro || v < 0 || v > 0x10FFFF)
+        r.lanca(r.m.estrutura(r.functor("representation_error", 1), {r.atomo("character_code")}));
+    std::string s;
+    codifica(static_cast<uint32_t>(v), s);
+    return r.m.unifica(c, atomoDe(r, s));
+}
+bool bAtomLength(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
+    std::string s;
+    if (!textoDe(r, a, s)) r.tipo("text", a);
+    const Termo n = arg(r, t, 1);
+    if (n.etiqueta() != Etiqueta::ref && !ehInteiro(n)) r.tipo("integer", n);
+    if (n.etiqueta() == Etiqueta::inteiro && Monte::valorPequeno(n) < 0)
+        r.dominio("not_less_than_zero", n);
+    return r.m.unifica(n, Monte::pequeno(static_cast<int64_t>(codigos(s).size())));
+}
+bool bAtomConcat(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0), b = arg(r, t, 1);
+    std::string sa, sb;
+    if (a.etiqueta() != Etiqueta::ref && b.etiqueta() != Etiqueta::ref) {
+        if (!textoDe(r, a, sa)) r.tipo("atomic", a);
+        if (!textoDe(r, b, sb)) r.tipo("atomic", b);
+        return r.m.unifica(r.m.argumento(t, 2), atomoDe(r, sa + sb));
+    }
+    const Termo c = arg(r, t, 2);
+    if (c.etiqueta() == Etiqueta::ref) r.instanciacao();
+    std::string sc;
+    if (!textoDe(r, c, sc)) r.tipo("atomic", c);
+    const std::vector<uint32_t> cs = codigos(sc);
+    std::vector<Termo> alts;
+    const Functor par = r.functor("-", 2);
+    for (size_t k = 0; k <= cs.size(); ++k)
+        alts.push_back(r.m.estrutura(
+            par, {atomoDe(r, deCodigos(cs, 0, k)), atomoDe(r, deCodigos(cs, k, cs.size()))}));
+    return alternativas(r, r.m.estrutura(par, {a, b}), alts);
+}
+bool bSubAtom(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
+    std::string s;
+    if (!textoDe(r, a, s)) r.tipo("atomic", a);
+    const std::vector<uint32_t> cs = codigos(s);
+    const int64_t n = static_cast<int64_t>(cs.size());
+    auto fixo = [&](uint32_t k) -> int64_t {
+        const Termo x = arg(r, t, k);
+        if (x.etiqueta() == Etiqueta::ref) return -1;
+        if (!ehInteiro(x)) r.tipo("integer", x);
+        return Monte::valorPequeno(x);
+    };
+    const int64_t b = fixo(1), l = fixo(2), d = fixo(3);
+    const Termo sub = arg(r, t, 4);
+    std::vector<Termo> alts;
+    const Functor quad = r.functor("s", 4);
+    auto oferece = [&](int64_t ib, int64_t il) {
+        alts.push_back(r.m.estrutura(
+            quad,
+            {Monte::pequeno(ib), Monte::pequeno(il), Monte::pequeno(n - ib - il),
+             atomoDe(r, deCodigos(cs, static_cast<size_t>(ib), static_cast<size_t>(ib + il)))}));
+    };
+    if (sub.etiqueta() != Etiqueta::ref) {
+        std::string ss;
+        if (!textoDe(r, sub, ss)) r.tipo("atomic", sub);
+        const std::vector<uint32_t> sc = codigos(ss);
+        const int64_t ls = static_cast<int64_t>(sc.size());
+        for (int64_t ib = 0; ib + ls <= n; ++ib)
+            if (std::equal(sc.begin(), sc.end(), cs.begin() + ib) && (b < 0 || b == ib) &&
+                (l < 0 || l == ls) && (d < 0 || d == n - ib - ls))
+                oferece(ib, ls);
+    } else {
+        for (int64_t ib = 0; ib <= n; ++ib) {
+            if (b >= 0 && ib != b) continue;
+            for (int64_t il = 0; ib + il <= n; ++il) {
+                if (l >= 0 && il != l) continue;
+                if (d >= 0 && n - ib - il != d) continue;
+                oferece(ib, il);
+            }
+        }
+    }
+    return alternativas(
+        r,
+        r.m.estrutura(quad, {r.m.argumento(t, 1), r.m.argumento(t, 2), r.m.argumento(t, 3), sub}),
+        alts);
+}
+bool bAtomNumber(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() == Etiqueta::ref) {
+        const Termo n = arg(r, t, 1);
+        if (n.etiqueta() == Etiqueta::ref) r.instanciacao();
+        if (!ehNumero(n)) r.tipo("number", n);
+        std::string s;
+        textoDe(r, n, s);
+        return r.m.unifica(a, atomoDe(r, s));
+    }
+    std::string s;
+    if (!textoDe(r, a, s)) r.tipo("atom", a);
+    if (ehNumero(a)) r.tipo("atom", a);
+    const std::optional<Termo> n = numeroDe(r, s);
+    return n && r.m.unifica(r.m.argumento(t, 1), *n);
+}
+bool bUpcaseAtom(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
+    std::string s;
+    if (!textoDe(r, a, s)) r.tipo("atomic", a);
+    std::string u;
+    for (uint32_t c : codigos(s)) codifica(maiusculaDe(c), u);
+    return r.m.unifica(r.m.argumento(t, 1), atomoDe(r, u));
+}
+
+bool bThrow(Resolvedor& r, Termo t) {
+    const Termo bola = arg(r, t, 0);
+    if (bola.etiqueta() == Etiqueta::ref) r.instanciacao();
+    r.lancaBola(r.m.copia(bola));
+}
+
+bool bFindall(Resolvedor& r, Termo t) {
+    std::vector<Termo> solucoes;
+    r.todas(r.m.argumento(t, 0), r.m.argumento(t, 1), solucoes);
+    return r.m.unifica(r.m.argumento(t, 2), r.m.lista(solucoes));
+}
+bool bAggregateAll(Resolvedor& r, Termo t) {
+    const Termo como = arg(r, t, 0);
+    std::vector<Termo> solucoes;
+    if (como == r.atomo("count")) {
+        r.todas(Monte::atomo(aTrue), r.m.argumento(t, 1), solucoes);
+        return r.m.unifica(r.m.argumento(t, 2),
+                           Monte::pequeno(static_cast<int64_t>(solucoes.size())));
+    }
+    Atomo nome;
+    uint32_t aridade;
+    if (!r.m.indicador(como, nome, aridade) || aridade != 1) r.dominio("aggregate_spec", como);
+    const std::string& n = r.m.atomos().nome(nome);
+    r.todas(r.m.argumento(como, 0), r.m.argumento(t, 1), solucoes);
+    if (n == "bag") return r.m.unifica(r.m.argumento(t, 2), r.m.lista(solucoes));
+    if (n == "set") {
+        std::stable_sort(solucoes.begin(), solucoes.end(),
+                         [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) < 0; });
+        solucoes.erase(std::unique(solucoes.begin(), solucoes.end(),
+                                   [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) == 0; }),
+                       solucoes.end());
+        return r.m.unifica(r.m.argumento(t, 2), r.m.lista(solucoes));
+    }
+    if (n == "sum" || n == "max" || n == "min") {
+        Aritmetica a(r);
+        if (solucoes.empty()) {
+            if (n != "sum") return false;
+            return r.m.unifica(r.m.argumento(t, 2), Monte::pequeno(0));
+        }
+        Num acc = a.avalia(solucoes[0]);
+        for (size_t k = 1; k < solucoes.size(); ++k) {
+            const Num x = a.avalia(solucoes[k]);
+            if (n == "sum") {
+                Aritmetica soma(r);
+                acc = soma.avalia(
+                    r.m.estrutura(r.functor("+", 2), {paraTermo(r.m, acc), paraTermo(r.m, x)}));
+            } else if ((n == "max" && comparaNum(x, acc) > 0) ||
+                       (n == "min" && comparaNum(x, acc) < 0)) {
+                acc = x;
+            }
+        }
+        return r.m.unifica(r.m.argumento(t, 2), paraTermo(r.m, acc));
+    }
+    r.dominio("aggregate_spec", como);
+}
+
+void escreve(Resolvedor& r, Termo t, OpcoesEscrita o) {
+    NomesVariaveis nomes;
+    escreveTermo(r.m, r.programa.operadores, t, r.saida, nomes, o);
+}
+bool bWrite(Resolvedor& r, Termo t) {
+    escreve(r, r.m.argumento(t, 0), {.aspas = false});
+    return true;
+}
+bool bWriteq(Resolvedor& r, Termo t) {
+    escreve(r, r.m.argumento(t, 0), {});
+    return true;
+}
+bool bWriteCanonical(Resolvedor& r, Termo t) {
+    escreve(r, r.m.argumento(t, 0), {.aspas = true, .operadores = false, .numeraVar = false});
+    return true;
+}
+bool bNl(Resolvedor& r, Termo) {
+    r.saida += '\n';
+    return true;
+}
+bool bTab(Resolvedor& r, Termo t) {
+    Aritmetica a(r);
+    const Num n = a.avalia(r.m.argumento(t, 0));
+    if (!n.inteiro()) r.tipo("integer", r.m.real(n.vr));
+    for (int64_t k = 0; k < n.vi; ++k) r.saida += ' ';
+    return true;
+}
+bool bFormat(Resolvedor& r, Termo t) {
+    std::string f;
+    const Termo ft = arg(r, t, 0);
+    if (!textoDe(r, ft, f)) f = textoDeLista(r, ft, false, true);
+    std::vector<Termo> args;
+    if (r.m.atomos().aridadeDe(r.m.functorDe(t)) == 2) {
+        const Termo a = arg(r, t, 1);
+        if (!r.m.elementos(a, args)) args = {a};
+    }
+    size_t proximo = 0;
+    auto argumento = [&]() {
+        if (proximo >= args.size())
+            r.lanca(r.m.estrutura(r.functor("format", 1), {r.m.texto("not enough arguments")}));
+        return args[proximo++];
+    };
+    for (size_t k = 0; k < f.size(); ++k) {
+        if (f[k] != '~' || k + 1 == f.size()) {
+            r.saida += f[k];
+            continue;
+        }
+        const char d = f[++k];
+        switch (d) {
+            case 'w':
+                escreve(r, argumento(), {.aspas = false});
+                break;
+            case 'p':
+            case 'q':
+                escreve(r, argumento(), {});
+                break;
+            case 'a': {
+                std::string s;
+                textoDe(r, r.m.desreferencia(argumento()), s);
+                r.saida += s;
+                break;
+            }
+            case 'd': {
+                const Termo x = r.m.desreferencia(argumento());
+                if (!ehInteiro(x))
+                    r.lanca(r.m.estrutura(r.functor("format", 1),
+                                          {r.m.texto("~d expects an integer argument")}));
+                std::string s;
+                textoDe(r, x, s);
+                r.saida += s;
+                break;
+            }
+            case 'n':
+                r.saida += '\n';
+                break;
+            case '~':
+                r.saida += '~';
+                break;
+            default:
+                r.lanca(r.m.estrutura(r.functor("format", 1), {r.m.texto("unknown directive")}));
+        }
+    }
+    return true;
+}
+
+struct Registro {
+    const char* nome;
+    uint32_t aridade;
+    Resolvedor::Embutido funcao;
+};
+
+const Registro registros[] = {
+    {"=", 2, bIgual},
+    {"\\=", 2, bDiferente},
+    {"==", 2, bIdentico},
+    {"\\==", 2, bNaoIdentico},
+    {"@<", 2, bMenorPadrao},
+    {"@>", 2, bMaiorPadrao},
+    {"@=<", 2, bMenorIgualPadrao},
+    {"@>=", 2, bMaiorIgualPadrao},
+    {"compare", 3, bCompare},
+    {"dif", 2, bDif},
+    {"is", 2, bIs},
+    {"=:=", 2, bIgualArit},
+    {"=\\=", 2, bDiferenteArit},
+    {"<", 2, bMenor},
+    {">", 2, bMaior},
+    {"=<", 2, bMenorIgual},
+    {">=", 2, bMaiorIgual},
+    {"succ", 2, bSucc},
+    {"var", 1, bVar},
+    {"nonvar", 1, bNonvar},
+    {"atom", 1, bAtom},
+    {"number", 1, bNumber},
+    {"integer", 1, bInteger},
+    {"float", 1, bFloat},
+    {"atomic", 1, bAtomic},
+    {"compound", 1, bCompound},
+    {"callable", 1, bCallable},
+    {"is_list", 1, bIsList},
+    {"string", 1, bString},
+    {"ground", 1, bGround},
+    {"functor", 3, bFunctor},
+    {"arg", 3, bArg},
+    {"=..", 2, bUniv},
+    {"copy_term", 2, bCopyTerm},
+    {"$skip_list", 3, bSkipList},
+    {"msort", 2, bMsort},
+    {"sort", 2, bSort},
+    {"keysort", 2, bKeysort},
+    {"atom_codes", 2, bAtomCodes},
+    {"atom_chars", 2, bAtomChars},
+    {"number_codes", 2, bNumberCodes},
+    {"name", 2, bName},
+    {"char_code", 2, bCharCode},
+    {"atom_length", 2, bAtomLength},
+    {"atom_concat", 3, bAtomConcat},
+    {"sub_atom", 5, bSubAtom},
+    {"atom_number", 2, bAtomNumber},
+    {"upcase_atom", 2, bUpcaseAtom},
+    {"throw", 1, bThrow},
+    {"findall", 3, bFindall},
+    {"aggregate_all", 3, bAggregateAll},
+    {"write", 1, bWrite},
+    {"print", 1, bWriteq},
+    {"writeq", 1, bWriteq},
+    {"write_canonical", 1, bWriteCanonical},
+    {"nl", 0, bNl},
+    {"tab", 1, bTab},
+    {"format", 1, bFormat},
+    {"format", 2, bFormat},
+};
+
+// The control constructs the solver runs in its own loop.
+const Registro controle[] = {
+    {",", 2, nullptr},    {";", 2, nullptr},     {"->", 2, nullptr},   {"*->", 2, nullptr},
+    {"\\+", 1, nullptr},  {"not", 1, nullptr},   {"!", 0, nullptr},    {"true", 0, nullptr},
+    {"fail", 0, nullptr}, {"false", 0, nullptr}, {"|", 2, nullptr},    {"call", 1, nullptr},
+    {"call", 2, nullptr}, {"call", 3, nullptr},  {"call", 4, nullptr}, {"call", 5, nullptr},
+    {"call", 6, nullptr}, {"call", 7, nullptr},  {"call", 8, nullptr},
+};
+
+}  // namespace
+
+bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade) {
+    const std::string& n = atomos.nome(nome);
+    for (const Registro& r : registros)
+        if (r.aridade == aridade && n == r.nome) return true;
+    for (const Registro& r : controle)
+        if (r.aridade == aridade && n == r.nome) return true;
+    return false;
+}
+
+Resolvedor::Resolvedor(const Programa& p, Monte& monte) : m(monte), programa(p) {
+    assert(&monte.atomos() == &p.atomos);
+    for (const Registro& r : registros) embutidos_[functor(r.nome, r.aridade)] = r.funcao;
+    fVirgula_ = m.atomos().functor(aVirgula, 2);
+    fOu_ = m.atomos().functor(aPontoVirgula, 2);
+    fBarra_ = m.atomos().functor(aBarra, 2);
+    fSe_ = m.atomos().functor(aSe, 2);
+    fSeSuave_ = m.atomos().functor(aSeSuave, 2);
+    fNao_ = m.atomos().functor(aNao, 1);
+    fCorte_ = functor("$cut", 1);
+    fSuave_ = functor("$softcut", 1);
+    fCall1_ = m.atomos().functor(aCall, 1);
+    fCaptura_ = functor("catch", 3);
+    fSaiCaptura_ = functor("$catch_exit", 1);
+}
+
+uint32_t Resolvedor::novoNo(Termo meta, uint32_t proximo, uint32_t corte) {
+    nos_.push_back({meta, proximo, corte});
+    return static_cast<uint32_t>(nos_.size() - 1);
+}
+
+void Resolvedor::empilhaEscolha(TipoEscolha tipo, Termo meta, uint32_t corte) {
+    escolhas_.push_back({tipo, m.marca(), nos_.size(), difs_.size(), continuacao_, corte, meta,
+                         nullptr, 0, capturaAtual_, -1});
+}
+
+void Resolvedor::lanca(Termo formal) {
+    lancaBola(m.estrutura(m.atomos().functor(aError, 2), {formal, m.novaVariavel()}));
+}
+
+void Resolvedor::lancaBola(Termo bola) {
+    bola = m.desreferencia(bola);
+    const Termo formal =
+        m.ehEstrutura(bola, m.atomos().functor(aError, 2)) ? m.argumento(bola, 0) : bola;
+    std::string f = escreveTermo(m, programa.operadores, formal);
+    const Termo d = m.desreferencia(formal);
+    Atomo nome = aNil;
+    uint32_t aridade = 0;
+    m.indicador(d, nome, aridade);
+    const std::string& n = m.atomos().nome(nome);
+    auto parte = [&](uint32_t k) {
+        return escreveTermo(m, programa.operadores, m.argumento(d, k));
+    };
+    std::string texto;
+    if (n == "instantiation_error" && aridade == 0) {
+        texto = "argumentos insuficientemente instanciados";
+    } else if (n == "type_error" && aridade == 2) {
+        texto = "erro de tipo: esperava " + parte(0) + ", encontrou " + parte(1);
+    } else if (n == "domain_error" && aridade == 2) {
+        texto = "erro de domínio: esperava " + parte(0) + ", encontrou " + parte(1);
+    } else if (n == "existence_error" && aridade == 2 &&
+               m.desreferencia(m.argumento(d, 0)) == atomo("procedure")) {
+        texto = "procedimento desconhecido " + parte(1);
+    } else if (n == "evaluation_error" && aridade == 1) {
+        texto = parte(0) == "zero_divisor" ? std::string("divisão por zero")
+                                           : "erro de avaliação: " + parte(0);
+    } else if (n == "representation_error" && aridade == 1) {
+        texto = "erro de representação: " + parte(0);
+    } else {
+        texto = "exceção não tratada: " + f;
+    }
+    throw Excecao{{std::move(f), "erro: " + texto + " na meta " +
+                                     escreveTermo(m, programa.operadores, metaAtual_)},
+                  bola};
+}
+
+void Resolvedor::instanciacao() {
+    lanca(atomo("instantiation_error"));
+}
+void Resolvedor::tipo(const char* esperado, Termo encontrado) {
+    lanca(m.estrutura(functor("type_error", 2), {atomo(esperado), encontrado}));
+}
+void Resolvedor::dominio(const char* esperado, Termo encontrado) {
+    lanca(m.estrutura(functor("domain_error", 2), {atomo(esperado), encontrado}));
+}
+void Resolvedor::avaliacao(const char* qual) {
+    lanca(m.estrutura(functor("evaluation_error", 1), {atomo(qual)}));
+}
+
+void Resolvedor::todas(Termo molde, Termo meta, std::vector<Termo>& saida) {
+    Resolvedor aninhado(programa, m);
+    aninhado.limitePassos = limitePassos - passos_;
+    Monte guardadas(m.atomos());
+    std::vector<Termo> copias;
+    const Desfecho d = aninhado.resolve(meta, [&] {
+        copias.push_back(m.copiaPara(molde, guardadas));
+        return true;
+    });
+    passos_ += aninhado.passos_;
+    this->saida += aninhado.saida;
+    if (d == Desfecho::erro && aninhado.bolaGuardada_)
+        throw Excecao{aninhado.erro_, aninhado.bolaGuardada_->copiaPara(aninhado.bola_, m)};
+    if (d == Desfecho::erro || d == Desfecho::limite) throw Excecao{aninhado.erro_, {}};
+    for (Termo c : copias) saida.push_back(guardadas.copiaPara(c, m));
+}
+
+bool Resolvedor::captura(const Excecao& e) {
+    if (e.bola.v == 0) return false;
+    // The ball outlives the undoing: it is kept apart while each catch's state comes back.
+    Monte guarda(m.atomos());
+    const Termo bola = m.copiaPara(e.bola, guarda);
+    for (int32_t k = capturaAtual_; k >= 0;) {
+        const Escolha c = escolhas_[static_cast<size_t>(k)];
+        m.desfaz(c.marca);
+        nos_.resize(c.nos);
+        difs_.resize(c.difs);
+        escolhas_.resize(static_cast<size_t>(k));
+        capturaAtual_ = c.capturaAnterior;
+        const Termo copia = guarda.copiaPara(bola, m);
+        const size_t trilha = m.tamanhoTrilha();
+        if (m.unifica(m.argumento(c.meta, 1), copia)) {
+            continuacao_ = novoNo(m.argumento(c.meta, 2), c.continuacao,
+                                  static_cast<uint32_t>(escolhas_.size()));
+            return true;
+        }
+        m.desliga(trilha);
+        k = c.capturaAnterior;
+    }
+    return false;
+}
+
+bool Resolvedor::confereDifs() {
+    for (const auto& [a, b] : difs_) {
+        const size_t trilha = m.tamanhoTrilha();
+        const bool u = m.unifica(a, b);
+        const bool nada = m.tamanhoTrilha() == trilha;
+        m.desliga(trilha);
+        if (u && nada) return false;
+    }
+    return true;
+}
+
+bool Resolvedor::chama(Termo meta, const Predicado& pred, uint32_t desde, uint32_t altura) {
+    const Termo chave = chaveDaMeta(m, meta);
+    const std::vector<uint32_t>& cs = pred.clausulas;
+    auto compativelDesde = [&](uint32_t k) {
+        while (k < cs.size() && !compativel(programa.clausulas[cs[k]].chave, chave)) ++k;
+        return k < cs.size() ? k : semMais;
+    };
+    const uint32_t i = desde == semMais ? semMais : compativelDesde(desde);
+    if (i == semMais) {
+        if (altura < escolhas_.size()) escolhas_.pop_back();
+        return false;
+    }
+    const uint32_t j = compativelDesde(i + 1);
+    if (altura == escolhas_.size()) {
+        if (j != semMais) {
+            empilhaEscolha(TipoEscolha::clausulas, meta, altura);
+            escolhas_.back().predicado = &pred;
+            escolhas_.back().proxima = j;
+        }
+    } else if (j == semMais) {
+        escolhas_.pop_back();
+    } else {
+        escolhas_.back().proxima = j;
+    }
+    const Clausula& c = programa.clausulas[cs[i]];
+    const uint64_t base = programa.monte.copiaBloco(c.celulasInicio, c.celulasFim, m);
+    const Termo cabeca = reloca(c.cabeca, c.celulasInicio, base);
+    if (!m.unifica(cabeca, meta)) return false;
+    if (!difs_.empty() && !confereDifs()) return false;
+    const Termo corpo = reloca(c.corpo, c.celulasInicio, base);
+    if (corpo != Monte::atomo(aTrue)) continuacao_ = novoNo(corpo, continuacao_, altura);
+    return true;
+}
+
+bool Resolvedor::retrocede() {
+    while (!escolhas_.empty()) {
+        Escolha& e = escolhas_.back();
+        m.desfaz(e.marca);
+        nos_.resize(e.nos);
+        difs_.resize(e.difs);
+        continuacao_ = e.continuacao;
+        capturaAtual_ = e.capturaSalva;
+        switch (e.tipo) {
+            case TipoEscolha::nula:
+            case TipoEscolha::captura:
+                escolhas_.pop_back();
+                continue;
+            case TipoEscolha::alternativa: {
+                const Termo meta = e.meta;
+                const uint32_t corte = e.corte;
+                escolhas_.pop_back();
+                continuacao_ = novoNo(meta, continuacao_, corte);
+                return true;
+            }
+            case TipoEscolha::clausulas: {
+                if (++passos_ > limitePassos) return false;
+                const uint32_t altura = static_cast<uint32_t>(escolhas_.size() - 1);
+                metaAtual_ = e.meta;
+                if (chama(e.meta, *e.predicado, e.proxima, altura)) return true;
+                continue;
+            }
+        }
+    }
+    return false;
+}
+
+bool Resolvedor::passo(Termo meta, uint32_t corte) {
+    meta = m.desreferencia(meta);
+    metaAtual_ = meta;
+    corteAtual_ = corte;
+    Functor f;
+    Atomo nome;
+    uint32_t aridade;
+    switch (meta.etiqueta()) {
+        case Etiqueta::ref:
+            instanciacao();
+        case Etiqueta::atomo:
+            switch (meta.carga()) {
+                case aTrue:
+                    return true;
+                case aFail:
+                case aFalse:
+                    return false;
+                case aCorte:
+                    escolhas_.resize(std::min<size_t>(corte, escolhas_.size()));
+                    return true;
+                default:
+                    break;
+            }
+            nome = static_cast<Atomo>(meta.carga());
+            aridade = 0;
+            f = m.atomos().functor(nome, 0);
+            break;
+        case Etiqueta::estrutura:
+            f = m.functorDe(meta);
+            nome = m.atomos().nomeDe(f);
+            aridade = m.atomos().aridadeDe(f);
+            break;
+        default:
+            tipo("callable", meta);
+    }
+    if (f == fVirgula_) {
+        continuacao_ =
+            novoNo(m.argumento(meta, 0), novoNo(m.argumento(meta, 1), continuacao_, corte), corte);
+        return true;
+    }
+    if (f == fOu_ || f == fBarra_) {
+        const Termo esquerda = m.desreferencia(m.argumento(meta, 0));
+        const uint32_t altura = static_cast<uint32_t>(escolhas_.size());
+        empilhaEscolha(TipoEscolha::alternativa, m.argumento(meta, 1), corte);
+        if (m.ehEstrutura(esquerda, fSe_) || m.ehEstrutura(esquerda, fSeSuave_)) {
+            const Functor marca = m.ehEstrutura(esquerda, fSe_) ? fCorte_ : fSuave_;
+            const uint32_t entao = novoNo(m.argumento(esquerda, 1), continuacao_, corte);
+            const uint32_t corta =
+                novoNo(m.estrutura(marca, {Monte::pequeno(altura)}), entao, corte);
+            continuacao_ = novoNo(m.argumento(esquerda, 0), corta, altura + 1);
+            return true;
+        }
+        continuacao_ = novoNo(esquerda, continuacao_, corte);
+        return true;
+    }
+    if (f == fSe_) {
+        const uint32_t altura = static_cast<uint32_t>(escolhas_.size());
+        const uint32_t entao = novoNo(m.argumento(meta, 1), continuacao_, corte);
+        const uint32_t corta = novoNo(m.estrutura(fCorte_, {Monte::pequeno(altura)}), entao, corte);
+        continuacao_ = novoNo(m.argumento(meta, 0), corta, altura);
+        return true;
+    }
+    if (f == fSeSuave_) {
+        const uint32_t altura = static_cast<uint32_t>(escolhas_.size());
+        const uint32_t entao = novoNo(m.argumento(meta, 1), continuacao_, corte);
+        continuacao_ = novoNo(m.argumento(meta, 0), entao, altura);
+        return true;
+    }
+    if (f == fNao_ || (aridade == 1 && m.atomos().nome(nome) == "not")) {
+        const uint32_t altura = static_cast<uint32_t>(escolhas_.size());
+        empilhaEscolha(TipoEscolha::alternativa, Monte::atomo(aTrue), corte);
+        const uint32_t falha = novoNo(Monte::atomo(aFail), continuacao_, corte);
+        const uint32_t corta = novoNo(m.estrutura(fCorte_, {Monte::pequeno(altura)}), falha, corte);
+        continuacao_ = novoNo(m.argumento(meta, 0), corta, altura + 1);
+        return true;
+    }
+    if (f == fCaptura_) {
+        // catch(G, C, R): G runs opaque to cut above a mark that an error raised inside it
+        // comes back to.
+        const uint32_t altura = static_cast<uint32_t>(escolhas_.size());
+        empilhaEscolha(TipoEscolha::captura, meta, corte);
+        escolhas_.back().capturaAnterior = capturaAtual_;
+        capturaAtual_ = static_cast<int32_t>(altura);
+        const uint32_t saida =
+            novoNo(m.estrutura(fSaiCaptura_, {Monte::pequeno(altura)}), continuacao_, corte);
+        continuacao_ = novoNo(m.argumento(meta, 0), saida, altura + 1);
+        return true;
+    }
+    if (f == fSaiCaptura_) {
+        // Out of G: errors from here on are not this catch's; with no choice left in G, its
+        // mark goes.
+        const size_t k = static_cast<size_t>(Monte::valorPequeno(m.argumento(meta, 0)));
+        if (k < escolhas_.size() && escolhas_[k].tipo == TipoEscolha::captura) {
+            capturaAtual_ = escolhas_[k].capturaAnterior;
+            if (k + 1 == escolhas_.size()) escolhas_.pop_back();
+        }
+        return true;
+    }
+    if (f == fCorte_) {
+        escolhas_.resize(static_cast<size_t>(Monte::valorPequeno(m.argumento(meta, 0))));
+        return true;
+    }
+    if (f == fSuave_) {
+        escolhas_[static_cast<size_t>(Monte::valorPequeno(m.argumento(meta, 0)))].tipo =
+            TipoEscolha::nula;
+        return true;
+    }
+    if (nome == aCall && aridade >= 1) {
+        Termo alvo = m.desreferencia(m.argumento(meta, 0));
+        if (aridade > 1) {
+            Atomo n;
+            uint32_t a;
+            if (alvo.etiqueta() == Etiqueta::ref) instanciacao();
+            if (!m.indicador(alvo, n, a)) tipo("callable", alvo);
+            const Termo nova = m.estrutura(m.atomos().functor(n, a + aridade - 1));
+            for (uint32_t k = 0; k < a; ++k) m.argumento(nova, k) = m.argumento(alvo, k);
+            for (uint32_t k = 1; k < aridade; ++k)
+                m.argumento(nova, a + k - 1) = m.argumento(meta, k);
+            alvo = nova;
+        }
+        if (alvo.etiqueta() == Etiqueta::ref) instanciacao();
+        // As SWI-Prolog compiles the goal first, a body with a number in it fails whole.
+        std::vector<Termo> partes{alvo};
+        while (!partes.empty()) {
+            const Termo p = m.desreferencia(partes.back());
+            partes.pop_back();
+            if (m.ehEstrutura(p, fVirgula_) || m.ehEstrutura(p, fOu_) || m.ehEstrutura(p, fSe_) ||
+                m.ehEstrutura(p, fSeSuave_) || m.ehEstrutura(p, fBarra_)) {
+                partes.push_back(m.argumento(p, 0));
+                partes.push_back(m.argumento(p, 1));
+            } else if (p.etiqueta() != Etiqueta::ref && p.etiqueta() != Etiqueta::atomo &&
+                       p.etiqueta() != Etiqueta::estrutura) {
+                tipo("callable", alvo);
+            }
+        }
+        continuacao_ = novoNo(alvo, continuacao_, static_cast<uint32_t>(escolhas_.size()));
+        return true;
+    }
+    const Destino& d = destino(f);
+    if (d.embutido != nullptr) return d.embutido(*this, meta);
+    if (d.predicado == nullptr) {
+        const Termo indicador = m.estrutura(m.atomos().functor(aBarraDiv, 2),
+                                            {Monte::atomo(nome), Monte::pequeno(aridade)});
+        lanca(m.estrutura(functor("existence_error", 2), {atomo("procedure"), indicador}));
+    }
+    return chama(meta, *d.predicado, 0, static_cast<uint32_t>(escolhas_.size()));
+}
+
+const Resolvedor::Destino& Resolvedor::destino(Functor f) {
+    if (f >= destinos_.size()) destinos_.resize(f + 1);
+    Destino& d = destinos_[f];
+    if (!d.conhecido) {
+        d.conhecido = true;
+        auto embutido = embutidos_.find(f);
+        if (embutido != embutidos_.end()) {
+            d.embutido = embutido->second;
+        } else {
+            auto pred = programa.predicados.find(f);
+            if (pred != programa.predicados.end()) d.predicado = &pred->second;
+        }
+    }
+    return d;
+}
+
+Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao) {
+    const Monte::Marca inicio = m.marca();
+    nos_.assign(1, No{});
+    escolhas_.clear();
+    difs_.clear();
+    capturaAtual_ = -1;
+    continuacao_ = novoNo(meta, 0, 0);
+    metaAtual_ = meta;
+    Desfecho desfecho = Desfecho::acabou;
+    try {
+        for (;;) {
+            if (passos_ > limitePassos) {
+                erro_ = {"limite", "erro: a meta passou do limite de " +
+                                       std::to_string(limitePassos) +
+                                       " passos: " + escreveTermo(m, programa.operadores, meta)};
+                desfecho = Desfecho::limite;
+                break;
+            }
+            if (continuacao_ == 0) {
+                if (!porSolucao()) {
+                    desfecho = Desfecho::parou;
+                    break;
+                }
+                if (!retrocede()) {
+                    if (passos_ > limitePassos) continue;
+                    break;
+                }
+                continue;
+            }
+            const No n = nos_[continuacao_];
+            continuacao_ = n.proximo;
+            ++passos_;
+            const size_t trilha = m.tamanhoTrilha();
+            bool certo;
+            try {
+                certo = passo(n.meta, n.corte);
+            } catch (const Excecao& e) {
+                if (!captura(e)) throw;
+                continue;
+            }
+            if (certo && !difs_.empty() && m.tamanhoTrilha() != trilha) certo = confereDifs();
+            if (!certo && !retrocede()) {
+                if (passos_ > limitePassos) continue;
+                break;
+            }
+        }
+    } catch (const Excecao& e) {
+        erro_ = e.erro;
+        desfecho = e.erro.formal == "limite" ? Desfecho::limite : Desfecho::erro;
+        if (e.bola.v != 0) {
+            bolaGuardada_ = std::make_unique<Monte>(m.atomos());
+            bola_ = m.copiaPara(e.bola, *bolaGuardada_);
+        }
+    } catch (const ErroCiclico& e) {
+        erro_ = {"cyclic_term", std::string("erro: ") + e.what()};
+        desfecho = Desfecho::erro;
+    }
+    m.desfaz(inicio);
+    nos_.clear();
+    escolhas_.clear();
+    difs_.clear();
+    return desfecho;
+}
+
+}  // namespace prolog

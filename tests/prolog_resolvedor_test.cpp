@@ -1,0 +1,629 @@
+// The goal solver against SWI-Prolog: the same program and goals run by both, every solution
+// written as the goal's instance (variables _1, _2, ... in order), then how the run ended: "fim",
+// "parou" after 20 solutions, or "erro" and the formal term of the error raised. Skipped where
+// swipl is not installed; the solver's own bounds and the loader are checked without it.
+#include "prolog/resolvedor.h"
+
+#include <gtest/gtest.h>
+
+#include "apoio/arquivos.h"
+#include "apoio/pasta_temporaria.h"
+#include "apoio/prolog.h"
+#include "prolog/escrita.h"
+
+using namespace prolog;
+
+namespace {
+
+const char* const roteiroSwipl = R"(
+main :- getenv('METAS', F), open(F, read, S), roda(S), close(S).
+roda(S) :- read_term(S, T, []), ( T == end_of_file -> true ; T = meta(G), executa(G), roda(S) ).
+executa(G) :- nb_setval(n, 0),
+    catch(( call(G), nb_getval(n, N), N1 is N + 1, nb_setval(n, N1), escreve(G), N1 >= 20
+          -> format("parou~n") ; format("fim~n") ),
+          E, formal(E)).
+formal(error(F, _)) :- !, \+ \+ ( nomeia([F]), format("erro ~q~n", [F]) ).
+formal(B) :- \+ \+ ( nomeia([B]), format("erro ~q~n", [B]) ).
+escreve(G) :- copy_term(G, C, _), \+ \+ ( nomeia([C]), writeq(C), nl ).
+nomeia(T) :- term_variables(T, Vs), nomeia(Vs, 1).
+nomeia([], _).
+nomeia([V|Vs], K) :- atom_concat('_', K, N), V = '$VAR'(N), K1 is K + 1, nomeia(Vs, K1).
+)";
+
+std::string nossaExecucao(const std::string& programa, const std::string& metas) {
+    Programa p;
+    carregaPrograma(p, programa);
+    EXPECT_TRUE(p.erros.empty()) << p.erros[0].mensagem;
+    Monte trabalho(p.atomos);
+    Operadores operadores(p.atomos);
+    Leitor leitor(metas, trabalho, p.operadores);
+    std::string saida;
+    ClausulaLida c;
+    ErroSintaxe e;
+    while (leitor.le(c, e) == Leitor::Resultado::clausula) {
+        const Termo meta = trabalho.argumento(trabalho.desreferencia(c.termo), 0);
+        Resolvedor r(p, trabalho);
+        int n = 0;
+        const Desfecho d = r.resolve(meta, [&] {
+            NomesVariaveis nomes;
+            escreveTermo(trabalho, p.operadores, meta, saida, nomes);
+            saida += '\n';
+            return ++n < 20;
+        });
+        switch (d) {
+            case Desfecho::acabou:
+                saida += "fim\n";
+                break;
+            case Desfecho::parou:
+                saida += "parou\n";
+                break;
+            case Desfecho::erro:
+                saida += "erro " + r.erro().formal + "\n";
+                break;
+            case Desfecho::limite:
+                saida += "limite\n";
+                break;
+        }
+    }
+    return saida;
+}
+
+struct Caso {
+    const char* nome;
+    std::string programa;
+    std::vector<std::string> metas;
+};
+
+void comparaComSwipl(const std::vector<Caso>& casos) {
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    PastaTemporaria pasta;
+    escreveArquivo(pasta / "roda.pl", roteiroSwipl);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::string metas;
+        for (const std::string& m : c.metas) metas += "meta((" + m + ")).\n";
+        escreveArquivo(pasta / "programa.pl", c.programa);
+        escreveArquivo(pasta / "metas.txt", metas);
+        const std::optional<std::string> deles =
+            saidaDe("METAS=" + pasta / "metas.txt" + " swipl -q -g main -t halt " +
+                    pasta / "roda.pl" + " " + pasta / "programa.pl" + " 2>/dev/null");
+        ASSERT_TRUE(deles.has_value());
+        // Goal by goal, so a difference names its goal.
+        const std::string nossa = nossaExecucao(c.programa, metas);
+        std::istringstream a(nossa), b(*deles);
+        std::string la, lb;
+        size_t k = 0;
+        std::string blocoA, blocoB;
+        auto proximoBloco = [](std::istringstream& s, std::string& bloco) {
+            bloco.clear();
+            std::string linha;
+            while (std::getline(s, linha)) {
+                bloco += linha + "\n";
+                if (linha == "fim" || linha == "parou" || linha.rfind("erro ", 0) == 0 ||
+                    linha == "limite")
+                    return true;
+            }
+            return !bloco.empty();
+        };
+        for (;;) {
+            const bool temA = proximoBloco(a, blocoA), temB = proximoBloco(b, blocoB);
+            if (!temA && !temB) break;
+            EXPECT_EQ(blocoA, blocoB) << "meta: " << (k < c.metas.size() ? c.metas[k] : "?");
+            ++k;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(prologResolvedor, controleComoSwipl) {
+    comparaComSwipl({
+        {"conjun\xC3\xA7\xC3\xA3o, disjun\xC3\xA7\xC3\xA3o e corte",
+         "p(1). p(2). p(3).\nq(X) :- p(X), X > 1.\nr(X) :- p(X), !.\ns(X) :- ( p(X), X > 1, ! ; X "
+         "= 9 ).\n"
+         "t(X) :- p(X), ( X =:= 2 -> fail ; true ).\nu(X, Y) :- p(X), !, p(Y).\nv(X) :- ( p(X) ; X "
+         "= 4 ).\n",
+         {"q(X)", "r(X)", "s(X)", "t(X)", "u(X, Y)", "v(X)", "p(X), p(Y), X < Y", "(p(X) ; p(Y))",
+          "true", "fail", "false", "(p(1) | p(2))"}},
+        {"se-ent\xC3\xA3o-sen\xC3\xA3o e nega\xC3\xA7\xC3\xA3o",
+         "p(1). p(2).\nc(X, Y) :- ( X > 1 -> Y = grande ; X =:= 1 -> Y = um ; Y = outro ).\n"
+         "d(X) :- ( p(X) *-> true ; X = nada ).\ne(X) :- ( fail *-> X = a ; X = b ).\n"
+         "f(X) :- \\+ p(X).\ng(X) :- ( p(X) -> true ).\nh :- ( !, fail ; true ).\nh.\n",
+         {"c(2, Y)",
+          "c(1, Y)",
+          "c(0, Y)",
+          "d(X)",
+          "e(X)",
+          "f(3)",
+          "f(1)",
+          "f(X)",
+          "g(X)",
+          "h",
+          "\\+ \\+ X = 1",
+          "not(p(5))",
+          "call(p, X)",
+          "call((p(X), X > 1))",
+          "G = p(X), call(G)",
+          "call(c, 2, Y)",
+          "findall(X, p(X), L)",
+          "findall(X-Y, (p(X), p(Y)), L)",
+          "forall(p(X), X > 0)",
+          "forall(p(X), X > 1)",
+          "aggregate_all(count, p(_), N)",
+          "aggregate_all(sum(X), p(X), S)",
+          "aggregate_all(max(X), p(X), S)",
+          "aggregate_all(bag(X), p(X), S)",
+          "once(p(X))",
+          "ignore(p(9))"}},
+        {"predicados do arquivo",
+         "lex(dog, n, sg). lex(dogs, n, pl). lex(the, det, _). lex(barks, v, sg).\n"
+         "np(N) :- lex(D, det, N), lex(W, n, N), atom(D), atom(W).\n"
+         "conta([], 0).\nconta([_|T], N) :- conta(T, N0), N is N0 + 1.\n"
+         "nat(0).\nnat(s(X)) :- nat(X).\n"
+         "anc(X, Y) :- pai(X, Y).\nanc(X, Y) :- pai(X, Z), anc(Z, Y).\npai(a, b). pai(b, c). "
+         "pai(c, d).\n",
+         {"lex(W, n, N)", "lex(the, C, N)", "np(N)", "conta([a, b, c], N)", "nat(X)", "anc(a, Y)",
+          "anc(X, d)", "lex(W, C, pl)"}},
+    });
+}
+
+TEST(prologResolvedor, termosComoSwipl) {
+    comparaComSwipl({
+        {"igualdade e ordem",
+         "",
+         {"X = f(Y), Y = 1",
+          "f(X, b) = f(a, Y)",
+          "f(X) = g(X)",
+          "X \\= a",
+          "a \\= b",
+          "f(X, X) = f(a, b)",
+          "X == X",
+          "X == Y",
+          "f(a) \\== f(b)",
+          "1 @< a",
+          "a @< \"s\"",
+          "\"s\" @< a",
+          "1.0 @< 1",
+          "f(a) @< g(a)",
+          "f(a, b) @< g(a)",
+          "X @< 1",
+          "[] @< a",
+          "'[]' @< a",
+          "compare(O, 1, 1.0)",
+          "compare(O, b, a)",
+          "compare(O, f(X), f(X))",
+          "compare(foo, a, b)",
+          "compare(O, 2, 10)",
+          "compare(O, 1.5, 2)",
+          "msort([b, 1.0, 1, a, \"s\", f(x), Z, [], '[]', g(a, b), 2], L)",
+          "sort([c, a, b, a, c], L)",
+          "sort([f(X), f(X), f(Y)], L)"}},
+        {"dif",
+         "p(1). p(2). p(3).",
+         {"dif(X, a), X = b", "dif(X, a), X = a", "dif(a, b)", "dif(a, a)", "dif(X, Y), X = Y",
+          "dif(f(X, Y), f(1, 2)), X = 1, Y = 3", "dif(f(X, Y), f(1, 2)), X = 1, Y = 2",
+          "dif(X, 2), p(X)", "p(X), dif(X, Y), p(Y)"}},
+        {"tipos",
+         "",
+         {"var(X)",
+          "var(a)",
+          "nonvar(f(X))",
+          "atom(a)",
+          "atom([])",
+          "atom('[]')",
+          "atom(\"s\")",
+          "atom(1)",
+          "number(1.5)",
+          "number(a)",
+          "integer(3)",
+          "integer(3.0)",
+          "integer(123456789012345678901234567890)",
+          "float(1.0)",
+          "atomic([])",
+          "atomic(\"s\")",
+          "atomic(f(x))",
+          "compound(f(x))",
+          "compound([a])",
+          "compound([])",
+          "callable(a)",
+          "callable(f(x))",
+          "callable(1)",
+          "is_list([a, b])",
+          "is_list([a|_])",
+          "is_list(a)",
+          "string(\"s\")",
+          "ground(f(a))",
+          "ground(f(_))"}},
+        {"=.., functor, arg, copy_term",
+         "",
+         {"f(a, b) =.. L",
+          "X =.. [f, a, b]",
+          "a =.. L",
+          "X =.. [a]",
+          "X =.. [1]",
+          "[a, b] =.. L",
+          "X =.. L",
+          "X =.. [f(a), b]",
+          "X =.. []",
+          "functor(f(a, b), N, A)",
+          "functor(X, f, 2)",
+          "functor(X, a, 0)",
+          "functor(a, N, A)",
+          "functor(1.5, N, A)",
+          "functor(X, f, -1)",
+          "functor(X, Y, 2)",
+          "functor(X, f(a), 1)",
+          "arg(1, f(a, b), X)",
+          "arg(3, f(a, b), X)",
+          "arg(N, f(a, b), X)",
+          "arg(x, f(a), X)",
+          "arg(1, a, X)",
+          "arg(1, X, Y)",
+          "copy_term(f(X, Y, X), C)",
+          "X = a, copy_term(f(X, Y), C)"}},
+    });
+}
+
+TEST(prologResolvedor, aritmeticaComoSwipl) {
+    comparaComSwipl({
+        {"inteiros e reais",
+         "",
+         {"X is 1 + 2 * 3",
+          "X is 7 / 2",
+          "X is 4 / 2",
+          "X is -7 / 2",
+          "X is 7 // 2",
+          "X is -7 // 2",
+          "X is 7 mod -2",
+          "X is -7 mod 2",
+          "X is -7 rem 2",
+          "X is 7 rem -2",
+          "X is min(2, 3.0)",
+          "X is max(2, 3.0)",
+          "X is abs(-3)",
+          "X is abs(-3.5)",
+          "X is - (4)",
+          "X is 2 ** 3",
+          "X is 2 ** -1",
+          "X is 2 ** 0.5",
+          "X is 2.0 ** 3",
+          "X is 2 ^ 100",
+          "X is 2 ^ -1",
+          "X is (-1) ^ -3",
+          "X is 9 ** 0.5",
+          "X is 0.1 + 0.2",
+          "X is 1.0e10 * 10",
+          "X is 10.0 ** 15",
+          "X is 1.5e-7 * 1",
+          "X is 9223372036854775807 + 1",
+          "X is -9223372036854775808 - 1",
+          "X is 123456789012345678901 * 98765432109876543210",
+          "X is 123456789012345678901 // 7",
+          "X is 123456789012345678901 mod 7",
+          "X is 2 ** 64 - 2 ** 64",
+          "X is (2 ** 70) / 2 ** 69",
+          "X is (2 ** 70 + 1) / 2",
+          "X is 1152921504606846975 + 1",
+          "X is -1152921504606846976 - 1",
+          "X is sqrt(16)",
+          "X is integer(2.5)",
+          "X is integer(-2.5)",
+          "X is truncate(3.7)",
+          "X is round(-3.5)",
+          "X is ceiling(2.1)",
+          "X is floor(-2.1)",
+          "X is truncate(1.0e20)",
+          "X is float(7)",
+          "X is sign(-2)",
+          "X is sign(2.5)",
+          "X is 5 >> 1",
+          "X is -5 >> 1",
+          "X is 1 << 70",
+          "X is 6 /\\ 3",
+          "X is 6 \\/ 3",
+          "X is 6 xor 3",
+          "X is \\ 5",
+          "X is gcd(12, 18)",
+          "X is max(1, 2) * min(5, 3)",
+          "X is cot(1.0)",
+          "X is pi",
+          "X is e",
+          "X is \"a\" + 0"}},
+        {"compara\xC3\xA7\xC3\xB5"
+         "es",
+         "",
+         {"1 =:= 1.0", "1 =\\= 2", "2 < 3", "3 > 2.5", "2 =< 2", "2 >= 3", "1 + 1 =:= 2",
+          "123456789012345678901 > 123456789012345678900", "0.1 + 0.2 =:= 0.3",
+          "-1 < 123456789012345678901", "X = 3, X * 2 > 5"}},
+        {"erros de aritm\xC3\xA9tica",
+         "",
+         {"X is Y + 1", "X is foo + 1", "X is f(2)", "X is 1 / 0", "X is 1 / 0.0", "X is 1 // 0",
+          "X is 5 mod 0", "X is 5.0 mod 2", "X is 2.5 // 1", "X is sqrt(-1)",
+          "X is 1.0e300 * 1.0e300", "1 < a", "X < 1", "X is 0 ** -1", "X is 0 ^ -1",
+          "X is log(0)"}},
+        {"succ e between",
+         "",
+         {"succ(3, X)", "succ(X, 4)", "succ(X, 0)", "between(1, 3, X)", "between(1, inf, X)",
+          "between(3, 1, X)", "between(1, 3, 2)", "between(1, 3, 5)"}},
+    });
+}
+
+TEST(prologResolvedor, listasComoSwipl) {
+    comparaComSwipl({
+        {"listas",
+         "",
+         {"member(X, [a, b, c])",
+          "member(b, [a, b, c])",
+          "member(X, [])",
+          "member(a, L)",
+          "memberchk(X, [a, b])",
+          "memberchk(c, [a, b])",
+          "append(X, Y, [1, 2, 3])",
+          "append([1], [2], L)",
+          "append(X, [3], [1, 2, 3])",
+          "append([a|T], [c], L)",
+          "length([a, b, c], N)",
+          "length(L, 2)",
+          "length(L, N)",
+          "length([a|T], 3)",
+          "length(L, -1)",
+          "length([a|b], N)",
+          "length(L, a)",
+          "length(a, N)",
+          "length([a, b], 3)",
+          "nth0(1, [a, b, c], X)",
+          "nth0(N, [a, b, c], X)",
+          "nth0(5, [a], X)",
+          "nth0(a, [a], X)",
+          "nth1(1, [a, b, c], X)",
+          "nth1(N, [a, b, c], c)",
+          "nth1(0, [a], X)",
+          "last([a, b, c], X)",
+          "last([], X)",
+          "reverse([1, 2, 3], L)",
+          "reverse([], L)",
+          "msort([c, a, b, a], L)",
+          "msort([b|T], L)",
+          "msort(a, L)",
+          "sort([c, a, b, a], L)",
+          "sort([], L)",
+          "select(b, [a, b, c], L)",
+          "select(X, [a, b], L)",
+          "select(x, L, [a, b])",
+          "sum_list([1, 2.5, 3], S)",
+          "sum_list([], S)",
+          "sum_list([a], S)",
+          "keysort([b-1, a-2, b-0, a-1], L)"}},
+    });
+}
+
+TEST(prologResolvedor, atomosComoSwipl) {
+    comparaComSwipl({
+        {"\xC3\xA1tomos",
+         "",
+         {"atom_codes(abc, L)",
+          "atom_codes(X, [0'a, 0'b])",
+          "atom_codes(X, \"xy\")",
+          "atom_codes(12, L)",
+          "atom_codes(X, Y)",
+          "atom_codes(X, [a|_])",
+          "atom_chars(abc, L)",
+          "atom_chars(X, [a, b])",
+          "atom_chars(1.5, L)",
+          "atom_chars(X, [a, 1])",
+          "atom_length(abc, N)",
+          "atom_length('a\xC3\xA7\xC3\xA3o', N)",
+          "atom_length(123, N)",
+          "atom_length(X, N)",
+          "atom_length(abc, foo)",
+          "atom_length(f(x), N)",
+          "atom_length(abc, 4)",
+          "atom_concat(ab, cd, X)",
+          "atom_concat(X, Y, abc)",
+          "atom_concat(X, c, abc)",
+          "atom_concat(a, Y, abc)",
+          "atom_concat(a, 1, X)",
+          "atom_concat(X, Y, Z)",
+          "sub_atom(abc, B, 2, A, S)",
+          "sub_atom(abcab, B, L, A, ab)",
+          "sub_atom(abc, 1, L, 0, S)",
+          "sub_atom(abc, B, L, A, S)",
+          "sub_atom(X, B, L, A, S)",
+          "atom_number('12', N)",
+          "atom_number('0x1A', N)",
+          "atom_number('1.5e3', N)",
+          "atom_number('-7', N)",
+          "atom_number(foo, N)",
+          "atom_number('12 ', N)",
+          "atom_number(A, 5)",
+          "atom_number(A, N)",
+          "atom_number('0''a', N)",
+          "upcase_atom('a\xC3\xA7\xC3\xA3o x1', U)",
+          "upcase_atom(abc, 'ABC')",
+          "upcase_atom(X, Y)",
+          "char_code(a, C)",
+          "char_code(C, 0'z)",
+          "char_code(ab, C)",
+          "char_code(X, Y)",
+          "name(X, \"12\")",
+          "name(X, \"ab\")",
+          "name(ab, L)",
+          "name(12, L)",
+          "name(X, \"1.5\")",
+          "name(X, \"-3\")",
+          "number_codes(X, \"3.0e2\")",
+          "number_codes(X, \"foo\")"}},
+        {"erros de chamada",
+         "p(1).",
+         {"foo(1)", "p(X), foo(X)", "call(1)", "call(X)", "X", "call(p, 1, 2)", "throw(minha)",
+          "throw(error(type_error(a, b), c))", "p(X), throw(achei(X))", "call((fail, 1))",
+          "call((p(X) ; 1))"}},
+    });
+}
+
+TEST(prologResolvedor, saidaComoSwipl) {
+    // What write/1 and its kin print, against what swipl prints for the same goal.
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    const char* const metas[] = {
+        "write(a), write(b), writeq(-), writeq(-), writeq(1), writeq(2), nl",
+        "write('it''s'), writeq('it''s'), print([a, 'B']), nl",
+        "write(f(X, Y, X)), nl",
+        "format(\"~w e ~q: ~a ~d~n\", [f('A'), 'A', abc, 42])",
+        "format(\"sem argumentos~~~n\")",
+        "write_canonical([a, 'B'|c]), tab(3), write(x), nl",
+        "forall(member(X, [1, 2]), (write(X), nl))",
+    };
+    Programa p;
+    carregaPrograma(p, "");
+    Monte trabalho(p.atomos);
+    for (const char* meta : metas) {
+        SCOPED_TRACE(meta);
+        const std::string texto = std::string(meta) + ".";
+        Leitor leitor(texto, trabalho, p.operadores);
+        ClausulaLida cl;
+        ErroSintaxe e;
+        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula) << e.mensagem;
+        Resolvedor r(p, trabalho);
+        EXPECT_EQ(r.resolve(cl.termo, [] { return false; }), Desfecho::parou);
+        std::string aspas;
+        for (const char* c = meta; *c != 0; ++c)
+            aspas += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+        const std::optional<std::string> deles =
+            saidaDe("swipl -q -g '" + aspas + "' -t halt 2>&1");
+        ASSERT_TRUE(deles.has_value());
+        // swipl names a variable _G123 or _123: the shape is what is compared.
+        if (std::string(meta).find("f(X, Y, X)") != std::string::npos)
+            EXPECT_EQ(r.saida, "f(_1,_2,_1)\n");
+        else
+            EXPECT_EQ(r.saida, *deles);
+    }
+}
+
+TEST(prologResolvedor, limiteDePassos) {
+    // A goal that never ends stops at the bound, the arena as before.
+    Programa p;
+    carregaPrograma(
+        p, "laco :- laco.\nconta(N) :- N1 is N + 1, conta(N1).\nnat(0).\nnat(s(X)) :- nat(X).\n");
+    Monte trabalho(p.atomos);
+    struct CasoLimite {
+        const char* meta;
+        Desfecho esperado;
+        int solucoes;
+    };
+    const CasoLimite casos[] = {
+        {"laco", Desfecho::limite, 0},
+        {"conta(0)", Desfecho::limite, 0},
+        {"nat(X)", Desfecho::limite, -1},
+        {"nat(s(s(0)))", Desfecho::acabou, 1},
+    };
+    for (const CasoLimite& c : casos) {
+        SCOPED_TRACE(c.meta);
+        const std::string texto = std::string(c.meta) + ".";
+        Leitor leitor(texto, trabalho, p.operadores);
+        ClausulaLida cl;
+        ErroSintaxe e;
+        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula);
+        const size_t antes = trabalho.tamanho();
+        Resolvedor r(p, trabalho);
+        r.limitePassos = 1000;
+        int solucoes = 0;
+        EXPECT_EQ(r.resolve(cl.termo, [&] { return ++solucoes, true; }), c.esperado);
+        if (c.solucoes >= 0)
+            EXPECT_EQ(solucoes, c.solucoes);
+        else
+            EXPECT_GT(solucoes, 10);
+        EXPECT_LE(r.passos(), 1001);
+        EXPECT_EQ(trabalho.tamanho(), antes);
+        if (c.esperado == Desfecho::limite) {
+            EXPECT_EQ(r.erro().mensagem.rfind("erro: a meta passou do limite de 1000 passos", 0),
+                      0u)
+                << r.erro().mensagem;
+        }
+    }
+}
+
+TEST(prologResolvedor, mensagensDeErro) {
+    Programa p;
+    carregaPrograma(p, "p(X) :- q(X, a).\n");
+    Monte trabalho(p.atomos);
+    struct CasoErro {
+        const char* meta;
+        const char* mensagem;
+    };
+    const CasoErro casos[] = {
+        {"p(Y)", "erro: procedimento desconhecido q/2 na meta q(_1,a)"},
+        {"X is Y + 1", "erro: argumentos insuficientemente instanciados na meta _1 is _2+1"},
+        {"X is foo + 1",
+         "erro: erro de tipo: esperava evaluable, encontrou foo/0 na meta _1 is foo+1"},
+        {"X is 1 / 0", "erro: divis\xC3\xA3o por zero na meta _1 is 1/0"},
+        {"atom_length(X, 3)",
+         "erro: argumentos insuficientemente instanciados na meta atom_length(_1,3)"},
+    };
+    for (const CasoErro& c : casos) {
+        SCOPED_TRACE(c.meta);
+        const std::string texto = std::string(c.meta) + ".";
+        Leitor leitor(texto, trabalho, p.operadores);
+        ClausulaLida cl;
+        ErroSintaxe e;
+        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula) << e.mensagem;
+        Resolvedor r(p, trabalho);
+        EXPECT_EQ(r.resolve(cl.termo, [] { return true; }), Desfecho::erro);
+        EXPECT_EQ(r.erro().mensagem, c.mensagem);
+    }
+}
+
+TEST(prologResolvedor, termosCiclicos) {
+    // No occurs check: X = f(X) binds; unifying and comparing two such terms ends; writing one
+    // stops with a clear error instead of running on.
+    Atomos atomos;
+    Monte m(atomos);
+    const Functor f = atomos.functor(atomos.atomo("f"), 1);
+    const Termo x = m.novaVariavel(), y = m.novaVariavel();
+    ASSERT_TRUE(m.unifica(x, m.estrutura(f, {x})));
+    ASSERT_TRUE(m.unifica(y, m.estrutura(f, {m.estrutura(f, {y})})));
+    EXPECT_TRUE(m.unifica(x, y));
+    EXPECT_EQ(comparaTermos(m, x, y), 0);
+    EXPECT_FALSE(m.ehAciclico(x));
+    Operadores ops(atomos);
+    EXPECT_THROW(escreveTermo(m, ops, x), ErroCiclico);
+    EXPECT_THROW(m.copia(x), ErroCiclico);
+}
+
+TEST(prologPrograma, classificaAsClausulas) {
+    Programa p;
+    carregaPrograma(
+        p,
+        ":- discontiguous a/1.\n:- dynamic d/1.\n:- use_module(library(lists)).\n"
+        ":- style_check(-singleton).\n:- ensure_loaded(x).\n:- initialization(main).\n"
+        "s --> np, vp.\ns(X), [a] --> [b], {X = 1}.\n"
+        "lex(dog).\nlex(cat).\np(X) :- lex(X).\n"
+        ":- op(700, xfx, ===>).\nr(a ===> b).\n:- set_prolog_flag(double_quotes, codes).\n"
+        "t(\"ab\").\nmember(mine, _).\n"
+        "atom_length(x, 1).\n3 :- true.\nbad(.\n:- foo.\n");
+    EXPECT_EQ(p.regras.size(), 2u);
+    EXPECT_FALSE(p.regras[0].temEmpurrada);
+    EXPECT_TRUE(p.regras[1].temEmpurrada);
+    EXPECT_EQ(p.lidas[p.regras[1].lida].inicio.linha, 8);
+    ASSERT_EQ(p.diretivasPassadas.size(), 2u);
+    EXPECT_EQ(p.lidas[p.diretivasPassadas[0]].inicio.linha, 6);
+    EXPECT_EQ(p.lidas[p.diretivasPassadas[1]].inicio.linha, 20);
+    ASSERT_EQ(p.erros.size(), 3u);
+    EXPECT_EQ(p.erros[0].onde.linha, 17);  // atom_length/2 is the system's
+    EXPECT_EQ(p.erros[1].onde.linha, 18);  // a number for a head
+    EXPECT_EQ(p.erros[2].onde.linha, 19);  // syntax
+    Atomos& a = p.atomos;
+    auto clausulas = [&](const char* nome, uint32_t aridade) {
+        auto achado = p.predicados.find(a.functor(a.atomo(nome), aridade));
+        return achado == p.predicados.end() ? -1
+                                            : static_cast<int>(achado->second.clausulas.size());
+    };
+    EXPECT_EQ(clausulas("lex", 1), 2);
+    EXPECT_EQ(clausulas("p", 1), 1);
+    EXPECT_EQ(clausulas("d", 1), 0);       // dynamic: exists, no clauses
+    EXPECT_EQ(clausulas("member", 2), 1);  // the file's own replaces the library's
+    // The operator and the flag took effect for what follows them.
+    const Clausula& r = p.clausulas[p.predicados.at(a.functor(a.atomo("r"), 1)).clausulas[0]];
+    EXPECT_EQ(escreveTermo(p.monte, p.operadores, r.cabeca), "r(a===>b)");
+    const Clausula& t = p.clausulas[p.predicados.at(a.functor(a.atomo("t"), 1)).clausulas[0]];
+    EXPECT_EQ(escreveTermo(p.monte, p.operadores, t.cabeca), "t([97,98])");
+}
