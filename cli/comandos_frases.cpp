@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "parse/analise.h"
+#include "parse/bateria.h"
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
@@ -51,11 +52,14 @@ Carga carrega(const std::string& arquivo, const std::optional<std::string>& inic
 // once, naming it, where reading on would fill memory.
 constexpr size_t maiorLinhaFrases = 1024 * 1024;
 
-std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
+std::string leBytesDeFora(const std::string& arquivo, std::istream& entrada) {
     const std::string motivo = "linha de frases com mais de 1 MiB";
-    const std::string bytes =
-        arquivo == "-" ? bytesDoFluxo(entrada, "entrada padr\xC3\xA3o", maiorLinhaFrases, motivo)
-                       : bytesDoArquivo(arquivo, maiorLinhaFrases, motivo);
+    return arquivo == "-" ? bytesDoFluxo(entrada, "entrada padr\xC3\xA3o", maiorLinhaFrases, motivo)
+                          : bytesDoArquivo(arquivo, maiorLinhaFrases, motivo);
+}
+
+std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
+    const std::string bytes = leBytesDeFora(arquivo, entrada);
     // An editor's byte-order mark is no part of the first word.
     const std::string_view marca = "\xEF\xBB\xBF";
     const std::string_view texto = std::string_view(bytes).substr(
@@ -63,72 +67,92 @@ std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
     return ehUtf8Valido(texto) ? deUtf8(texto) : std::string(texto);
 }
 
+namespace {
+
+// A text inside a JSON string: quotes, backslashes and control characters escaped.
+std::string paraJson(const std::string& utf8) {
+    std::string saida;
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            saida += '\\';
+            saida += c;
+        } else if (u < 0x20) {
+            const char* hex = "0123456789abcdef";
+            saida += "\\u00";
+            saida += hex[u >> 4];
+            saida += hex[u & 15];
+        } else {
+            saida += c;
+        }
+    }
+    return saida;
+}
+
+// A TAP description ends at "#", which would start a directive: the item's own "#" is escaped.
+std::string paraTap(const std::string& utf8) {
+    std::string saida;
+    for (char c : utf8) {
+        if (c == '#' || c == '\\') saida += '\\';
+        saida += c;
+    }
+    return saida;
+}
+
+}  // namespace
+
+std::optional<FormatoTeste> formatoTeste(const std::string& nome) {
+    if (nome == "text") return FormatoTeste::texto;
+    if (nome == "tap") return FormatoTeste::tap;
+    if (nome == "json") return FormatoTeste::json;
+    return std::nullopt;
+}
+
 int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada,
                  std::ostream& saida, std::ostream& erros) {
-    const std::vector<std::string> itens = linhas(leTextoDeFora(o.suite, entrada));
+    const std::vector<ItemBateria> itens = leBateria(leBytesDeFora(o.suite, entrada));
     Carga carga = carrega(o.gramatica, o.inicio, dialogos, erros);
     if (carga.status != 0) return carga.status;
     const GramaticaFrases& g = *carga.gramatica;
     const Analisador analisador(g, carga.inicial);
-    std::vector<char> usadas(g.regras.size(), 0);
-    int32_t passaram = 0, falharam = 0;
-    for (size_t n = 0; n < itens.size(); ++n) {
-        std::string texto = itens[n];
-        if (separaPalavras(texto).empty() || texto[0] == '%') continue;
-        // "* sentence": no parse; "sentence (N)": exactly N; else at least one.
-        enum { alguma, nenhuma, exatas } esperado = alguma;
-        std::string quantas;
-        const size_t primeiro = texto.find_first_not_of(" \t");
-        if (texto[primeiro] == '*') {
-            esperado = nenhuma;
-            texto = texto.substr(primeiro + 1);
-        } else {
-            const size_t fim = texto.find_last_not_of(" \t");
-            const size_t abre = texto.rfind('(', fim);
-            if (texto[fim] == ')' && abre != std::string::npos && abre + 1 < fim) {
-                const std::string dentro = texto.substr(abre + 1, fim - abre - 1);
-                const bool numero = dentro.find_first_not_of("0123456789") == std::string::npos;
-                if (numero || dentro == "infinitas") {
-                    esperado = exatas;
-                    // Decimal whatever its leading zeros ("08", "016"), and of any length.
-                    const size_t digito = dentro.find_first_not_of('0');
-                    quantas = !numero                       ? dentro
-                              : digito == std::string::npos ? "0"
-                                                            : dentro.substr(digito);
-                    texto = texto.substr(0, abre);
-                }
-            }
+    const ResultadoBateria r = rodaBateria(analisador, itens);
+    if (o.formato == FormatoTeste::tap) saida << "1.." << itens.size() << '\n';
+    for (size_t k = 0; k < itens.size(); ++k) {
+        const ItemBateria& item = itens[k];
+        const ResultadoItem& resultado = r.itens[k];
+        // A sentence's control bytes are shown, not sent to the terminal.
+        const std::string frase = paraUtf8Visivel(juntaPalavras(item.palavras));
+        const std::string onde = o.suite + ':' + std::to_string(item.linha);
+        switch (o.formato) {
+            case FormatoTeste::texto:
+                if (!resultado.passou)
+                    saida << onde << ": \"" << frase
+                          << "\": " << paraUtf8(textoEsperado(item, resultado)) << '\n';
+                break;
+            case FormatoTeste::tap:
+                saida << (resultado.passou ? "ok " : "not ok ") << k + 1 << " - "
+                      << paraTap(paraUtf8Visivel(escreveItem(item))) << '\n';
+                if (resultado.passou) break;
+                saida << "# " << onde << ": " << paraUtf8(textoEsperado(item, resultado)) << '\n';
+                for (const std::string& m : resultado.motivos)
+                    saida << "# motivo: " << paraUtf8Visivel(m) << '\n';
+                break;
+            case FormatoTeste::json:
+                saida << "{\"line\": " << item.linha << ", \"sentence\": \""
+                      << paraJson(paraUtf8(juntaPalavras(item.palavras))) << "\", \"expected\": \""
+                      << paraJson(paraUtf8(pedido(item))) << "\", \"got\": \"" << resultado.obtido
+                      << "\", \"passed\": " << (resultado.passou ? "true" : "false") << "}\n";
+                break;
         }
-        const std::vector<std::string> palavras = separaPalavras(texto);
-        const Analise analise(analisador, palavras);
-        const std::string obtido = escreveContagem(analise.contagem());
-        const bool passou = esperado == alguma    ? analise.temAnalise()
-                            : esperado == nenhuma ? !analise.temAnalise()
-                                                  : obtido == quantas;
-        if (passou) {
-            ++passaram;
-            marcaRegrasUsadas(analise, usadas);
-            continue;
-        }
-        ++falharam;
-        const std::string pedido = esperado == alguma    ? "ao menos uma an\xE1lise"
-                                   : esperado == nenhuma ? "nenhuma an\xE1lise"
-                                   : quantas == "1"      ? "1 an\xE1lise"
-                                                         : quantas + " an\xE1lises";
-        saida << o.suite << ':' << n + 1 << ": \"" << paraUtf8Visivel(juntaPalavras(palavras))
-              << "\": esperava-se " << paraUtf8(pedido) << ", houve " << obtido << '\n';
+        confereEscrita(saida);
     }
-    saida << passaram << " passaram, " << falharam << " falharam\n";
-    int32_t frasais = 0, lexicais = 0, frasaisUsadas = 0, lexicaisUsadas = 0;
-    for (size_t r = 0; r < g.regras.size(); ++r) {
-        (g.regras[r].lexical ? lexicais : frasais) += 1;
-        if (usadas[r]) (g.regras[r].lexical ? lexicaisUsadas : frasaisUsadas) += 1;
-    }
-    saida << "cobertura: " << frasaisUsadas << " de " << frasais << " regras sintagm\xC3\xA1ticas, "
-          << lexicaisUsadas << " de " << lexicais << " regras lexicais\n";
-    for (size_t r = 0; r < g.regras.size(); ++r)
-        if (!usadas[r])
-            saida << o.gramatica << ':' << g.regras[r].onde.linha
-                  << ": regra n\xC3\xA3o usada: " << paraUtf8(g.regras[r].texto) << '\n';
-    return falharam == 0 ? 0 : 1;
+    if (o.formato == FormatoTeste::json) return r.falharam == 0 ? 0 : 1;
+    const char* antes = o.formato == FormatoTeste::tap ? "# " : "";
+    saida << antes << resumoBateria(r) << '\n';
+    saida << antes << paraUtf8(linhaCobertura(g, r)) << '\n';
+    if (o.formato == FormatoTeste::texto)
+        for (int32_t k : regrasNaoUsadas(g, r))
+            saida << o.gramatica << ':' << g.regras[k].onde.linha
+                  << ": regra n\xC3\xA3o usada: " << paraUtf8(g.regras[k].texto) << '\n';
+    return r.falharam == 0 ? 0 : 1;
 }

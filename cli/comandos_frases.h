@@ -27,15 +27,23 @@ struct Carga {
 Carga carrega(const std::string& arquivo, const std::optional<std::string>& inicio,
               Dialogos& dialogos, std::ostream& erros);
 
-//   calvisto test GRAMMAR SUITE [--start CAT[/N]]
+//   calvisto test GRAMMAR SUITE [--start CAT[/N]] [--format text|tap|json]
+// text: each failing item, the summary, the coverage and the rules no passing item used; tap:
+// the Test Anything Protocol, one test per item, the expectation and the reasons of a failure
+// as diagnostics; json: one object per item a line.
+enum class FormatoTeste { texto, tap, json };
+std::optional<FormatoTeste> formatoTeste(const std::string& nome);
 struct OpcoesTeste {
     std::string gramatica;
     std::string suite;
     std::optional<std::string> inicio;
+    FormatoTeste formato = FormatoTeste::texto;
 };
 int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada,
                  std::ostream& saida, std::ostream& erros);
 
+// A file from outside as its bytes; "-" reads entrada.
+std::string leBytesDeFora(const std::string& arquivo, std::istream& entrada);
 // A text file from outside, as the grammar is read: UTF-8 when valid, else Windows-1252; "-"
 // reads entrada. Returns Windows-1252 bytes.
 std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada);

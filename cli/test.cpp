@@ -14,6 +14,10 @@ const std::string ajudaTest =
     "com % são puladas. Mostra as que falham, o resumo e as regras que nenhuma análise usou.\n"
     "\n"
     "  --start CAT[/N]      a categoria inicial (padrão: a cabeça da primeira regra)\n"
+    "  --format FORMA       text (padrão), tap ou json: o texto acima; o Test Anything\n"
+    "                       Protocol (um teste por frase, o esperado e os motivos de uma\n"
+    "                       falha como diagnósticos); um objeto JSON por frase e linha\n"
+    "                       (line, sentence, expected, got, passed)\n"
     "\n"
     "Saída: 0 todas passam; 1 alguma falha, ou a gramática tem falhas; 2 erro de uso; 3 erro\n"
     "de arquivo.\n";
@@ -24,10 +28,15 @@ Acao registraTest(CLI::App& app) {
     app.add_option("gramatica", o->gramatica);
     app.add_option("suite", o->suite);
     CLI::Option* start = opcao(app, "--start", *inicio);
-    return [o, inicio, start](Terminal& t) {
+    auto formato = std::make_shared<std::string>("text");
+    opcao(app, "--format", *formato);
+    return [o, inicio, start, formato](Terminal& t) {
         if (o->gramatica.empty()) throw ErroUso("falta a gramática");
         if (o->suite.empty()) throw ErroUso("falta a bateria de frases");
         if (start->count() > 0) o->inicio = *inicio;
+        const std::optional<FormatoTeste> forma = formatoTeste(*formato);
+        if (!forma) throw ErroUso("forma desconhecida: " + *formato);
+        o->formato = *forma;
         return comFrases(t, o->gramatica, [&](Dialogos& d) {
             return executaTeste(*o, d, t.entrada, t.saida, t.erros);
         });
@@ -37,6 +46,6 @@ Acao registraTest(CLI::App& app) {
 }  // namespace
 
 Subcomando subcomandoTest() {
-    return {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]]\n", ajudaTest.c_str(),
-            registraTest};
+    return {"test", "calvisto test GRAMATICA BATERIA [--start CAT[/N]] [--format FORMA]\n",
+            ajudaTest.c_str(), registraTest};
 }

@@ -6,7 +6,8 @@ _calvisto_opcoes() {
         lfg) echo "--dir --answers --transcript --names --help" ;;
         gpsg) echo "--dir --answers --transcript --help" ;;
         parse) echo "--sentences --start --max --format --out --answers --help" ;;
-        test | check) echo "--start --help" ;;
+        test) echo "--start --format --help" ;;
+        check) echo "--start --help" ;;
         generate) echo "--start --length --max-length --limit --help" ;;
         *) echo "--help --version" ;;
     esac
@@ -15,6 +16,7 @@ _calvisto_opcoes() {
 _calvisto_formas() {
     case $1 in
         parse) echo "brackets tree lfg gpsg forest json json-plano svg png" ;;
+        test) echo "text tap json" ;;
     esac
 }
 

@@ -107,11 +107,22 @@ void EditorGramatica::selecoesDeFora(const QList<QTextEdit::ExtraSelection>& sel
     aplica();
 }
 
+void EditorGramatica::selecoesPorBaixo(const QList<QTextEdit::ExtraSelection>& selecoes) {
+    porBaixo_ = selecoes;
+    aplica();
+}
+
 QString EditorGramatica::dicaEm(int posicao) const {
     QStringList textos;
     for (qsizetype k = 0; k < marcas_.size(); ++k) {
         const QTextCursor& c = marcas_[k].cursor;
         if (posicao >= c.selectionStart() && posicao < c.selectionEnd()) textos << dicas_[k];
+    }
+    for (const QTextEdit::ExtraSelection& s : porBaixo_) {
+        const QString dica = s.format.toolTip();
+        if (posicao >= s.cursor.selectionStart() && posicao < s.cursor.selectionEnd() &&
+            !dica.isEmpty() && !textos.contains(dica))
+            textos << dica;
     }
     return textos.join(QLatin1Char('\n'));
 }
@@ -266,7 +277,9 @@ void EditorGramatica::resizeEvent(QResizeEvent* evento) {
 }
 
 void EditorGramatica::aplica() {
+    // Later selections are drawn over earlier ones: the findings' underlines come last.
     QList<QTextEdit::ExtraSelection> todas = deFora_;
+    todas.append(porBaixo_);
     todas.append(marcas_);
     setExtraSelections(todas);
 }

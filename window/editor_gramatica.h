@@ -27,6 +27,10 @@ public:
     // The window's own marks (the line of a fault after a reduction); the pane shows them
     // together with the findings.
     void selecoesDeFora(const QList<QTextEdit::ExtraSelection>& selecoes);
+    // Marks that lie under the findings' underlines (the rules no passing item of the suite
+    // uses): their tooltips follow the findings' texts.
+    void selecoesPorBaixo(const QList<QTextEdit::ExtraSelection>& selecoes);
+    const QList<QTextEdit::ExtraSelection>& porBaixo() const { return porBaixo_; }
     // The findings' underlines as they stand.
     const QList<QTextEdit::ExtraSelection>& marcas() const { return marcas_; }
     // Beside marcas(): each finding's text, as its tooltip says it.
@@ -60,6 +64,7 @@ private:
     QTimer* espera;
     QInputDialog* caixaLinha = nullptr;
     QList<QTextEdit::ExtraSelection> deFora_;
+    QList<QTextEdit::ExtraSelection> porBaixo_;
     QList<QTextEdit::ExtraSelection> marcas_;
     QList<QString> dicas_;  // beside marcas_: each one's text
 };

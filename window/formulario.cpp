@@ -11,6 +11,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QDockWidget>
+#include <QFileDialog>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "window/bateria.h"
 #include "window/formulario_realce.h"
 #include "window/frase_janela.h"
 #include "window/janela_figuras.h"
@@ -201,6 +204,8 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     Sobre1 = item(MainMenu1, "Sobre1", QStringLiteral("&Sobre"), QKeySequence());
     Fechar1 = item(MainMenu1, "Fechar1", QStringLiteral("&Fechar"), QKeySequence());
     TestarFrase1 = item(MainMenu1, "TestarFrase1", QStringLiteral("&Testar frase"), QKeySequence());
+    MostrarBateria1 =
+        item(MainMenu1, "MostrarBateria1", QStringLiteral("&Bateria"), QKeySequence());
     // A menu's shortcuts must work while its menu is closed: the window carries them too.
     addActions(File1->actions());
 
@@ -213,6 +218,7 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     connect(Sobre1, &QAction::triggered, this, [this] { Sobre1Click(); });
     connect(Fechar1, &QAction::triggered, this, [this] { Fechar1Click(); });
     connect(TestarFrase1, &QAction::triggered, this, [this] { TestarFrase1Click(); });
+    connect(MostrarBateria1, &QAction::triggered, this, [this] { MostrarBateria1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -241,6 +247,50 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
 
     Memo1->installEventFilter(this);
     Memo2->installEventFilter(this);
+
+    // The suite beside the grammar: hidden until "&Bateria", then floating at the window's
+    // right; docked there, the window grows to hold it.
+    DockWidget1 = new QDockWidget(QStringLiteral("Bateria"), this);
+    DockWidget1->setObjectName(QStringLiteral("DockWidget1"));
+    DockWidget1->setAllowedAreas(Qt::RightDockWidgetArea);
+    Bateria1 = new TBateria(DockWidget1);
+    DockWidget1->setWidget(Bateria1);
+    addDockWidget(Qt::RightDockWidgetArea, DockWidget1);
+    DockWidget1->setFloating(true);
+    DockWidget1->resize(560, 680);
+    DockWidget1->hide();
+    Bateria1->textoGramatica = [this] { return textoDoPainel(Memo1); };
+    Bateria1->escolheAbertura = [this]() -> std::optional<QString> {
+        const QString c = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Abrir bateria"), QString(),
+            QStringLiteral("Baterias (*.bateria);;Todos os arquivos (*)"));
+        return c.isEmpty() ? std::nullopt : std::optional<QString>(c);
+    };
+    Bateria1->escolheSalvamento = [this]() -> std::optional<QString> {
+        const QString c = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Salvar bateria"), QString(),
+            QStringLiteral("Baterias (*.bateria);;Todos os arquivos (*)"));
+        return c.isEmpty() ? std::nullopt : std::optional<QString>(c);
+    };
+    Bateria1->erroArquivo = [this](const QString& arquivo, const QString& motivo) {
+        this->janela.erro(arquivo, motivo);
+    };
+    Bateria1->abreFrase = [this](const QString& frase) { mostraTestarFrase().mostraFrase(frase); };
+    // Coverage on the pane: the rules no passing item uses, faded under the checks' underlines.
+    Bateria1->rodou = [this](const RodadaBateria& r) {
+        Memo1->selecoesPorBaixo(selecoesSemUso(Memo1, r));
+    };
+    connect(Memo1->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removidos, int inseridos) {
+                if ((removidos != 0 || inseridos != 0) && DockWidget1->isVisible())
+                    Bateria1->gramaticaMudou();
+            });
+    connect(DockWidget1, &QDockWidget::topLevelChanged, this, [this] { ajustaAoPainel(); });
+    connect(DockWidget1, &QDockWidget::visibilityChanged, this, [this](bool visivel) {
+        ajustaAoPainel();
+        // Hidden, the panel says nothing about the pane.
+        if (!visivel && !DockWidget1->isVisible()) Memo1->selecoesPorBaixo({});
+    });
 
     // The window is as large as its client area and the menu bar above it, and no larger.
     setFixedSize(489, 295 + MainMenu1->sizeHint().height());
@@ -598,14 +648,53 @@ void TFormulario::tituloDaFrase() {
 }
 
 void TFormulario::TestarFrase1Click() {
+    mostraTestarFrase();
+}
+
+TFrase& TFormulario::mostraTestarFrase() {
     if (Frase1 == nullptr) {
         Frase1 = new TFrase(Memo1, &gramatica, &respostasGPSG, this);
+        Frase1->adicionaNaBateria = [this](const QString& item) {
+            mostraBateria();
+            Bateria1->acrescentaLinha(item);
+        };
         posicionaFrase();
     }
     tituloDaFrase();
     Frase1->show();
     Frase1->raise();
     Frase1->activateWindow();
+    return *Frase1;
+}
+
+void TFormulario::MostrarBateria1Click() {
+    mostraBateria();
+}
+
+void TFormulario::mostraBateria() {
+    if (DockWidget1->isVisible()) {
+        DockWidget1->raise();
+        return;
+    }
+    if (DockWidget1->isFloating()) {
+        const QRect principal = frameGeometry();
+        DockWidget1->move(principal.right() + 1, principal.top());
+    }
+    DockWidget1->show();
+    DockWidget1->raise();
+    Bateria1->gramaticaMudou();
+}
+
+// Wide enough for the items and their results side by side.
+constexpr int larguraDoPainel = 600;
+
+void TFormulario::ajustaAoPainel() {
+    const int menu = MainMenu1->sizeHint().height();
+    if (DockWidget1->isVisible() && !DockWidget1->isFloating())
+        setFixedSize(489 + std::max(larguraDoPainel, DockWidget1->minimumSizeHint().width()),
+                     600 + menu);
+    else
+        setFixedSize(489, 295 + menu);
 }
 
 void TFormulario::Opes1Click() {

@@ -35,6 +35,8 @@ struct MarcaArquivo {
 };
 class TAboutBox;
 class TFrase;
+class TBateria;
+class QDockWidget;
 
 // The main window: the grammar in the left pane, the last reduction's result in the right one,
 // and every command in the menu and the four buttons. It owns the one grammar store of the
@@ -59,6 +61,7 @@ public:
     void Memo1Change();
     void Opes1Click();
     void TestarFrase1Click();
+    void MostrarBateria1Click();
 
     // nomearq = what follows the last "\" or "/" of arquivo.
     void extrainome();
@@ -75,29 +78,32 @@ public:
 
     TAboutBox* AboutBox = nullptr;  // shown by "&Sobre"; set by whoever creates it
     TFrase* Frase1 = nullptr;       // the "Testar frase" window, made when first opened
+    TBateria* Bateria1;             // the suite's panel, in DockWidget1
+    QDockWidget* DockWidget1;       // "Bateria": floating beside the window, or docked at its right
     // The answers given in the last "Reduzir em GPSG", which "Testar frase" gives again.
     std::vector<std::string> respostasGPSG;
 
-    QLabel* Label1;          // over the left pane: "DCG" or "ESTRUTURAS"
-    QLabel* Label2;          // over the right pane: "LFG", "GPSG" or empty
-    EditorGramatica* Memo1;  // left pane: the grammar, with line numbers and the live checks
-    QPlainTextEdit* Memo2;   // right pane: the output shown by "&Exibir"
-    QPushButton* BitBtn1;    // "Reduzir em &LFG"
-    QPushButton* BitBtn4;    // "Reduzir em &GPSG"
-    QPushButton* BitBtn2;    // "&Exibir"
-    QPushButton* BitBtn3;    // "Sair"
-    QMenuBar* MainMenu1;     // the menu bar
-    QMenu* File1;            // "&Arquivo"
-    QAction* Novo1;          // "&Novo", Ctrl+N
-    QAction* Abrir1;         // "&Abrir ...", Ctrl+A
-    QAction* N1;             // "&Salvar", Ctrl+S
-    QAction* Salvar1;        // "Salvar c&omo ...", Ctrl+O
-    QAction* Sair1;          // "&Fechar" in "&Arquivo", Ctrl+F
-    QAction* Opes1;          // "&Opções" on the menu bar
-    QAction* Sobre1;         // "&Sobre" on the menu bar
-    QAction* Fechar1;        // "&Fechar" on the menu bar
-    QAction* TestarFrase1;   // "&Testar frase" on the menu bar, after the others
-    RealceDCG* realce;       // colours Memo1
+    QLabel* Label1;            // over the left pane: "DCG" or "ESTRUTURAS"
+    QLabel* Label2;            // over the right pane: "LFG", "GPSG" or empty
+    EditorGramatica* Memo1;    // left pane: the grammar, with line numbers and the live checks
+    QPlainTextEdit* Memo2;     // right pane: the output shown by "&Exibir"
+    QPushButton* BitBtn1;      // "Reduzir em &LFG"
+    QPushButton* BitBtn4;      // "Reduzir em &GPSG"
+    QPushButton* BitBtn2;      // "&Exibir"
+    QPushButton* BitBtn3;      // "Sair"
+    QMenuBar* MainMenu1;       // the menu bar
+    QMenu* File1;              // "&Arquivo"
+    QAction* Novo1;            // "&Novo", Ctrl+N
+    QAction* Abrir1;           // "&Abrir ...", Ctrl+A
+    QAction* N1;               // "&Salvar", Ctrl+S
+    QAction* Salvar1;          // "Salvar c&omo ...", Ctrl+O
+    QAction* Sair1;            // "&Fechar" in "&Arquivo", Ctrl+F
+    QAction* Opes1;            // "&Opções" on the menu bar
+    QAction* Sobre1;           // "&Sobre" on the menu bar
+    QAction* Fechar1;          // "&Fechar" on the menu bar
+    QAction* TestarFrase1;     // "&Testar frase" on the menu bar, after the others
+    QAction* MostrarBateria1;  // "&Bateria" on the menu bar, after "&Testar frase"
+    RealceDCG* realce;         // colours Memo1
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -142,6 +148,12 @@ private:
     // Memo1's extra selections are the sum of every mark the pane shows; each mark keeps its
     // own and this puts them all on the pane.
     void aplicaSelecoes();
+    // "Testar frase" shown, made the first time.
+    TFrase& mostraTestarFrase();
+    // "Bateria" shown and run on the pane's text as it stands.
+    void mostraBateria();
+    // The window's size with DockWidget1 docked at its right or not.
+    void ajustaAoPainel();
     void poeRotulo(QLabel* rotulo, const QString& texto);
 
     std::unique_ptr<Dialogos> dialogosDaJanela;  // forwards to the given ones, then finds faults

@@ -132,6 +132,10 @@ void salvaTexto(const QString& caminho, const QString& texto, Codificacao codifi
         std::string cp = deUtf8(utf8);
         if (paraUtf8(cp) == utf8) bytes = cp;
     }
+    salvaBytes(caminho, bytes);
+}
+
+void salvaBytes(const QString& caminho, const std::string& bytes) {
     const std::string nome = nomeNativo(caminho);
     QFileInfo destino = destinoFinal(caminho);
     if (destino.isDir()) throw ErroArquivo::doSistema(nome, EISDIR);

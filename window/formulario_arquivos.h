@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 // How a pane's text is read from and written to a file, for the window alone. A failure throws
@@ -23,6 +25,9 @@ bool cabeNoWindows1252(const QString& texto);
 // renamed over it (a device such as /dev/full, which cannot be renamed over, is written in
 // place). A failure names the file and gives the system's own reason for it.
 void salvaTexto(const QString& caminho, const QString& texto, Codificacao codificacao);
+
+// Writes bytes as the whole file, replaced whole or not at all as salvaTexto does.
+void salvaBytes(const QString& caminho, const std::string& bytes);
 
 // The path as the logic and the system take it.
 std::string nomeNativo(const QString& caminho);

@@ -25,6 +25,7 @@
 
 #include "window/editor_gramatica.h"
 #include "grammar/gramatica.h"
+#include "parse/bateria.h"
 #include "parse/gramatica_frases.h"
 #include "drawing/tela.h"
 #include "platform/cp1252.h"
@@ -280,6 +281,9 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     Button2->setObjectName(QStringLiteral("Button2"));
     Button3 = new QPushButton(QStringLiteral("Exportar ..."), this);
     Button3->setObjectName(QStringLiteral("Button3"));
+    Button4 = new QPushButton(QStringLiteral("Adicionar à &bateria"), this);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setEnabled(false);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     GraphicsView1 = new VistaDesenho(PageControl1);
@@ -308,6 +312,7 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     linha2->addWidget(Button1);
     linha2->addWidget(Button2);
     linha2->addWidget(Button3);
+    linha2->addWidget(Button4);
     auto* coluna = new QVBoxLayout(this);
     coluna->addLayout(linha1);
     coluna->addLayout(linha2);
@@ -320,6 +325,7 @@ TFrase::TFrase(QPlainTextEdit* memo, const Gramatica* loja,
     connect(Button1, &QPushButton::clicked, this, [this] { anterior(); });
     connect(Button2, &QPushButton::clicked, this, [this] { proxima(); });
     connect(Button3, &QPushButton::clicked, this, [this] { exporta(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(SpinEdit1, &QAbstractSpinBox::editingFinished, this, [this] {
         // Enter jumps; leaving the box (another click, the window closing) does not.
         if (SpinEdit1->hasFocus()) vaiPara(static_cast<size_t>(SpinEdit1->value()));
@@ -513,7 +519,8 @@ void TFrase::analisa() {
         return;
     }
     const std::string frase = deUtf8(ComboBox1->currentText().toStdString());
-    analise_ = std::make_unique<Analise>(*carregada_->analisador, separaPalavras(frase));
+    palavras_ = separaPalavras(frase);
+    analise_ = std::make_unique<Analise>(*carregada_->analisador, palavras_);
     // The count comes from the forest; only the trees shown are ever built.
     const Contagem& c = analise_->contagem();
     if (c.infinita)
@@ -538,6 +545,21 @@ void TFrase::analisa() {
     else
         acabaram_ = true;
     mostraArvore();
+}
+
+void TFrase::Button4Click() {
+    const QString item = itemDaBateria();
+    if (!item.isEmpty() && adicionaNaBateria) adicionaNaBateria(item);
+}
+
+QString TFrase::itemDaBateria() const {
+    if (!analise_) return QString();
+    return paraTela(itemDaFrase(palavras_, analise_->contagem()));
+}
+
+void TFrase::mostraFrase(const QString& frase) {
+    ComboBox1->setEditText(frase);
+    analisa();
 }
 
 void TFrase::proxima() {
@@ -576,6 +598,7 @@ void TFrase::anterior() {
 
 void TFrase::mostraArvore() {
     const bool tem = mostrada_ < arvores_.size();
+    Button4->setEnabled(analise_ != nullptr);
     if (tem) {
         const VistasDaAnalise v =
             vistasDe(arvores_[mostrada_], carregada_->reducoes, carregada_->gramatica);

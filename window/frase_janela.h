@@ -85,6 +85,15 @@ public:
     void exporta();   // "Exportar ..."
     // Shows parse n (from 1), or the last one when fewer follow; Enter in SpinEdit1.
     void vaiPara(size_t n);
+    void Button4Click();  // "Adicionar à bateria"
+    // Types frase (UTF-8) into the sentence line and parses it, as Enter does.
+    void mostraFrase(const QString& frase);
+    // The sentence parsed last as a suite's item: "sentence (N)", or "* sentence" when it has
+    // no parse; empty when there is none.
+    QString itemDaBateria() const;
+
+    // Where "Adicionar à bateria" hands the item.
+    std::function<void(const QString& item)> adicionaNaBateria;
 
     // Where "Exportar ..." writes: the name chosen and the filter it was chosen under ("PNG
     // (*.png)"); a file chooser in the window, a script in tests.
@@ -108,6 +117,7 @@ public:
     QPushButton* Button1;         // "‹ anterior"
     QPushButton* Button2;         // "próxima ›"
     QPushButton* Button3;         // "Exportar ..."
+    QPushButton* Button4;         // "Adicionar à bateria": the sentence with its count
     QTabWidget* PageControl1;     // the tabs "DCG", "LFG", "GPSG"
     VistaDesenho* GraphicsView1;  // DCG
     VistaDesenho* GraphicsView2;  // LFG
@@ -136,6 +146,7 @@ private:
     const std::vector<std::string>* respostasGPSG_;
     std::unique_ptr<Carregada> carregada_;
     std::unique_ptr<Analise> analise_;
+    std::vector<std::string> palavras_;  // of analise_
     std::optional<CursorArvores> cursor_;
     std::vector<Arvore> arvores_;  // the parses built so far: only those shown
     size_t mostrada_ = 0;

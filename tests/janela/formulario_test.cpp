@@ -297,18 +297,20 @@ void TesteFormulario::menuEAtalhos() {
     Ambiente a;
     TFormulario& f = *a.f;
     QList<QAction*> barra = f.MainMenu1->actions();
-    // "&Testar frase" comes after today's items, each of which keeps its place.
-    QCOMPARE(barra.size(), 5);
+    // "&Testar frase" and "&Bateria" come after today's items, each of which keeps its place.
+    QCOMPARE(barra.size(), 6);
     QCOMPARE(barra[0]->text(), QStringLiteral("&Arquivo"));
     QCOMPARE(barra[0]->menu(), f.File1);
     QCOMPARE(barra[1], f.Opes1);
     QCOMPARE(barra[2], f.Sobre1);
     QCOMPARE(barra[3], f.Fechar1);
     QCOMPARE(barra[4], f.TestarFrase1);
+    QCOMPARE(barra[5], f.MostrarBateria1);
     QCOMPARE(f.Opes1->text(), QStringLiteral("&Opções"));
     QCOMPARE(f.Sobre1->text(), QStringLiteral("&Sobre"));
     QCOMPARE(f.Fechar1->text(), QStringLiteral("&Fechar"));
     QCOMPARE(f.TestarFrase1->text(), QStringLiteral("&Testar frase"));
+    QCOMPARE(f.MostrarBateria1->text(), QStringLiteral("&Bateria"));
     struct Item {
         QAction* a;
         const char* nome;
