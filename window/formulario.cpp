@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "window/achados.h"
 #include "window/bateria.h"
 #include "window/formulario_realce.h"
 #include "window/frase_janela.h"
@@ -206,6 +207,8 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     TestarFrase1 = item(MainMenu1, "TestarFrase1", QStringLiteral("&Testar frase"), QKeySequence());
     MostrarBateria1 =
         item(MainMenu1, "MostrarBateria1", QStringLiteral("&Bateria"), QKeySequence());
+    MostrarAchados1 =
+        item(MainMenu1, "MostrarAchados1", QStringLiteral("A&chados"), QKeySequence());
     // A menu's shortcuts must work while its menu is closed: the window carries them too.
     addActions(File1->actions());
 
@@ -219,6 +222,7 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     connect(Fechar1, &QAction::triggered, this, [this] { Fechar1Click(); });
     connect(TestarFrase1, &QAction::triggered, this, [this] { TestarFrase1Click(); });
     connect(MostrarBateria1, &QAction::triggered, this, [this] { MostrarBateria1Click(); });
+    connect(MostrarAchados1, &QAction::triggered, this, [this] { MostrarAchados1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -259,6 +263,18 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     DockWidget1->setFloating(true);
     DockWidget1->resize(560, 680);
     DockWidget1->hide();
+    // The checks' findings as a list, made anew at each check of the pane: in a long grammar the
+    // underlines are easy to miss. It only floats, so the window keeps its size.
+    DockWidget2 = new QDockWidget(QStringLiteral("Achados"), this);
+    DockWidget2->setObjectName(QStringLiteral("DockWidget2"));
+    DockWidget2->setAllowedAreas(Qt::NoDockWidgetArea);
+    Achados1 = new TAchados(Memo1, DockWidget2);
+    DockWidget2->setWidget(Achados1);
+    addDockWidget(Qt::BottomDockWidgetArea, DockWidget2);
+    DockWidget2->setFloating(true);
+    DockWidget2->resize(489, 160);
+    DockWidget2->hide();
+    Memo1->verificado = [this] { Achados1->atualiza(); };
     Bateria1->textoGramatica = [this] { return textoDoPainel(Memo1); };
     Bateria1->escolheAbertura = [this]() -> std::optional<QString> {
         const QString c = QFileDialog::getOpenFileName(
@@ -669,6 +685,15 @@ TFrase& TFormulario::mostraTestarFrase() {
 
 void TFormulario::MostrarBateria1Click() {
     mostraBateria();
+}
+
+void TFormulario::MostrarAchados1Click() {
+    if (!DockWidget2->isVisible()) {
+        const QRect principal = frameGeometry();
+        DockWidget2->move(principal.left(), principal.bottom() + 1);
+        DockWidget2->show();
+    }
+    DockWidget2->raise();
 }
 
 void TFormulario::mostraBateria() {

@@ -35,6 +35,7 @@ struct MarcaArquivo {
 };
 class TAboutBox;
 class TFrase;
+class TAchados;
 class TBateria;
 class QDockWidget;
 
@@ -62,6 +63,8 @@ public:
     void Opes1Click();
     void TestarFrase1Click();
     void MostrarBateria1Click();
+    // "A&chados": shows the list of the grammar pane's findings.
+    void MostrarAchados1Click();
 
     // nomearq = what follows the last "\" or "/" of arquivo.
     void extrainome();
@@ -80,6 +83,8 @@ public:
     TFrase* Frase1 = nullptr;       // the "Testar frase" window, made when first opened
     TBateria* Bateria1;             // the suite's panel, in DockWidget1
     QDockWidget* DockWidget1;       // "Bateria": floating beside the window, or docked at its right
+    TAchados* Achados1;             // the grammar pane's findings as a list, in DockWidget2
+    QDockWidget* DockWidget2;       // "Achados": floating below the window
     // The answers given in the last "Reduzir em GPSG", which "Testar frase" gives again.
     std::vector<std::string> respostasGPSG;
 
@@ -103,6 +108,7 @@ public:
     QAction* Fechar1;          // "&Fechar" on the menu bar
     QAction* TestarFrase1;     // "&Testar frase" on the menu bar, after the others
     QAction* MostrarBateria1;  // "&Bateria" on the menu bar, after "&Testar frase"
+    QAction* MostrarAchados1;  // "A&chados" on the menu bar, after "&Bateria"
     RealceDCG* realce;         // colours Memo1
 
 protected:

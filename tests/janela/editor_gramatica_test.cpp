@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QInputDialog>
+#include <QDockWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
@@ -49,6 +50,7 @@ private slots:
     void irParaLinha();
     void marcaDaFalhaJunto();
     void listaDeAchados();
+    void achadosNaJanela();
 };
 
 // Typing, as the user does: the mark comes only once typing stops, at the daughter, with the
@@ -231,6 +233,26 @@ void TesteEditor::listaDeAchados() {
     QCOMPARE(lista.item(0)->text(), QStringLiteral("nenhum achado"));
     lista.vaiPara(0);
     QCOMPARE(editor.textCursor().position(), 0);
+}
+
+// "A&chados" shows the pane's findings beside the window, kept up to date with each check.
+void TesteEditor::achadosNaJanela() {
+    DialogosRoteiro dialogos;
+    DialogosJanelaRoteiro janela;
+    TFormulario f(dialogos, janela);
+    f.show();
+    QVERIFY(!f.DockWidget2->isVisible());
+    f.MostrarAchados1->trigger();
+    QVERIFY(f.DockWidget2->isVisible());
+    QVERIFY(f.DockWidget2->isFloating());
+    QCOMPARE(f.size().width(), 489);
+    f.Memo1->setPlainText(QStringLiteral("s --> a, b.\na --> [x]."));
+    f.Memo1->verificaAgora();
+    QCOMPARE(f.Achados1->count(), 1);
+    QCOMPARE(f.Achados1->item(0)->text(), QStringLiteral("1:10: b/0 não tem regra"));
+    QTest::mouseClick(f.Achados1->viewport(), Qt::LeftButton, {},
+                      f.Achados1->visualItemRect(f.Achados1->item(0)).center());
+    QCOMPARE(f.Memo1->textCursor().position(), 9);
 }
 
 QTEST_MAIN(TesteEditor)

@@ -297,8 +297,9 @@ void TesteFormulario::menuEAtalhos() {
     Ambiente a;
     TFormulario& f = *a.f;
     QList<QAction*> barra = f.MainMenu1->actions();
-    // "&Testar frase" and "&Bateria" come after today's items, each of which keeps its place.
-    QCOMPARE(barra.size(), 6);
+    // "&Testar frase", "&Bateria" and "A&chados" come after today's items, each of which keeps
+    // its place.
+    QCOMPARE(barra.size(), 7);
     QCOMPARE(barra[0]->text(), QStringLiteral("&Arquivo"));
     QCOMPARE(barra[0]->menu(), f.File1);
     QCOMPARE(barra[1], f.Opes1);
@@ -306,6 +307,8 @@ void TesteFormulario::menuEAtalhos() {
     QCOMPARE(barra[3], f.Fechar1);
     QCOMPARE(barra[4], f.TestarFrase1);
     QCOMPARE(barra[5], f.MostrarBateria1);
+    QCOMPARE(barra[6], f.MostrarAchados1);
+    QCOMPARE(f.MostrarAchados1->text(), QStringLiteral("A&chados"));
     QCOMPARE(f.Opes1->text(), QStringLiteral("&Opções"));
     QCOMPARE(f.Sobre1->text(), QStringLiteral("&Sobre"));
     QCOMPARE(f.Fechar1->text(), QStringLiteral("&Fechar"));
