@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/comandos_frases.h"
+#include "cli/frases.h"
 #include "cli/comum.h"
 #include "grammar/leitor.h"
 #include "parse/analise.h"

@@ -1,9 +1,105 @@
 // calvisto test: a grammar against a suite of sentences.
 
+#include "cli/test.h"
+
 #include <memory>
 
-#include "cli/comandos_frases.h"
 #include "cli/comum.h"
+#include "cli/frases.h"
+#include "parse/analise.h"
+#include "parse/bateria.h"
+#include "platform/cp1252.h"
+#include "platform/saida.h"
+
+namespace {
+
+// A text inside a JSON string: quotes, backslashes and control characters escaped.
+std::string paraJson(const std::string& utf8) {
+    std::string saida;
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            saida += '\\';
+            saida += c;
+        } else if (u < 0x20) {
+            const char* hex = "0123456789abcdef";
+            saida += "\\u00";
+            saida += hex[u >> 4];
+            saida += hex[u & 15];
+        } else {
+            saida += c;
+        }
+    }
+    return saida;
+}
+
+// A TAP description ends at "#", which would start a directive: the item's own "#" is escaped.
+std::string paraTap(const std::string& utf8) {
+    std::string saida;
+    for (char c : utf8) {
+        if (c == '#' || c == '\\') saida += '\\';
+        saida += c;
+    }
+    return saida;
+}
+
+}  // namespace
+
+std::optional<FormatoTeste> formatoTeste(const std::string& nome) {
+    if (nome == "text") return FormatoTeste::texto;
+    if (nome == "tap") return FormatoTeste::tap;
+    if (nome == "json") return FormatoTeste::json;
+    return std::nullopt;
+}
+
+int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada,
+                 std::ostream& saida, std::ostream& erros) {
+    const std::vector<ItemBateria> itens = leBateria(leBytesDeFora(o.suite, entrada));
+    Carga carga = carrega(o.gramatica, o.inicio, dialogos, erros);
+    if (carga.status != 0) return carga.status;
+    const GramaticaFrases& g = *carga.gramatica;
+    const Analisador analisador(g, carga.inicial);
+    const ResultadoBateria r = rodaBateria(analisador, itens);
+    if (o.formato == FormatoTeste::tap) saida << "1.." << itens.size() << '\n';
+    for (size_t k = 0; k < itens.size(); ++k) {
+        const ItemBateria& item = itens[k];
+        const ResultadoItem& resultado = r.itens[k];
+        // A sentence's control bytes are shown, not sent to the terminal.
+        const std::string frase = paraUtf8Visivel(juntaPalavras(item.palavras));
+        const std::string onde = o.suite + ':' + std::to_string(item.linha);
+        switch (o.formato) {
+            case FormatoTeste::texto:
+                if (!resultado.passou)
+                    saida << onde << ": \"" << frase
+                          << "\": " << paraUtf8(textoEsperado(item, resultado)) << '\n';
+                break;
+            case FormatoTeste::tap:
+                saida << (resultado.passou ? "ok " : "not ok ") << k + 1 << " - "
+                      << paraTap(paraUtf8Visivel(escreveItem(item))) << '\n';
+                if (resultado.passou) break;
+                saida << "# " << onde << ": " << paraUtf8(textoEsperado(item, resultado)) << '\n';
+                for (const std::string& m : resultado.motivos)
+                    saida << "# motivo: " << paraUtf8Visivel(m) << '\n';
+                break;
+            case FormatoTeste::json:
+                saida << "{\"line\": " << item.linha << ", \"sentence\": \""
+                      << paraJson(paraUtf8(juntaPalavras(item.palavras))) << "\", \"expected\": \""
+                      << paraJson(paraUtf8(pedido(item))) << "\", \"got\": \"" << resultado.obtido
+                      << "\", \"passed\": " << (resultado.passou ? "true" : "false") << "}\n";
+                break;
+        }
+        confereEscrita(saida);
+    }
+    if (o.formato == FormatoTeste::json) return r.falharam == 0 ? 0 : 1;
+    const char* antes = o.formato == FormatoTeste::tap ? "# " : "";
+    saida << antes << resumoBateria(r) << '\n';
+    saida << antes << paraUtf8(linhaCobertura(g, r)) << '\n';
+    if (o.formato == FormatoTeste::texto)
+        for (int32_t k : regrasNaoUsadas(g, r))
+            saida << o.gramatica << ':' << g.regras[k].onde.linha
+                  << ": regra n\xC3\xA3o usada: " << paraUtf8(g.regras[k].texto) << '\n';
+    return r.falharam == 0 ? 0 : 1;
+}
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "cli/comandos_frases.h"
+#include "cli/frases.h"
+#include "cli/test.h"
 #include "cli/parse.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,68 @@
+#include "cli/frases.h"
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+#include "parse/analise.h"
+#include "parse/bateria.h"
+#include "platform/cp1252.h"
+#include "platform/entrada.h"
+#include "platform/erro_arquivo.h"
+#include "platform/saida.h"
+
+std::vector<std::string> linhas(const std::string& texto) {
+    std::vector<std::string> saida;
+    std::string atual;
+    for (size_t k = 0; k < texto.size(); ++k) {
+        const char c = texto[k];
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && k + 1 < texto.size() && texto[k + 1] == '\n') ++k;
+            saida.push_back(std::move(atual));
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    if (!atual.empty()) saida.push_back(std::move(atual));
+    return saida;
+}
+
+Carga carrega(const std::string& arquivo, const std::optional<std::string>& inicio,
+              Dialogos& dialogos, std::ostream& erros) {
+    Carga c;
+    c.gramatica = carregaGramatica(arquivo, dialogos);
+    if (!c.gramatica) {
+        c.status = 1;
+        return c;
+    }
+    c.inicial = c.gramatica->inicial;
+    if (inicio) {
+        c.inicial = categoriaPedida(*c.gramatica, deFora(*inicio));
+        if (c.inicial < 0) {
+            erros << "calvisto: a categoria inicial " << *inicio
+                  << " n\xC3\xA3o est\xC3\xA1 na gram\xC3\xA1tica (CAT ou CAT/N)\n";
+            c.status = 2;
+        }
+    }
+    return c;
+}
+
+// No sentence is this long; the bound stops a device or a binary file given for the sentences at
+// once, naming it, where reading on would fill memory.
+constexpr size_t maiorLinhaFrases = 1024 * 1024;
+
+std::string leBytesDeFora(const std::string& arquivo, std::istream& entrada) {
+    const std::string motivo = "linha de frases com mais de 1 MiB";
+    return arquivo == "-" ? bytesDoFluxo(entrada, "entrada padr\xC3\xA3o", maiorLinhaFrases, motivo)
+                          : bytesDoArquivo(arquivo, maiorLinhaFrases, motivo);
+}
+
+std::string leTextoDeFora(const std::string& arquivo, std::istream& entrada) {
+    const std::string bytes = leBytesDeFora(arquivo, entrada);
+    // An editor's byte-order mark is no part of the first word.
+    const std::string_view marca = "\xEF\xBB\xBF";
+    const std::string_view texto = std::string_view(bytes).substr(
+        bytes.compare(0, marca.size(), marca) == 0 ? marca.size() : 0);
+    return ehUtf8Valido(texto) ? deUtf8(texto) : std::string(texto);
+}
