@@ -546,23 +546,3 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     });
     return achados;
 }
-
-int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std::ostream& erros) {
-    std::string bytes = bytesDoArquivo(opcoes.gramatica);
-
-    // The names come from a terminal, in UTF-8; the grammar's texts are Windows-1252.
-    bool inicioValido = true;
-    const std::vector<Achado> achados = verificaTexto(std::move(bytes), deFora(opcoes.gramatica),
-                                                      deFora(opcoes.inicio), inicioValido);
-    if (!inicioValido) {
-        // In parse's words.
-        erros << "calvisto: a categoria inicial " << opcoes.inicio
-              << " não está na gramática (CAT ou CAT/N)\n";
-        return 2;
-    }
-    for (const Achado& a : achados)
-        saida << opcoes.gramatica << ':' << a.onde.linha << ':' << a.onde.coluna << ": "
-              << (a.erro ? "erro: " : "aviso: ") << paraUtf8(a.texto)
-              << (a.descricao.empty() ? std::string() : " (" + a.descricao + ")") << '\n';
-    return achados.empty() ? 0 : 1;
-}

@@ -1,9 +1,33 @@
 // calvisto check: the grammar checked as a compiler would.
 
+#include "cli/check.h"
+
 #include <memory>
 
 #include "check/verificacao.h"
 #include "cli/comum.h"
+#include "platform/cp1252.h"
+#include "platform/entrada.h"
+
+int executaVerificacao(const OpcoesVerificacao& opcoes, std::ostream& saida, std::ostream& erros) {
+    std::string bytes = bytesDoArquivo(opcoes.gramatica);
+
+    // The names come from a terminal, in UTF-8; the grammar's texts are Windows-1252.
+    bool inicioValido = true;
+    const std::vector<Achado> achados = verificaTexto(std::move(bytes), deFora(opcoes.gramatica),
+                                                      deFora(opcoes.inicio), inicioValido);
+    if (!inicioValido) {
+        // In parse's words.
+        erros << "calvisto: a categoria inicial " << opcoes.inicio
+              << " não está na gramática (CAT ou CAT/N)\n";
+        return 2;
+    }
+    for (const Achado& a : achados)
+        saida << opcoes.gramatica << ':' << a.onde.linha << ':' << a.onde.coluna << ": "
+              << (a.erro ? "erro: " : "aviso: ") << paraUtf8(a.texto)
+              << (a.descricao.empty() ? std::string() : " (" + a.descricao + ")") << '\n';
+    return achados.empty() ? 0 : 1;
+}
 
 namespace {
 

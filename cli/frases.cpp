@@ -41,7 +41,7 @@ Carga carrega(const std::string& arquivo, const std::optional<std::string>& inic
         c.inicial = categoriaPedida(*c.gramatica, deFora(*inicio));
         if (c.inicial < 0) {
             erros << "calvisto: a categoria inicial " << *inicio
-                  << " n\xC3\xA3o est\xC3\xA1 na gram\xC3\xA1tica (CAT ou CAT/N)\n";
+                  << " não está na gramática (CAT ou CAT/N)\n";
             c.status = 2;
         }
     }
@@ -54,7 +54,7 @@ constexpr size_t maiorLinhaFrases = 1024 * 1024;
 
 std::string leBytesDeFora(const std::string& arquivo, std::istream& entrada) {
     const std::string motivo = "linha de frases com mais de 1 MiB";
-    return arquivo == "-" ? bytesDoFluxo(entrada, "entrada padr\xC3\xA3o", maiorLinhaFrases, motivo)
+    return arquivo == "-" ? bytesDoFluxo(entrada, "entrada padrão", maiorLinhaFrases, motivo)
                           : bytesDoArquivo(arquivo, maiorLinhaFrases, motivo);
 }
 

@@ -1,9 +1,61 @@
 // calvisto generate: the sentences the grammar generates, shortest first.
 
+#include "cli/generate.h"
+
 #include <memory>
 
 #include "cli/comum.h"
 #include "parse/geracao.h"
+#include "parse/analise.h"
+#include "parse/gramatica_frases.h"
+#include "platform/cp1252.h"
+#include "platform/saida.h"
+
+int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& saida,
+                   std::ostream& erros) {
+    if (o.comprimento && o.maximo) {
+        erros << "calvisto: --length e --max-length não vão juntos\n";
+        return 2;
+    }
+    const std::optional<GramaticaFrases> g = carregaGramatica(o.gramatica, dialogos);
+    if (!g) return 1;
+    int32_t inicial = g->inicial;
+    if (o.inicio) {
+        inicial = categoriaPedida(*g, deFora(*o.inicio));
+        if (inicial < 0) {
+            erros << "calvisto: a categoria inicial " << *o.inicio
+                  << " não está na gramática (CAT ou CAT/N)\n";
+            return 2;
+        }
+    }
+    if (inicial < 0) return 1;  // no rule at all: nothing to generate
+
+    const int64_t menor = o.comprimento ? *o.comprimento : 0;
+    const int64_t maior = o.comprimento ? *o.comprimento : o.maximo ? *o.maximo : padraoMaximo;
+    const Analisador analisador(*g, inicial);
+    const int64_t limite = o.limite ? *o.limite : o.comprimento ? 0 : 100;
+    Gerador gerador(*g);
+    int64_t escritas = 0;
+    const auto escreve = [&](const std::vector<int32_t>& ids) {
+        std::vector<std::string> palavras;
+        std::string frase;
+        for (int32_t id : ids) {
+            palavras.push_back(g->palavras[id]);
+            if (!frase.empty()) frase += ' ';
+            frase += g->palavras[id];
+        }
+        // The count is parse's own, from its chart, so the two never disagree.
+        const Analise analise(analisador, palavras);
+        if (!analise.temAnalise()) return true;
+        saida << paraUtf8(frase) << "\t(" << escreveContagem(analise.contagem()) << ")\n";
+        confereEscrita(saida);
+        ++escritas;
+        return limite == 0 || escritas < limite;
+    };
+    for (int64_t n = menor; n <= maior; ++n)
+        if (!gerador.frases(inicial, static_cast<int32_t>(n), escreve)) break;
+    return escritas > 0 ? 0 : 1;
+}
 
 namespace {
 

@@ -141,14 +141,11 @@ void EscritaVistas::desenha(const VistasDaAnalise& v, std::ostream& saida) {
     // user's grammar, sentences or answers with a drawing.
     std::error_code erro;
     if (std::filesystem::equivalent(arquivo, gramatica_->arquivo, erro))
-        // "é a própria gramática; nada foi escrito"
         throw ErroArquivo(arquivo, cp1252("é a própria gramática; nada foi escrito"));
     bool lido = entradaPadrao_ && ehArquivoDaEntradaPadrao(arquivo);
     for (const std::string& outro : lidos_)
         lido = lido || std::filesystem::equivalent(arquivo, outro, erro);
-    if (lido)
-        // "é um arquivo que o comando lê; nada foi escrito"
-        throw ErroArquivo(arquivo, cp1252("é um arquivo que o comando lê; nada foi escrito"));
+    if (lido) throw ErroArquivo(arquivo, cp1252("é um arquivo que o comando lê; nada foi escrito"));
     gravaFigura_(v, arquivo);
     saida << arquivo << '\n';  // a path, as the system names it
 }
@@ -176,7 +173,7 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
             continue;
         }
         saida << "frase: " << paraUtf8Visivel(juntaPalavras(palavras)) << '\n';
-        saida << "an\xC3\xA1lises: " << escreveContagem(analise.contagem()) << '\n';
+        saida << "análises: " << escreveContagem(analise.contagem()) << '\n';
         CursorArvores cursor = analise.arvores();
         Arvore arvore;
         for (int64_t k = 0; (o.maximo == 0 || k < o.maximo) && cursor.proxima(arvore); ++k) {

@@ -156,12 +156,12 @@ std::string escreveItem(const ItemBateria& item) {
 std::string pedido(const ItemBateria& item) {
     switch (item.esperado) {
         case Esperado::alguma:
-            return "ao menos uma an\xE1lise";
+            return cp1252("ao menos uma análise");
         case Esperado::nenhuma:
-            return "nenhuma an\xE1lise";
+            return cp1252("nenhuma análise");
         case Esperado::exatas:
-            return item.quantas == "1" ? std::string("1 an\xE1lise")
-                                       : item.quantas + " an\xE1lises";
+            return item.quantas == "1" ? cp1252("1 análise").str()
+                                       : item.quantas + cp1252(" análises").str();
     }
     return {};
 }
@@ -182,7 +182,7 @@ std::string linhaCobertura(const GramaticaFrases& g, const ResultadoBateria& r) 
             (g.regras[k].lexical ? lexicaisUsadas : frasaisUsadas) += 1;
     }
     return "cobertura: " + std::to_string(frasaisUsadas) + " de " + std::to_string(frasais) +
-           " regras sintagm\xE1ticas, " + std::to_string(lexicaisUsadas) + " de " +
+           cp1252(" regras sintagmáticas, ").str() + std::to_string(lexicaisUsadas) + " de " +
            std::to_string(lexicais) + " regras lexicais";
 }
 
@@ -259,7 +259,7 @@ RodadaBateria rodaBateriaDoTexto(const std::string& gramatica, const std::string
     std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(gramatica, "", falhas);
     if (!g || g->inicial < 0) {
         r.gramaticaOk = false;
-        r.falha = g ? std::string("a gram\xE1tica n\xE3o tem regras") : falhas.texto;
+        r.falha = g ? cp1252("a gramática não tem regras").str() : falhas.texto;
         return r;
     }
     r.gramatica = std::make_shared<const GramaticaFrases>(std::move(*g));

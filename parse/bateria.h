@@ -48,14 +48,14 @@ ResultadoBateria rodaBateria(const Analisador& analisador, const std::vector<Ite
 
 // The item as it would be written in a suite: "* o menino", "o menino corre (2)".
 std::string escreveItem(const ItemBateria& item);
-// What a failing item expected and got: "esperava-se 1 an\xE1lise, houve 0".
+// What a failing item expected and got: "esperava-se 1 análise, houve 0".
 std::string textoEsperado(const ItemBateria& item, const ResultadoItem& resultado);
-// What the item expects, on its own: "ao menos uma an\xE1lise", "nenhuma an\xE1lise",
-// "1 an\xE1lise", "3 an\xE1lises".
+// What the item expects, on its own: "ao menos uma análise", "nenhuma análise",
+// "1 análise", "3 análises".
 std::string pedido(const ItemBateria& item);
 // "N passaram, M falharam".
 std::string resumoBateria(const ResultadoBateria& r);
-// "cobertura: A de B regras sintagm\xE1ticas, C de D regras lexicais".
+// "cobertura: A de B regras sintagmáticas, C de D regras lexicais".
 std::string linhaCobertura(const GramaticaFrases& g, const ResultadoBateria& r);
 // The rules (indices into g.regras) that no passing item uses, in file order.
 std::vector<int32_t> regrasNaoUsadas(const GramaticaFrases& g, const ResultadoBateria& r);

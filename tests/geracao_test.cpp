@@ -1,3 +1,4 @@
+#include "cli/generate.h"
 #include "parse/geracao.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "check/verificacao.h"
+#include "cli/check.h"
 
 #include <gtest/gtest.h>
 
