@@ -15,9 +15,6 @@
 // nothing parsed), 2 usage (a message on erros). A file that cannot be read throws ErroArquivo,
 // for the command's edge to report. Output on saida is UTF-8.
 
-// The lines of a text, each without its LF or CR LF (a lone CR ends a line too).
-std::vector<std::string> linhas(const std::string& texto);
-
 // The grammar a sentence command loads and its start, or the exit status that ends the command.
 struct Carga {
     std::optional<GramaticaFrases> gramatica;

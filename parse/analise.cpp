@@ -95,3 +95,20 @@ void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas) {
         }
     }
 }
+
+std::vector<std::string> linhas(const std::string& texto) {
+    std::vector<std::string> saida;
+    std::string atual;
+    for (size_t k = 0; k < texto.size(); ++k) {
+        const char c = texto[k];
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && k + 1 < texto.size() && texto[k + 1] == '\n') ++k;
+            saida.push_back(std::move(atual));
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    if (!atual.empty()) saida.push_back(std::move(atual));
+    return saida;
+}

@@ -52,5 +52,9 @@ std::vector<std::string> separaPalavras(const std::string& frase);
 // The words again as one sentence, one space between them, as the output shows it.
 std::string juntaPalavras(const std::vector<std::string>& palavras);
 
+// The lines of a text, each without its LF or CR LF (a lone CR ends a line too): a sentences
+// file's or a suite's.
+std::vector<std::string> linhas(const std::string& texto);
+
 // "infinitas" or the count in decimal.
 std::string escreveContagem(const Contagem& c);

@@ -16,13 +16,8 @@
 namespace {
 
 // Each case folder holds gramatica, frase (one line), respostas when the GPSG questions are to be
-// answered (one answer per line), and esperado/ with one file per text form.
-std::vector<std::string> linhas(const std::string& texto) {
-    std::vector<std::string> resultado;
-    std::istringstream s(texto);
-    for (std::string l; std::getline(s, l);) resultado.push_back(l);
-    return resultado;
-}
+// answered (one answer per line), and esperado/ with one file per text form; their lines are
+// split as the sentence commands split theirs (linhas).
 
 // Names the first difference: its offset and line, and both lines.
 void comparaBytes(const std::string& nome, const std::string& esperado, const std::string& obtido) {
