@@ -228,6 +228,7 @@ void TBateria::executa(const std::function<void()>& comando) {
 }
 
 void TBateria::Button1Click() {
+    if (resolveAlteracoes && !resolveAlteracoes()) return;
     executa([&] {
         const std::optional<QString> caminho = escolheAbertura ? escolheAbertura() : std::nullopt;
         if (caminho) abreBateria(*caminho);
@@ -449,4 +450,9 @@ void TBateria::salvaBateria(const QString& caminho) {
     bytesLidos_ = bytes;
     textoLido_ = texto;
     arquivo = caminho;
+    Memo1->document()->setModified(false);
+}
+
+bool TBateria::alterada() const {
+    return Memo1->document()->isModified();
 }

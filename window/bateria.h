@@ -55,6 +55,8 @@ public:
     std::function<void(const QString& frase)> abreFrase;
     // After a run is shown.
     std::function<void(const RodadaBateria& rodada)> rodou;
+    // Before another suite replaces this one: false keeps it (the user cancelled).
+    std::function<bool()> resolveAlteracoes;
 
     void Button1Click();  // "Abrir ..."
     void Button2Click();  // "Salvar"
@@ -78,6 +80,9 @@ public:
     void salvaBateria(const QString& caminho);
     // Appends the line to the suite (after a line break when the last line has text).
     void acrescentaLinha(const QString& linha);
+
+    // The suite has edits not yet saved.
+    bool alterada() const;
 
     // The run shown last, when any.
     const RodadaBateria* ultima() const { return mostrada_.get(); }

@@ -291,6 +291,7 @@ TFormulario::TFormulario(Dialogos& dialogos, DialogosJanela& janela, QWidget* pa
     Bateria1->erroArquivo = [this](const QString& arquivo, const QString& motivo) {
         this->janela.erro(arquivo, motivo);
     };
+    Bateria1->resolveAlteracoes = [this] { return resolveBateria(); };
     Bateria1->abreFrase = [this](const QString& frase) { mostraTestarFrase().mostraFrase(frase); };
     // Coverage on the pane: the rules no passing item uses, faded under the checks' underlines.
     Bateria1->rodou = [this](const RodadaBateria& r) {
@@ -562,8 +563,24 @@ bool TFormulario::resolveAntesDeReduzir() {
         QStringLiteral("O painel tem alterações não salvas. Salvar antes de reduzir?"));
 }
 
+bool TFormulario::resolveBateria() {
+    if (!Bateria1->alterada()) return true;
+    const QString nome = Bateria1->arquivo.isEmpty() ? QStringLiteral("nova")
+                                                     : QFileInfo(Bateria1->arquivo).fileName();
+    switch (janela.simNaoCancela(QStringLiteral("Salvar as alterações na bateria %1?").arg(nome))) {
+        case Resposta::sim:
+            Bateria1->Button2Click();
+            return !Bateria1->alterada();
+        case Resposta::nao:
+            return true;
+        case Resposta::cancela:
+            break;
+    }
+    return false;
+}
+
 void TFormulario::Sair1Click() {
-    if (!resolveAlteracoes()) return;
+    if (!resolveAlteracoes() || !resolveBateria()) return;
     if (!janela.confirma(QStringLiteral("O programa será finalizado."))) return;
     fechamentoConfirmado = true;
     close();
@@ -572,7 +589,7 @@ void TFormulario::Sair1Click() {
 
 // The title bar's close asks nothing when there is nothing to lose.
 void TFormulario::closeEvent(QCloseEvent* evento) {
-    if (!fechamentoConfirmado && !resolveAlteracoes()) {
+    if (!fechamentoConfirmado && (!resolveAlteracoes() || !resolveBateria())) {
         evento->ignore();
         return;
     }

@@ -158,6 +158,9 @@ private:
     TFrase& mostraTestarFrase();
     // "Bateria" shown and run on the pane's text as it stands.
     void mostraBateria();
+    // The suite's unsaved edits, before they would be lost: "Salvar as alterações na bateria
+    // NOME?" (Sim / Não / Cancelar). False when the user cancelled, or the save did not happen.
+    bool resolveBateria();
     // The window's size with DockWidget1 docked at its right or not.
     void ajustaAoPainel();
     void poeRotulo(QLabel* rotulo, const QString& texto);

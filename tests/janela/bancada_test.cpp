@@ -71,6 +71,7 @@ private slots:
     void adicionarABateria();
     void regraEsmaecidaSobOsSublinhados();
     void ancoradoAJanelaCresce();
+    void fecharPerguntaPelaBateria();
 };
 
 void TesteBancada::painelSegueOPainelDaGramatica() {
@@ -168,6 +169,32 @@ void TesteBancada::ancoradoAJanelaCresce() {
     QTRY_VERIFY(a.f->width() > largura);
     a.f->DockWidget1->setFloating(true);
     QTRY_COMPARE(a.f->width(), largura);
+}
+
+// The suite's edits are never lost without a question: closing the window asks, Cancelar keeps
+// it open, Sim saves them; opening another suite asks too.
+void TesteBancada::fecharPerguntaPelaBateria() {
+    Bancada a;
+    a.f->show();
+    a.b().acrescentaLinha(QStringLiteral("o menino viu"));
+    QVERIFY(a.b().alterada());
+    const int abertas = a.janela.abreChamadas;
+    a.janela.respostas = {Resposta::cancela};
+    a.b().Button1Click();
+    QCOMPARE(a.janela.abreChamadas, abertas);
+    QCOMPARE(a.janela.questoes.back(),
+             QStringLiteral("Salvar as alterações na bateria s.bateria?"));
+    a.janela.respostas = {Resposta::cancela};
+    QVERIFY(!a.f->close());
+    QVERIFY(a.f->isVisible());
+    QCOMPARE(a.janela.questoes.back(),
+             QStringLiteral("Salvar as alterações na bateria s.bateria?"));
+    a.janela.respostas = {Resposta::sim};
+    QVERIFY(a.f->close());
+    QVERIFY(!a.b().alterada());
+    QFile salvo(a.caminho(QStringLiteral("s.bateria")));
+    QVERIFY(salvo.open(QIODevice::ReadOnly));
+    QVERIFY(salvo.readAll().contains("\no menino viu"));
 }
 
 QTEST_MAIN(TesteBancada)
