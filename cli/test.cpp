@@ -10,28 +10,9 @@
 #include "parse/bateria.h"
 #include "platform/cp1252.h"
 #include "platform/saida.h"
+#include "views/textos.h"
 
 namespace {
-
-// A text inside a JSON string: quotes, backslashes and control characters escaped.
-std::string paraJson(const std::string& utf8) {
-    std::string saida;
-    for (char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            saida += '\\';
-            saida += c;
-        } else if (u < 0x20) {
-            const char* hex = "0123456789abcdef";
-            saida += "\\u00";
-            saida += hex[u >> 4];
-            saida += hex[u & 15];
-        } else {
-            saida += c;
-        }
-    }
-    return saida;
-}
 
 // A TAP description ends at "#", which would start a directive: the item's own "#" is escaped.
 std::string paraTap(const std::string& utf8) {
@@ -82,10 +63,11 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
                     saida << "# motivo: " << paraUtf8Visivel(m) << '\n';
                 break;
             case FormatoTeste::json:
-                saida << "{\"line\": " << item.linha << ", \"sentence\": \""
-                      << paraJson(paraUtf8(juntaPalavras(item.palavras))) << "\", \"expected\": \""
-                      << paraJson(paraUtf8(pedido(item))) << "\", \"got\": \"" << resultado.obtido
-                      << "\", \"passed\": " << (resultado.passou ? "true" : "false") << "}\n";
+                saida << "{\"line\": " << item.linha
+                      << ", \"sentence\": " << jsonUtf8(paraUtf8(juntaPalavras(item.palavras)))
+                      << ", \"expected\": " << jsonUtf8(paraUtf8(pedido(item)))
+                      << ", \"got\": " << jsonUtf8(resultado.obtido)
+                      << ", \"passed\": " << (resultado.passou ? "true" : "false") << "}\n";
                 break;
         }
         confereEscrita(saida);

@@ -90,24 +90,6 @@ void matriz(const FEstrutura& f, int32_t raiz, std::vector<std::string>& linhas,
     }
 }
 
-std::string jsonUtf8(const std::string& texto) {
-    std::string s = "\"";
-    for (unsigned char c : texto) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += static_cast<char>(c);
-        } else if (c < 0x20) {
-            const char* hex = "0123456789abcdef";
-            s += "\\u00";
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        } else {
-            s += static_cast<char>(c);
-        }
-    }
-    return s + '"';
-}
-
 std::string json(const std::string& cp1252) {
     return jsonUtf8(paraUtf8(cp1252));
 }
@@ -494,4 +476,22 @@ void escreveJson(std::ostream& saida, const std::string& frase, const std::strin
     comecaJson(saida, frase, contagem);
     for (size_t a = 0; a < analises.size(); ++a) arvoreJson(saida, analises[a], a + 1);
     terminaJson(saida, motivos);
+}
+
+std::string jsonUtf8(const std::string& texto) {
+    std::string s = "\"";
+    for (unsigned char c : texto) {
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += static_cast<char>(c);
+        } else if (c < 0x20) {
+            const char* hex = "0123456789abcdef";
+            s += "\\u00";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    return s + '"';
 }

@@ -64,3 +64,7 @@ std::string textoVeredito(const Conflito& conflito);
 std::vector<std::string> linhasMatriz(const FEstrutura& f);
 // "det < n violada" in UTF-8.
 std::string textoViolacao(const ParCategorias& par);
+
+// A UTF-8 text as a JSON string, quotes included: quotes, backslashes and control characters
+// escaped.
+std::string jsonUtf8(const std::string& texto);
