@@ -1,17 +1,1 @@
-f --> sn(G, N), sv(N).
-sn(G, N) --> det(G, N), n(G, N).
-sn(G, N) --> sn(G, N), sp.
-sv(N) --> v(N), sn(_, _).
-sv(N) --> sv(N), sp.
-sp --> p, sn(_, _).
-det(m, sing) --> [o].
-det(f, sing) --> [a].
-det(m, pl) --> [os].
-n(m, sing) --> [menino].
-n(f, sing) --> [menina].
-n(m, pl) --> [meninos].
-n(f, pl) --> [meninas].
-n(m, sing) --> [binoculo].
-v(sing) --> [viu].
-v(pl) --> [viram].
-p --> [com].
+../parse-tree/gramatica.pl
