@@ -191,16 +191,20 @@ void listaVistas(benchmark::State& state, const char* gramatica) {
     contaPico(state);
 }
 
+// c0 --> c1. ... cn --> [x].: a chain of unary rules down to one word.
+std::string cadeiaUnaria(int32_t n) {
+    std::string bytes;
+    for (int32_t i = 0; i < n; ++i)
+        bytes += "c" + std::to_string(i) + " --> c" + std::to_string(i + 1) + ".\n";
+    return bytes + "c" + std::to_string(n) + " --> [x].\n";
+}
+
 // A chain of unary rules c0 --> c1. ... cN --> [x]. and the one-word sentence x: the time is
 // preparing the chart (nullable categories, left corners, FIRST and FOLLOW sets), which must
 // grow near-linearly with the chain.
 void cadeia(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));
-    std::string bytes;
-    for (int32_t i = 0; i < n; ++i)
-        bytes += "c" + std::to_string(i) + " --> c" + std::to_string(i + 1) + ".\n";
-    bytes += "c" + std::to_string(n) + " --> [x].\n";
-    std::optional<GramaticaFrases> g = carrega(state, bytes, "cadeia.pl");
+    std::optional<GramaticaFrases> g = carrega(state, cadeiaUnaria(n), "cadeia.pl");
     if (!g) return;
     const std::vector<std::string> frase{"x"};
     size_t digitos = 0;
@@ -236,11 +240,7 @@ void geracaoLista(benchmark::State& state) {
 
 void geracaoCadeia(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));
-    std::string bytes;
-    for (int32_t i = 0; i < n; ++i)
-        bytes += "c" + std::to_string(i) + " --> c" + std::to_string(i + 1) + ".\n";
-    bytes += "c" + std::to_string(n) + " --> [x].\n";
-    std::optional<GramaticaFrases> g = carrega(state, bytes, "cadeia.pl");
+    std::optional<GramaticaFrases> g = carrega(state, cadeiaUnaria(n), "cadeia.pl");
     if (!g) return;
     int64_t vistas = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/comum.h"
+#include "cli/frases.h"
 #include "parse/geracao.h"
 #include "parse/analise.h"
 #include "parse/gramatica_frases.h"
@@ -17,17 +18,10 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
         erros << "calvisto: --length e --max-length não vão juntos\n";
         return 2;
     }
-    const std::optional<GramaticaFrases> g = carregaGramatica(o.gramatica, dialogos);
-    if (!g) return 1;
-    int32_t inicial = g->inicial;
-    if (o.inicio) {
-        inicial = categoriaPedida(*g, deFora(*o.inicio));
-        if (inicial < 0) {
-            erros << "calvisto: a categoria inicial " << *o.inicio
-                  << " não está na gramática (CAT ou CAT/N)\n";
-            return 2;
-        }
-    }
+    const Carga carga = carrega(o.gramatica, o.inicio, dialogos, erros);
+    if (carga.status != 0) return carga.status;
+    const std::optional<GramaticaFrases>& g = carga.gramatica;
+    const int32_t inicial = carga.inicial;
     if (inicial < 0) return 1;  // no rule at all: nothing to generate
 
     const int64_t menor = o.comprimento ? *o.comprimento : 0;

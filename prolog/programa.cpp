@@ -65,20 +65,6 @@ forall(C, A) :- \+ ( call(C), \+ call(A) ).
 '$alt'(X, [_|T]) :- '$alt'(X, T).
 )";
 
-Termo chaveDe(const Monte& m, Termo cabeca) {
-    if (cabeca.etiqueta() != Etiqueta::estrutura) return {};
-    const Termo a = m.desreferencia(m.argumento(cabeca, 0));
-    switch (a.etiqueta()) {
-        case Etiqueta::atomo:
-        case Etiqueta::inteiro:
-            return a;
-        case Etiqueta::estrutura:
-            return Termo::de(Etiqueta::functor, m.functorDe(a));
-        default:
-            return {};
-    }
-}
-
 void declaraDinamicos(Programa& p, Termo lista) {
     Monte& m = p.monte;
     Atomos& a = p.atomos;
@@ -220,7 +206,7 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
                                              std::to_string(aridade) + " não pode ser redefinido"});
             continue;
         }
-        cl.chave = chaveDe(m, cl.cabeca);
+        cl.chave = chaveDoPrimeiroArgumento(m, cl.cabeca);
         Predicado& pred = p.predicados[a.functor(nome, aridade)];
         if (pred.biblioteca && !daBiblioteca) pred = {};
         pred.biblioteca = daBiblioteca;
@@ -234,6 +220,20 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
 }
 
 }  // namespace
+
+Termo chaveDoPrimeiroArgumento(const Monte& m, Termo termo) {
+    if (termo.etiqueta() != Etiqueta::estrutura) return {};
+    const Termo a = m.desreferencia(m.argumento(termo, 0));
+    switch (a.etiqueta()) {
+        case Etiqueta::atomo:
+        case Etiqueta::inteiro:
+            return a;
+        case Etiqueta::estrutura:
+            return Termo::de(Etiqueta::functor, m.functorDe(a));
+        default:
+            return {};
+    }
+}
 
 Programa::Programa() : monte(atomos), operadores(atomos) {}
 

@@ -60,6 +60,11 @@ struct Programa {
 // Reads text into programa, the built-in library first.
 void carregaPrograma(Programa& programa, std::string_view texto);
 
+// What indexes a clause by its head and a goal by itself: the first argument's atom, small
+// integer or functor; 0 (any) for a variable, another kind of term, or no argument. A clause is
+// tried for a goal when either key is 0 or both are equal.
+Termo chaveDoPrimeiroArgumento(const Monte& m, Termo termo);
+
 // Whether the solver runs this predicate itself (control constructs and built-ins): the file
 // may not define it.
 bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade);

@@ -31,20 +31,6 @@ bool compativel(Termo chaveClausula, Termo chaveMeta) {
     return chaveClausula.v == 0 || chaveMeta.v == 0 || chaveClausula == chaveMeta;
 }
 
-Termo chaveDaMeta(const Monte& m, Termo meta) {
-    if (meta.etiqueta() != Etiqueta::estrutura) return {};
-    const Termo a = m.desreferencia(m.argumento(meta, 0));
-    switch (a.etiqueta()) {
-        case Etiqueta::atomo:
-        case Etiqueta::inteiro:
-            return a;
-        case Etiqueta::estrutura:
-            return Termo::de(Etiqueta::functor, m.functorDe(a));
-        default:
-            return {};
-    }
-}
-
 // ---- numbers ----
 
 struct Num {
@@ -1369,7 +1355,7 @@ bool Resolvedor::confereDifs() {
 }
 
 bool Resolvedor::chama(Termo meta, const Predicado& pred, uint32_t desde, uint32_t altura) {
-    const Termo chave = chaveDaMeta(m, meta);
+    const Termo chave = chaveDoPrimeiroArgumento(m, meta);
     const std::vector<uint32_t>& cs = pred.clausulas;
     auto compativelDesde = [&](uint32_t k) {
         while (k < cs.size() && !compativel(programa.clausulas[cs[k]].chave, chave)) ++k;

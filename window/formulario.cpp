@@ -542,10 +542,14 @@ bool TFormulario::salvaComo() {
 }
 
 bool TFormulario::perguntaSeSalva(const QString& pergunta) {
-    if (!Memo1->document()->isModified()) return true;
+    return !Memo1->document()->isModified() ||
+           respondeSalvar(pergunta, [this] { return salvaAtual(); });
+}
+
+bool TFormulario::respondeSalvar(const QString& pergunta, const std::function<bool()>& salva) {
     switch (janela.simNaoCancela(pergunta)) {
         case Resposta::sim:
-            return salvaAtual();
+            return salva();
         case Resposta::nao:
             return true;
         case Resposta::cancela:
@@ -567,16 +571,10 @@ bool TFormulario::resolveBateria() {
     if (!Bateria1->alterada()) return true;
     const QString nome = Bateria1->arquivo.isEmpty() ? QStringLiteral("nova")
                                                      : QFileInfo(Bateria1->arquivo).fileName();
-    switch (janela.simNaoCancela(QStringLiteral("Salvar as alterações na bateria %1?").arg(nome))) {
-        case Resposta::sim:
-            Bateria1->Button2Click();
-            return !Bateria1->alterada();
-        case Resposta::nao:
-            return true;
-        case Resposta::cancela:
-            break;
-    }
-    return false;
+    return respondeSalvar(QStringLiteral("Salvar as alterações na bateria %1?").arg(nome), [this] {
+        Bateria1->Button2Click();
+        return !Bateria1->alterada();
+    });
 }
 
 void TFormulario::Sair1Click() {

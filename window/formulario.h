@@ -148,6 +148,9 @@ private:
     bool resolveAntesDeReduzir();
     // Both of those: with unsaved edits, asks pergunta (Sim saves, Não goes on unsaved).
     bool perguntaSeSalva(const QString& pergunta);
+    // The question about unsaved work, Sim / Não / Cancelar: Sim runs salva, whose result says
+    // whether the work was saved; true when it may go on.
+    bool respondeSalvar(const QString& pergunta, const std::function<bool()>& salva);
     void habilitaReducoes(bool sim);
     // Memo1 now holds what its file holds.
     void semAlteracoes();
