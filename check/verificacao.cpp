@@ -255,7 +255,7 @@ struct Verificador {
             if (!regrasDe[c].empty()) comRegras[g.categorias[c].nome].push_back(c);
         for (const RegraFrases& r : g.regras) {
             for (const TermoFrases& f : r.filhos) {
-                if (!regrasDe[f.categoria].empty()) continue;
+                if (!regrasDe[f.categoria].empty() || g.ehAuxiliar(f.categoria)) continue;
                 auto outras = comRegras.find(g.categorias[f.categoria].nome);
                 if (outras == comRegras.end()) {
                     acha(f.onde, nomeCategoria(g, f.categoria) + cp1252(" não tem regra").str());
@@ -291,18 +291,18 @@ struct Verificador {
         const std::string sufixo =
             cp1252(" não é alcançável a partir de ").str() + nomeCategoria(g, inicial);
         for (const RegraFrases& r : g.regras)
-            if (!alcancada[r.cabeca.categoria])
+            if (!alcancada[r.cabeca.categoria] && !g.ehAuxiliar(r.cabeca.categoria))
                 acha(r.onde, nomeCategoria(g, r.cabeca.categoria) + sufixo);
     }
 
     void improdutivas() {
         const std::string semFrase = cp1252(" não deriva nenhuma frase finita").str();
         for (int32_t c = 0; c < ncat; ++c)
-            if (!regrasDe[c].empty() && !produtiva[c])
+            if (!regrasDe[c].empty() && !produtiva[c] && !g.ehAuxiliar(c))
                 acha(g.regras[regrasDe[c].front()].onde, nomeCategoria(g, c) + semFrase);
         // A rule whose own head is unproductive is covered by the line above.
         for (const RegraFrases& r : g.regras) {
-            if (!produtiva[r.cabeca.categoria]) continue;
+            if (!produtiva[r.cabeca.categoria] || g.ehAuxiliar(r.cabeca.categoria)) continue;
             for (const TermoFrases& f : r.filhos)
                 if (!regrasDe[f.categoria].empty() && !produtiva[f.categoria])
                     acha(f.onde, "regra nunca usada: " + nomeCategoria(g, f.categoria) + semFrase);
@@ -415,8 +415,17 @@ struct Verificador {
 
     void repetidas() {
         std::unordered_map<std::vector<int32_t>, int32_t, HashArgumentos> primeira;
-        for (size_t r = 0; r < g.regras.size(); ++r) {
+        std::unordered_map<std::string, int32_t> formas;
+        for (size_t r = 0; r < g.regrasDoArquivo; ++r) {
             const RegraFrases& regra = g.regras[r];
+            if (!regra.forma.empty()) {
+                auto [it, nova] = formas.emplace(regra.forma, static_cast<int32_t>(r));
+                if (!nova)
+                    acha(regra.onde, cp1252("regra repetida (já escrita na linha ").str() +
+                                         std::to_string(g.regras[it->second].onde.linha) +
+                                         "): " + textoSemPonto(regra));
+                continue;
+            }
             // The loader numbers a rule's variables by first appearance, so two rules that differ
             // only in their variables' names have one key.
             std::vector<int32_t> chave{regra.lexical ? 1 : 0, regra.palavra};
@@ -530,6 +539,11 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
         }
     }
     std::vector<Achado> achados;
+    // The reader's faults say "erro:" themselves on a terminal; here the finding's kind does.
+    for (Achado& a : coletados.falhas) {
+        if (a.texto.rfind("erro: ", 0) == 0) a.texto.erase(0, 6);
+        achados.push_back(std::move(a));
+    }
     Verificador v{*g, inicial, achados, 0, {}, {}, {}};
     v.prepara();
     v.indefinidas();
@@ -539,7 +553,16 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     v.ciclos();
     v.repetidas();
     v.solitarias();
+    const size_t antes = achados.size();
     reducoesLeem(bytes, achados);
+    // Where the reader found a fault, the reductions stop too: that place is said once.
+    if (achados.size() > antes)
+        for (size_t k = 0; k < antes; ++k)
+            if (achados[k].erro &&
+                achados[k].onde.deslocamento == achados.back().onde.deslocamento) {
+                achados.pop_back();
+                break;
+            }
     v.ecpo(preparaTexto(std::move(bytes)));
     std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
         return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);

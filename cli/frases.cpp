@@ -11,10 +11,32 @@
 #include "platform/erro_arquivo.h"
 #include "platform/saida.h"
 
+namespace {
+
+// Counts the reader's faults on their way out: a grammar read with faults is still parsed with
+// the clauses that could be read, but the run then ends with status 1.
+class ContaFalhas : public Relatos {
+public:
+    explicit ContaFalhas(Relatos& fora) : fora_(fora) {}
+    void mensagem(const std::string& texto) override { fora_.mensagem(texto); }
+    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override {
+        ++falhas;
+        fora_.falha(texto, onde, descricao);
+    }
+    int falhas = 0;
+
+private:
+    Relatos& fora_;
+};
+
+}  // namespace
+
 Carga carrega(const std::string& arquivo, const std::optional<std::string>& inicio,
               Dialogos& dialogos, std::ostream& erros) {
     Carga c;
-    c.gramatica = carregaGramatica(arquivo, dialogos);
+    ContaFalhas conta(dialogos);
+    c.gramatica = carregaGramatica(arquivo, conta);
+    c.falhas = conta.falhas > 0;
     if (!c.gramatica) {
         c.status = 1;
         return c;

@@ -20,6 +20,7 @@ struct Carga {
     std::optional<GramaticaFrases> gramatica;
     int32_t inicial = -1;
     int status = 0;
+    bool falhas = false;  // the reader reported faults: the clauses it could read are used
 };
 Carga carrega(const std::string& arquivo, const std::optional<std::string>& inicio,
               Dialogos& dialogos, std::ostream& erros);

@@ -48,7 +48,7 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
     };
     for (int64_t n = menor; n <= maior; ++n)
         if (!gerador.frases(inicial, static_cast<int32_t>(n), escreve)) break;
-    return escritas > 0 ? 0 : 1;
+    return escritas > 0 && !carga.falhas ? 0 : 1;
 }
 
 namespace {

@@ -126,6 +126,8 @@ void EscritaVistas::frase(const std::vector<std::string>& palavras, const Analis
     if (ehJson) {
         terminaJson(saida, analise.motivos());
     } else {
+        if (!analise.erro().empty())
+            saida << prefixo << "erro: " << paraUtf8Visivel(analise.erro()) << '\n';
         for (const std::string& m : analise.motivos())
             saida << prefixo << "motivo: " << paraUtf8Visivel(m) << '\n';
         saida << '\n';
@@ -163,7 +165,7 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
     if (carga.status != 0) return carga.status;
     const Analisador analisador(*carga.gramatica, carga.inicial);
     if (o.escrita) o.escrita->comeca(*carga.gramatica);
-    int status = 0;
+    int status = carga.falhas ? 1 : 0;
     for (const std::string& frase : frases) {
         const std::vector<std::string> palavras = separaPalavras(frase);
         const Analise analise(analisador, palavras);
@@ -180,6 +182,7 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
             saida << paraUtf8(escreveArvore(arvore)) << '\n';
             confereEscrita(saida);
         }
+        if (!analise.erro().empty()) saida << "erro: " << paraUtf8Visivel(analise.erro()) << '\n';
         for (const std::string& m : analise.motivos())
             saida << "motivo: " << paraUtf8Visivel(m) << '\n';
         saida << '\n';

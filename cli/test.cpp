@@ -72,7 +72,7 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
         }
         confereEscrita(saida);
     }
-    if (o.formato == FormatoTeste::json) return r.falharam == 0 ? 0 : 1;
+    if (o.formato == FormatoTeste::json) return r.falharam == 0 && !carga.falhas ? 0 : 1;
     const char* antes = o.formato == FormatoTeste::tap ? "# " : "";
     saida << antes << resumoBateria(r) << '\n';
     saida << antes << paraUtf8(linhaCobertura(g, r)) << '\n';
@@ -80,7 +80,7 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
         for (int32_t k : regrasNaoUsadas(g, r))
             saida << o.gramatica << ':' << g.regras[k].onde.linha
                   << ": regra não usada: " << paraUtf8(g.regras[k].texto) << '\n';
-    return r.falharam == 0 ? 0 : 1;
+    return r.falharam == 0 && !carga.falhas ? 0 : 1;
 }
 
 namespace {

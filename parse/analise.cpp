@@ -2,7 +2,9 @@
 
 #include <unordered_set>
 
+#include "parse/avaliacao_prolog.h"
 #include "parse/motivos.h"
+#include "platform/cp1252.h"
 
 Analisador::Analisador(const GramaticaFrases& gramatica, int32_t inicial, LimitesFiltros limites)
     : preparada_(prepara(gramatica, inicial == -2 ? gramatica.inicial : inicial, limites)) {}
@@ -11,10 +13,35 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
     const GramaticaFrases& g = analisador.gramatica();
     std::vector<int32_t> ids;
     ids.reserve(palavras.size());
-    for (const std::string& p : palavras) ids.push_back(g.palavra(p));
+    for (const std::string& p : palavras) {
+        const int32_t id = g.palavra(p);
+        // A word of the sentence no rule names is still one a variable of a body can take.
+        ids.push_back(id < 0 || id == g.curinga ? g.curinga : id);
+    }
     chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids));
     tabelas_ = std::make_unique<Tabelas>(*chart_);
+    contagem_ = tabelas_->total();
+    if (g.prolog) {
+        prolog_ = std::make_unique<AvaliacaoProlog>(*chart_, palavras);
+        contagem_ = prolog_->total();
+        erro_ = prolog_->erro();
+        if (!erro_.empty()) return;
+        if (!temAnalise() && tabelas_->total().valor > 0) {
+            motivos_.push_back(cp1252("as categorias cobrem a frase, mas nenhuma análise passa "
+                                      "pela unificação dos termos e pelas metas {}")
+                                   .str());
+            return;
+        }
+    }
     if (!temAnalise()) motivos_ = ::motivos(*chart_, *tabelas_, palavras);
+}
+
+Analise::~Analise() = default;
+Analise::Analise(Analise&&) noexcept = default;
+
+CursorArvores Analise::arvores() const {
+    if (prolog_) return CursorArvores(*chart_, *tabelas_, *prolog_);
+    return CursorArvores(*chart_, *tabelas_);
 }
 
 std::string juntaPalavras(const std::vector<std::string>& palavras) {

@@ -9,6 +9,8 @@
 #include "parse/contagem.h"
 #include "parse/gramatica_frases.h"
 
+class AvaliacaoProlog;
+
 // A loaded grammar made ready for sentences from one start category (gramatica.inicial by
 // default, or what categoriaPedida found). Keeps a reference to the grammar.
 class Analisador {
@@ -26,21 +28,29 @@ private:
 class Analise {
 public:
     Analise(const Analisador& analisador, const std::vector<std::string>& palavras);
+    ~Analise();
+    Analise(Analise&&) noexcept;
 
-    const Contagem& contagem() const { return tabelas_->total(); }
+    const Contagem& contagem() const { return contagem_; }
     bool temAnalise() const { return contagem().infinita || contagem().valor > 0; }
     // Lazy: each call starts the trees again from the first. The cursor reads this analysis's
     // chart and counts, so it must not outlive it.
-    CursorArvores arvores() const { return CursorArvores(*chart_, *tabelas_); }
+    CursorArvores arvores() const;
     // Why there is no parse: the texts of the "motivo: " lines; empty when there is one.
     const std::vector<std::string>& motivos() const { return motivos_; }
+    // A {} goal's error, or the bound of its steps passed ("GRAMMAR:LINE: ..."): the sentence
+    // then has no parse. Empty when none.
+    const std::string& erro() const { return erro_; }
     const Chart& chart() const { return *chart_; }
     const Tabelas& tabelas() const { return *tabelas_; }
 
 private:
     std::unique_ptr<Chart> chart_;
     std::unique_ptr<Tabelas> tabelas_;
+    std::unique_ptr<AvaliacaoProlog> prolog_;  // a grammar read as Prolog reads it
+    Contagem contagem_;
     std::vector<std::string> motivos_;
+    std::string erro_;
 };
 
 // Marks in usadas (one flag per rule, file order) every rule some parse of the sentence uses.

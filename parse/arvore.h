@@ -13,6 +13,9 @@ struct NoArvore {
     int32_t regra = 0;            // the rule that built the node, counted from 1 in file order
     std::vector<int32_t> filhos;  // the daughters, left to right, as indices into Arvore::nos
     bool lexical = false;         // built by a lexical rule: palavra is its word
+    // A word a phrase rule's body names beside its daughters ("verb_phrase --> [is], adj"): a
+    // leaf with palavra alone, no category and no rule.
+    bool ehPalavra = false;
     std::string palavra;          // empty for a rule whose body is []
     int32_t inicio = 0, fim = 0;  // the words it covers: positions inicio to fim - 1, from 0
 };

@@ -111,6 +111,8 @@ ResultadoBateria rodaBateria(const Analisador& analisador, const std::vector<Ite
                 break;
         }
         resultado.motivos = analise.motivos();
+        if (!analise.erro().empty())
+            resultado.motivos.insert(resultado.motivos.begin(), "erro: " + analise.erro());
         if (resultado.passou) {
             ++r.passaram;
             marcaRegrasUsadas(analise, r.usadas);
@@ -158,7 +160,7 @@ std::string resumoBateria(const ResultadoBateria& r) {
 
 std::string linhaCobertura(const GramaticaFrases& g, const ResultadoBateria& r) {
     int32_t frasais = 0, lexicais = 0, frasaisUsadas = 0, lexicaisUsadas = 0;
-    for (size_t k = 0; k < g.regras.size(); ++k) {
+    for (size_t k = 0; k < g.regrasDoArquivo; ++k) {
         (g.regras[k].lexical ? lexicais : frasais) += 1;
         if (k < r.usadas.size() && r.usadas[k])
             (g.regras[k].lexical ? lexicaisUsadas : frasaisUsadas) += 1;
@@ -170,7 +172,7 @@ std::string linhaCobertura(const GramaticaFrases& g, const ResultadoBateria& r) 
 
 std::vector<int32_t> regrasNaoUsadas(const GramaticaFrases& g, const ResultadoBateria& r) {
     std::vector<int32_t> saida;
-    for (size_t k = 0; k < g.regras.size(); ++k)
+    for (size_t k = 0; k < g.regrasDoArquivo; ++k)
         if (k >= r.usadas.size() || !r.usadas[k]) saida.push_back(static_cast<int32_t>(k));
     return saida;
 }
@@ -239,9 +241,10 @@ RodadaBateria rodaBateriaDoTexto(const std::string& gramatica, const std::string
     r.itens = leBateria(bateria);
     PrimeiraFalha falhas;
     std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(gramatica, "", falhas);
-    if (!g || g->inicial < 0) {
+    // A fault stops the run: the suite would test a grammar the pane does not hold.
+    if (!g || !falhas.texto.empty() || g->inicial < 0) {
         r.gramaticaOk = false;
-        r.falha = g ? cp1252("a gramática não tem regras").str() : falhas.texto;
+        r.falha = falhas.texto.empty() ? cp1252("a gramática não tem regras").str() : falhas.texto;
         return r;
     }
     r.gramatica = std::make_shared<const GramaticaFrases>(std::move(*g));

@@ -78,6 +78,24 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
             if (g.regras[r].lexical && g.regras[r].palavra >= 0)
                 p.regrasPalavras[proxima[g.regras[r].palavra]++] = static_cast<int32_t>(r);
     }
+    if (g.curinga >= 0) {
+        // The rules whose word is a variable take every word: each word's list gets them too,
+        // in the file's order among its own.
+        std::vector<int32_t> curingas;
+        for (int32_t r : p.porPalavra(g.curinga)) curingas.push_back(r);
+        std::vector<int32_t> inicio{0}, regras;
+        for (size_t w = 0; w < g.palavras.size(); ++w) {
+            const auto proprias = p.porPalavra(static_cast<int32_t>(w));
+            const size_t antes = regras.size();
+            regras.insert(regras.end(), proprias.begin(), proprias.end());
+            if (static_cast<int32_t>(w) != g.curinga)
+                regras.insert(regras.end(), curingas.begin(), curingas.end());
+            std::sort(regras.begin() + static_cast<std::ptrdiff_t>(antes), regras.end());
+            inicio.push_back(static_cast<int32_t>(regras.size()));
+        }
+        p.inicioPalavra = std::move(inicio);
+        p.regrasPalavras = std::move(regras);
+    }
     {
         // Nullable categories by a worklist: each phrase rule counts its daughters not yet known
         // nullable, and a category found nullable lowers the counts of the rules that use it.

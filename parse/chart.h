@@ -93,6 +93,14 @@ public:
     // The items at a position, in the order they were added.
     const std::vector<int32_t>& itensEm(int32_t posicao) const { return conjuntos_[posicao].itens; }
 
+    // The symbol node of categoria from inicio to fim, or -1.
+    int32_t simboloEm(int32_t categoria, int32_t inicio, int32_t fim) const {
+        const auto& mapa = conjuntos_[fim].simbolos;
+        auto achado =
+            mapa.find((static_cast<uint64_t>(categoria) << 32) | static_cast<uint32_t>(inicio));
+        return achado == mapa.end() ? -1 : achado->second;
+    }
+
     // Lookahead held back completions at alcance; when the sentence fails, releasing them gives
     // the whole last set, so that what was expected there can be read.
     void completaSemFiltro();

@@ -1,11 +1,31 @@
 #include "parse/cursor_arvores.h"
 
+#include "parse/avaliacao_prolog.h"
+
 #include <algorithm>
 
 CursorArvores::CursorArvores(const Chart& chart, const Tabelas& tabelas)
     : chart_(chart), tabelas_(tabelas) {}
 
+CursorArvores::CursorArvores(const Chart& chart, const Tabelas& tabelas, AvaliacaoProlog& avaliacao)
+    : chart_(chart), tabelas_(tabelas), prolog_(&avaliacao) {}
+
 bool CursorArvores::proxima(Arvore& arvore) {
+    if (prolog_ != nullptr) {
+        if (dadas_ == lote_.size() && !esgotado_) {
+            const size_t quantas = std::max<size_t>(1, 2 * lote_.size());
+            std::vector<Arvore> novo;
+            prolog_->arvores([&](const Arvore& a) {
+                novo.push_back(a);
+                return novo.size() < quantas;
+            });
+            esgotado_ = novo.size() < quantas;
+            lote_ = std::move(novo);
+        }
+        if (dadas_ >= lote_.size()) return false;
+        arvore = lote_[dadas_++];
+        return true;
+    }
     if (!comecou_) {
         comecou_ = true;
         if (chart_.raiz < 0 || tabelas_.doSimbolo(chart_.raiz).empty()) return false;
@@ -253,6 +273,10 @@ std::string escreveArvore(const Arvore& arvore) {
         if (q.proximo == 0 && no.lexical && !no.palavra.empty()) texto += ' ' + no.palavra;
         if (q.proximo < no.filhos.size()) {
             const int32_t filho = no.filhos[q.proximo++];
+            if (arvore.nos[filho].ehPalavra) {
+                texto += ' ' + arvore.nos[filho].palavra;
+                continue;
+            }
             texto += " [" + rotulo(arvore.nos[filho]);
             pilha.push_back({filho, 0});
             continue;

@@ -15,9 +15,13 @@
 // the forest has a cycle does a tree refuse to meet the same node with the same result below
 // itself, which lists exactly the trees that use no cycle. Nothing recurses: the goals still
 // to build and the choices left open are explicit stacks.
+class AvaliacaoProlog;
+
 class CursorArvores {
 public:
     CursorArvores(const Chart& chart, const Tabelas& tabelas);
+    // A grammar read as Prolog reads it: the trees its search finds, in its order.
+    CursorArvores(const Chart& chart, const Tabelas& tabelas, AvaliacaoProlog& avaliacao);
     // The next tree into arvore; false when there is none left.
     bool proxima(Arvore& arvore);
 
@@ -57,6 +61,12 @@ private:
 
     const Chart& chart_;
     const Tabelas& tabelas_;
+    // The search hands trees to a visitor; they are taken in batches that double, each search
+    // from the first tree again, so that K trees cost about twice what finding them once does.
+    AvaliacaoProlog* prolog_ = nullptr;
+    std::vector<Arvore> lote_;
+    size_t dadas_ = 0;
+    bool esgotado_ = false;
     bool comecou_ = false;
     std::vector<Celula> celulas_;
     int32_t topo_ = -1;

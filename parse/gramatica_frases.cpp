@@ -2,8 +2,12 @@
 
 #include <utility>
 
-#include "grammar/gramatica.h"
+#include <algorithm>
+#include <functional>
+
 #include "grammar/leitor.h"
+#include "parse/regras_prolog.h"
+#include "prolog/escrita.h"
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 
@@ -32,50 +36,6 @@ int32_t internaCategoria(GramaticaFrases& g, const std::string& nome, int32_t ar
                                                  static_cast<int32_t>(g.categorias.size()));
     if (novo) g.categorias.push_back({nome, aridade});
     return it->second;
-}
-
-// A term's arguments become constant ids or the rule's variable slots.
-TermoFrases converteTermo(GramaticaFrases& g, RegraFrases& regra, const TermoLido& lido,
-                          std::unordered_map<std::string, int32_t>& slots) {
-    TermoFrases termo;
-    termo.onde = lido.onde;
-    for (const std::string& a : lido.argumentos) {
-        if (!ehVariavelFrases(a)) {
-            termo.argumentos.push_back(interna(g.constantes, g.indiceConstantes, a));
-            continue;
-        }
-        int32_t slot = static_cast<int32_t>(regra.variaveis.size());
-        if (a == "_") {
-            regra.variaveis.push_back(a);
-        } else {
-            auto [it, novo] = slots.emplace(a, slot);
-            if (novo)
-                regra.variaveis.push_back(a);
-            else
-                slot = it->second;
-        }
-        termo.argumentos.push_back(argumentoDoSlot(slot));
-    }
-    termo.categoria = internaCategoria(g, lido.nome, static_cast<int32_t>(termo.argumentos.size()));
-    return termo;
-}
-
-std::string textoDaRegra(const std::string& texto, const RegraLida& lida) {
-    const auto inicio = static_cast<size_t>(lida.cabeca.onde.deslocamento);
-    const auto fim = static_cast<size_t>(lida.fim.deslocamento) + 1;
-    std::string resultado;
-    bool branco = false;
-    for (size_t i = inicio; i < fim && i < texto.size(); ++i) {
-        const char c = texto[i];
-        if (c == ' ' || c == '\t' || ehQuebra(c)) {
-            branco = true;
-            continue;
-        }
-        if (branco && !resultado.empty()) resultado += ' ';
-        branco = false;
-        resultado += c;
-    }
-    return resultado;
 }
 
 }  // namespace
@@ -133,40 +93,503 @@ std::string preparaTexto(std::string bytes) {
 
 namespace {
 
-// The reading's text keeps one position per character, and holds as "?" a letter Windows-1252
-// has not ("λ"): a fault met there names the letter as the grammar's bytes write it, in UTF-8.
-class NomeiaComoEscrito : public Relatos {
-public:
-    NomeiaComoEscrito(const std::string& bytes, Relatos& fora) : bytes_(bytes), fora_(fora) {}
-    void mensagem(const std::string& texto) override { fora_.mensagem(texto); }
-    void falha(const std::string& texto, Posicao onde, const std::string& descricao) override {
-        const size_t lugar = descricao.find("\"?\"");
-        if (lugar == std::string::npos || !ehUtf8Valido(bytes_)) {
-            fora_.falha(texto, onde, descricao);
-            return;
+using prolog::Etiqueta;
+using prolog::Termo;
+
+// A fault met while the rules are made: reported in the file's order with the reader's.
+struct Falta {
+    Posicao onde;
+    std::string texto;  // Windows-1252
+};
+
+std::string textoEntre(const std::string& texto, long long de, long long ate) {
+    std::string resultado;
+    bool branco = false;
+    for (auto i = static_cast<size_t>(std::max(de, 0LL));
+         i <= static_cast<size_t>(ate) && i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c == ' ' || c == '\t' || ehQuebra(c)) {
+            branco = true;
+            continue;
         }
-        const std::string escrito = caractereEm(onde.deslocamento);
-        std::string nomeada = descricao;
-        if (!escrito.empty() && escrito != "?") nomeada.replace(lugar, 3, "\"" + escrito + "\"");
-        fora_.falha(texto, onde, nomeada);
+        if (branco && !resultado.empty()) resultado += ' ';
+        branco = false;
+        resultado += c;
+    }
+    return resultado;
+}
+
+// Turns the program's grammar rules into the chart's rules: the subset's own form when every
+// rule lies in it, else the skeleton with the terms kept beside it.
+class Compilador {
+public:
+    Compilador(GramaticaFrases& g, RegrasProlog& rp, const std::string& texto,
+               std::vector<Falta>& faltas)
+        : g_(g), rp_(rp), p_(rp.programa), m_(rp.programa.monte), texto_(texto), faltas_(faltas) {
+        fMolde_ = [this](uint32_t n) { return p_.atomos.functor(p_.atomos.atomo("$r"), n); };
+    }
+
+    void compila() {
+        const auto& regras = p_.regras;
+        lidas_.resize(regras.size());
+        bool subconjunto = true;
+        for (size_t k = 0; k < regras.size(); ++k) {
+            Lida& l = lidas_[k];
+            const prolog::RegraGramatica& r = regras[k];
+            const prolog::ClausulaLida& c = p_.lidas[r.lida];
+            l.regra = &r;
+            l.onde = c.inicio;
+            l.texto = textoEntre(texto_, c.inicio.deslocamento, c.fim.deslocamento);
+            uint32_t noCabeca = filho(c.raiz, 0);
+            if (r.temEmpurrada) {
+                falta(posicao(filho(noCabeca, 1)),
+                      "erro: a devolução de palavras (H, PB --> B) não é aceita nas frases");
+                l.valida = false;
+                subconjunto = false;
+                continue;
+            }
+            Atomo nome;
+            uint32_t aridade;
+            if (!m_.indicador(r.cabeca, nome, aridade)) {
+                falta(posicao(noCabeca),
+                      "erro: a cabeça da regra não é um átomo nem um termo composto");
+                l.valida = false;
+                subconjunto = false;
+                continue;
+            }
+            l.ondeCabeca = posicao(noCabeca);
+            if (!corpo(r.corpo, filho(c.raiz, 1), l.elementos, static_cast<int32_t>(k))) {
+                l.valida = false;
+                subconjunto = false;
+                continue;
+            }
+            subconjunto = subconjunto && doSubconjunto(l);
+        }
+        if (subconjunto && ouvidas_.empty())
+            formaDoSubconjunto();
+        else
+            formaGeral();
     }
 
 private:
-    // The k-th character of the bytes (UTF-8), as they write it.
-    std::string caractereEm(long long k) const {
-        size_t i = 0;
-        for (long long n = 0; i < bytes_.size(); ++n) {
-            size_t fim = i + 1;
-            while (fim < bytes_.size() && (static_cast<unsigned char>(bytes_[fim]) & 0xC0) == 0x80)
-                ++fim;
-            if (n == k) return bytes_.substr(i, fim - i);
-            i = fim;
+    using Atomo = prolog::Atomo;
+    struct Elemento {
+        TipoElemento tipo;
+        Termo termo;
+        Posicao onde;
+    };
+    struct Lida {
+        const prolog::RegraGramatica* regra = nullptr;
+        Posicao onde, ondeCabeca;
+        std::string texto;
+        std::vector<Elemento> elementos;
+        bool valida = true;
+    };
+    // An alternative of a body, made a category of its own.
+    struct Ouvida {
+        Termo cabeca;  // '$ouN'(V1, ..., Vk): the variables of the whole alternative
+        std::vector<std::vector<Elemento>> ramos;
+        int32_t daRegra;
+        Posicao onde;
+    };
+
+    uint32_t filho(uint32_t no, uint32_t k) const {
+        const prolog::NoPosicao& n = p_.posicoes[no];
+        return k < n.nfilhos ? p_.filhos[n.filhos + k] : no;
+    }
+    Posicao posicao(uint32_t no) const { return p_.posicoes[no].inicio; }
+    void falta(Posicao onde, const char* utf8) { faltas_.push_back({onde, deUtf8(utf8)}); }
+
+    std::string nomeCp1252(Atomo a) const { return deUtf8(p_.atomos.nome(a)); }
+
+    bool corpo(Termo t, uint32_t no, std::vector<Elemento>& saida, int32_t regra) {
+        t = m_.desreferencia(t);
+        const Posicao onde = posicao(no);
+        auto eh = [&](prolog::AtomoFixo nome, uint32_t n) {
+            return t.etiqueta() == Etiqueta::estrutura &&
+                   m_.functorDe(t) == p_.atomos.functor(nome, n);
+        };
+        switch (t.etiqueta()) {
+            case Etiqueta::ref:
+                falta(onde, "erro: uma variável como corpo (call//N) não é aceita nas frases");
+                return false;
+            case Etiqueta::inteiro:
+            case Etiqueta::grande:
+            case Etiqueta::real:
+                falta(onde, "erro: um número não é um corpo de regra");
+                return false;
+            case Etiqueta::texto: {
+                // A string in a body is its list of codes, which no word (an atom) matches.
+                const std::string_view s = m_.valorTexto(t);
+                for (size_t i = 0; i < s.size();) {
+                    const uint32_t codigo = prolog::decodifica(s, i);
+                    saida.push_back({TipoElemento::palavra, prolog::Monte::pequeno(codigo), onde});
+                }
+                return true;
+            }
+            default:
+                break;
         }
-        return {};
+        if (t == prolog::Monte::atomo(prolog::aNil)) return true;
+        if (t == prolog::Monte::atomo(prolog::aCorte)) {
+            falta(onde, "erro: ! depende da ordem de busca do Prolog, que o chart não segue");
+            return false;
+        }
+        if (eh(prolog::aVirgula, 2))
+            return corpo(m_.argumento(t, 0), filho(no, 0), saida, regra) &&
+                   corpo(m_.argumento(t, 1), filho(no, 1), saida, regra);
+        if (eh(prolog::aLista, 2)) {
+            Termo celula = t;
+            uint32_t n = no;
+            while (m_.desreferencia(celula).etiqueta() == Etiqueta::estrutura &&
+                   m_.ehEstrutura(m_.desreferencia(celula), p_.atomos.functor(prolog::aLista, 2))) {
+                celula = m_.desreferencia(celula);
+                saida.push_back(
+                    {TipoElemento::palavra, m_.argumento(celula, 0), posicao(filho(n, 0))});
+                celula = m_.argumento(celula, 1);
+                n = filho(n, 1);
+            }
+            if (m_.desreferencia(celula) != prolog::Monte::atomo(prolog::aNil)) {
+                falta(posicao(n),
+                      "erro: uma lista de palavras sem fim ([a|T]) não é aceita nas frases");
+                return false;
+            }
+            return true;
+        }
+        if (eh(prolog::aChaves, 1)) {
+            saida.push_back({TipoElemento::meta, m_.argumento(t, 0), onde});
+            return true;
+        }
+        if (eh(prolog::aPontoVirgula, 2) || eh(prolog::aBarra, 2)) {
+            if (m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
+                               p_.atomos.functor(prolog::aSe, 2)) ||
+                m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
+                               p_.atomos.functor(prolog::aSeSuave, 2))) {
+                falta(onde,
+                      "erro: ( -> ; ) depende da ordem de busca do Prolog, que o chart não segue");
+                return false;
+            }
+            Ouvida o;
+            o.daRegra = regra;
+            o.onde = onde;
+            std::vector<Termo> vars;
+            m_.variaveis(t, vars);
+            const Atomo nome = p_.atomos.atomo("$ou" + std::to_string(ouvidas_.size() + 1));
+            o.cabeca =
+                vars.empty()
+                    ? prolog::Monte::atomo(nome)
+                    : m_.estrutura(p_.atomos.functor(nome, static_cast<uint32_t>(vars.size())));
+            for (size_t k = 0; k < vars.size(); ++k)
+                m_.argumento(o.cabeca, static_cast<uint32_t>(k)) = vars[k];
+            // The alternatives of a; b; c, each a rule of the category.
+            std::vector<std::pair<Termo, uint32_t>> ramos;
+            Termo resto = t;
+            uint32_t n = no;
+            while (eh(prolog::aPontoVirgula, 2) || eh(prolog::aBarra, 2)) {
+                ramos.emplace_back(m_.argumento(t, 0), filho(n, 0));
+                resto = m_.argumento(t, 1);
+                n = filho(n, 1);
+                t = m_.desreferencia(resto);
+            }
+            ramos.emplace_back(resto, n);
+            const size_t indice = ouvidas_.size();
+            ouvidas_.push_back(std::move(o));
+            for (auto [ramo, noRamo] : ramos) {
+                std::vector<Elemento> elementos;
+                if (!corpo(ramo, noRamo, elementos, regra)) return false;
+                ouvidas_[indice].ramos.push_back(std::move(elementos));
+            }
+            saida.push_back({TipoElemento::chamada, ouvidas_[indice].cabeca, onde});
+            return true;
+        }
+        if (eh(prolog::aSe, 2) || eh(prolog::aSeSuave, 2)) {
+            falta(onde, "erro: -> depende da ordem de busca do Prolog, que o chart não segue");
+            return false;
+        }
+        if (eh(prolog::aNao, 1)) {
+            falta(onde, "erro: \\+ num corpo ainda não é aceito nas frases");
+            return false;
+        }
+        Atomo nome;
+        uint32_t aridade;
+        if (!m_.indicador(t, nome, aridade)) {
+            falta(onde, "erro: este termo não é um corpo de regra");
+            return false;
+        }
+        if (nome == prolog::aCall) {
+            falta(onde, "erro: call//N ainda não é aceito nas frases");
+            return false;
+        }
+        saida.push_back({TipoElemento::chamada, t, onde});
+        return true;
     }
 
-    const std::string& bytes_;
-    Relatos& fora_;
+    // Atoms, small integers and variables are what the pattern tables take as arguments.
+    bool argumentosSimples(Termo t) const {
+        t = m_.desreferencia(t);
+        if (t.etiqueta() != Etiqueta::estrutura) return true;
+        const uint32_t n = p_.atomos.aridadeDe(m_.functorDe(t));
+        for (uint32_t k = 0; k < n; ++k) {
+            const Etiqueta e = m_.desreferencia(m_.argumento(t, k)).etiqueta();
+            if (e != Etiqueta::ref && e != Etiqueta::atomo && e != Etiqueta::inteiro) return false;
+        }
+        return true;
+    }
+
+    bool doSubconjunto(const Lida& l) const {
+        if (!argumentosSimples(l.regra->cabeca)) return false;
+        if (l.elementos.size() == 1 && l.elementos[0].tipo == TipoElemento::palavra)
+            return m_.desreferencia(l.elementos[0].termo).etiqueta() == Etiqueta::atomo;
+        for (const Elemento& e : l.elementos)
+            if (e.tipo != TipoElemento::chamada || !argumentosSimples(e.termo)) return false;
+        return true;
+    }
+
+    int32_t categoriaDe(Termo t) {
+        t = m_.desreferencia(t);
+        Atomo nome;
+        uint32_t aridade;
+        m_.indicador(t, nome, aridade);
+        return internaCategoria(g_, nomeCp1252(nome), static_cast<int32_t>(aridade));
+    }
+
+    // The subset's form: constants and slots, as the pattern tables read them.
+    void formaDoSubconjunto() {
+        for (size_t k = 0; k < lidas_.size(); ++k) {
+            const Lida& l = lidas_[k];
+            if (!l.valida) continue;
+            const prolog::ClausulaLida& c = p_.lidas[l.regra->lida];
+            std::unordered_map<uint64_t, int32_t> slots;
+            RegraFrases regra;
+            auto termo = [&](Termo t, Posicao onde) {
+                t = m_.desreferencia(t);
+                TermoFrases tf;
+                tf.onde = onde;
+                tf.categoria = categoriaDe(t);
+                if (t.etiqueta() != Etiqueta::estrutura) return tf;
+                const uint32_t n = p_.atomos.aridadeDe(m_.functorDe(t));
+                for (uint32_t i = 0; i < n; ++i) {
+                    const Termo a = m_.desreferencia(m_.argumento(t, i));
+                    if (a.etiqueta() != Etiqueta::ref) {
+                        const std::string texto =
+                            deUtf8(prolog::escreveTermo(m_, p_.operadores, a));
+                        tf.argumentos.push_back(interna(g_.constantes, g_.indiceConstantes, texto));
+                        continue;
+                    }
+                    std::string nome = "_";
+                    for (uint32_t v = c.nomesInicio; v < c.nomesFim; ++v)
+                        if (m_.desreferencia(p_.nomes[v].variavel) == a)
+                            nome = nomeCp1252(p_.nomes[v].nome);
+                    int32_t slot = static_cast<int32_t>(regra.variaveis.size());
+                    if (nome == "_") {
+                        regra.variaveis.push_back(nome);
+                    } else {
+                        auto [it, novo] = slots.emplace(a.carga(), slot);
+                        if (novo)
+                            regra.variaveis.push_back(nome);
+                        else
+                            slot = it->second;
+                    }
+                    tf.argumentos.push_back(argumentoDoSlot(slot));
+                }
+                return tf;
+            };
+            regra.onde = l.ondeCabeca;
+            regra.cabeca = termo(l.regra->cabeca, l.ondeCabeca);
+            if (l.elementos.size() == 1 && l.elementos[0].tipo == TipoElemento::palavra) {
+                regra.lexical = true;
+                regra.palavra = interna(
+                    g_.palavras, g_.indicePalavras,
+                    nomeCp1252(static_cast<Atomo>(m_.desreferencia(l.elementos[0].termo).carga())));
+            } else if (l.elementos.empty()) {
+                regra.lexical = true;
+            } else {
+                for (const Elemento& e : l.elementos)
+                    regra.filhos.push_back(termo(e.termo, e.onde));
+                if (g_.inicial < 0) g_.inicial = regra.cabeca.categoria;
+            }
+            regra.texto = l.texto;
+            g_.regras.push_back(std::move(regra));
+        }
+        if (g_.inicial < 0 && !g_.regras.empty()) g_.inicial = g_.regras.front().cabeca.categoria;
+    }
+
+    // A term of the skeleton: each argument a slot of its own from base on, so that nothing
+    // ties one term's arguments to another's.
+    TermoFrases esqueleto(int32_t categoria, Posicao onde, int32_t& base) {
+        TermoFrases t;
+        t.categoria = categoria;
+        t.onde = onde;
+        for (int32_t k = 0; k < g_.categorias[categoria].aridade; ++k)
+            t.argumentos.push_back(argumentoDoSlot(base++));
+        return t;
+    }
+
+    // The preterminal a word of a body stands on: one per word, one for a variable (any word),
+    // and one with no rule for what no word can be (a number, a code of a string).
+    int32_t preterminal(Termo t) {
+        t = m_.desreferencia(t);
+        if (t.etiqueta() == Etiqueta::atomo) {
+            const std::string w = nomeCp1252(static_cast<Atomo>(t.carga()));
+            const std::string nome = "[" + w + "]";
+            if (const int32_t c = g_.categoria(nome, 0); c >= 0) return c;
+            const int32_t c = internaCategoria(g_, nome, 0);
+            pendentes_.emplace_back(c, interna(g_.palavras, g_.indicePalavras, w));
+            return c;
+        }
+        if (t.etiqueta() == Etiqueta::ref) {
+            if (const int32_t c = g_.categoria("[_]", 0); c >= 0) return c;
+            const int32_t c = internaCategoria(g_, "[_]", 0);
+            pendentes_.emplace_back(c, curinga());
+            return c;
+        }
+        return internaCategoria(g_, "[?]", 0);
+    }
+
+    int32_t curinga() {
+        if (g_.curinga < 0) {
+            g_.curinga = static_cast<int32_t>(g_.palavras.size());
+            // No word of a sentence has a blank in it.
+            g_.palavras.push_back(" ");
+        }
+        return g_.curinga;
+    }
+
+    void regraLexical(int32_t categoria, int32_t palavra, Termo molde, int32_t daRegra,
+                      bool auxiliar) {
+        RegraFrases r;
+        int32_t base = 0;
+        r.cabeca = esqueleto(categoria, {}, base);
+        r.lexical = true;
+        r.palavra = palavra;
+        r.variaveis.assign(static_cast<size_t>(base), "_");
+        g_.regras.push_back(std::move(r));
+        RegraProlog rp;
+        rp.molde = molde;
+        if (molde.v != 0 && palavra >= 0) rp.elementos.push_back(TipoElemento::palavra);
+        rp.daRegra = daRegra;
+        rp.auxiliar = auxiliar;
+        rp_.regras.push_back(std::move(rp));
+    }
+
+    int32_t categoriaDoElemento(const Elemento& e) {
+        switch (e.tipo) {
+            case TipoElemento::chamada:
+                return categoriaDe(e.termo);
+            case TipoElemento::palavra:
+                return preterminal(e.termo);
+            case TipoElemento::meta: {
+                const bool nova = g_.categoria("{}", 0) < 0;
+                const int32_t c = internaCategoria(g_, "{}", 0);
+                if (nova) pendentes_.emplace_back(c, -1);
+                return c;
+            }
+        }
+        return -1;
+    }
+
+    Termo molde(Termo cabeca, const std::vector<Elemento>& elementos) {
+        const Termo t = m_.estrutura(fMolde_(static_cast<uint32_t>(elementos.size() + 1)));
+        m_.argumento(t, 0) = cabeca;
+        for (size_t k = 0; k < elementos.size(); ++k)
+            m_.argumento(t, static_cast<uint32_t>(k + 1)) = elementos[k].termo;
+        return t;
+    }
+
+    // One rule of the skeleton from a body's elements.
+    void regraGeral(Termo cabeca, Posicao onde, const std::vector<Elemento>& elementos,
+                    const std::string& texto, int32_t daRegra, bool auxiliar, bool primeira) {
+        const int32_t c = categoriaDe(cabeca);
+        if (elementos.empty() ||
+            (elementos.size() == 1 && elementos[0].tipo == TipoElemento::palavra &&
+             m_.desreferencia(elementos[0].termo).etiqueta() != Etiqueta::estrutura &&
+             (m_.desreferencia(elementos[0].termo).etiqueta() == Etiqueta::atomo ||
+              m_.desreferencia(elementos[0].termo).etiqueta() == Etiqueta::ref))) {
+            int32_t palavra = -1;
+            if (!elementos.empty()) {
+                const Termo w = m_.desreferencia(elementos[0].termo);
+                palavra = w.etiqueta() == Etiqueta::ref
+                              ? curinga()
+                              : interna(g_.palavras, g_.indicePalavras,
+                                        nomeCp1252(static_cast<Atomo>(w.carga())));
+            }
+            regraLexical(c, palavra, molde(cabeca, elementos), daRegra, auxiliar);
+            g_.regras.back().forma =
+                prolog::escreveTermo(m_, p_.operadores, rp_.regras.back().molde);
+            g_.regras.back().onde = onde;
+            g_.regras.back().cabeca.onde = onde;
+            g_.regras.back().texto = texto;
+            return;
+        }
+        RegraFrases r;
+        r.onde = onde;
+        r.texto = texto;
+        int32_t base = 0;
+        r.cabeca = esqueleto(c, onde, base);
+        const size_t indice = g_.regras.size();
+        g_.regras.push_back(std::move(r));
+        rp_.regras.push_back({});
+        // The daughters' categories may be the skeleton's own, whose rules come at the end.
+        std::vector<TermoFrases> filhos;
+        for (const Elemento& e : elementos)
+            filhos.push_back(esqueleto(categoriaDoElemento(e), e.onde, base));
+        RegraFrases& feita = g_.regras[indice];
+        feita.filhos = std::move(filhos);
+        feita.variaveis.assign(static_cast<size_t>(base), "_");
+        RegraProlog& rp = rp_.regras[indice];
+        rp.molde = molde(cabeca, elementos);
+        feita.forma = prolog::escreveTermo(m_, p_.operadores, rp.molde);
+        for (const Elemento& e : elementos) rp.elementos.push_back(e.tipo);
+        rp.daRegra = daRegra;
+        rp.auxiliar = auxiliar;
+        if (primeira && g_.inicial < 0) g_.inicial = c;
+    }
+
+    void formaGeral() {
+        for (size_t k = 0; k < lidas_.size(); ++k) {
+            const Lida& l = lidas_[k];
+            if (!l.valida) {
+                // Keeps the file's rules numbered as the file has them.
+                RegraFrases r;
+                r.onde = l.onde;
+                r.texto = l.texto;
+                // A rule whose daughter no word can be: nothing derives it.
+                int32_t base = 0;
+                const int32_t c = internaCategoria(g_, "$invalida", 0);
+                r.cabeca = esqueleto(c, l.onde, base);
+                r.filhos.push_back(esqueleto(internaCategoria(g_, "[?]", 0), l.onde, base));
+                r.variaveis.clear();
+                g_.regras.push_back(std::move(r));
+                rp_.regras.push_back({});
+                rp_.regras.back().daRegra = static_cast<int32_t>(k);
+                continue;
+            }
+            regraGeral(l.regra->cabeca, l.ondeCabeca, l.elementos, l.texto, static_cast<int32_t>(k),
+                       false, true);
+        }
+        for (size_t k = 0; k < ouvidas_.size(); ++k) {
+            // An alternative may hold alternatives of its own: ouvidas_ grows no more here.
+            const Ouvida& o = ouvidas_[k];
+            for (const auto& ramo : o.ramos)
+                regraGeral(o.cabeca, o.onde, ramo, lidas_[o.daRegra].texto, o.daRegra, true, false);
+        }
+        // The skeleton's own rules come after the file's, which keep their numbers.
+        for (auto [c, palavra] : pendentes_) regraLexical(c, palavra, {}, -1, true);
+        if (g_.inicial < 0)
+            for (size_t k = 0; k < lidas_.size() && g_.inicial < 0; ++k)
+                if (lidas_[k].valida) g_.inicial = g_.regras[k].cabeca.categoria;
+    }
+
+    GramaticaFrases& g_;
+    RegrasProlog& rp_;
+    prolog::Programa& p_;
+    prolog::Monte& m_;
+    const std::string& texto_;
+    std::vector<Falta>& faltas_;
+    std::function<prolog::Functor(uint32_t)> fMolde_;
+    std::vector<Lida> lidas_;
+    std::vector<Ouvida> ouvidas_;
+    std::vector<std::pair<int32_t, int32_t>> pendentes_;  // a preterminal's category and word
 };
 
 }  // namespace
@@ -175,32 +598,36 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
                                                        Relatos& dialogos) {
     const std::string texto = preparaTexto(bytes);
-    NomeiaComoEscrito nomeia(bytes, dialogos);
-    std::vector<RegraLida> lidas;
-    if (!leRegrasParaFrases(texto, arquivo, lidas, nomeia)) return std::nullopt;
+    // The Prolog reader reads UTF-8 and counts characters, so its positions are the decoded
+    // text's; a letter Windows-1252 lacks stays the letter it is.
+    std::string utf8;
+    if (ehUtf8Valido(bytes))
+        utf8 = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+    else
+        utf8 = paraUtf8(bytes);
+    auto rp = std::make_shared<RegrasProlog>();
+    prolog::carregaPrograma(rp->programa, utf8);
+    std::vector<Falta> faltas;
+    for (const prolog::ErroSintaxe& e : rp->programa.erros)
+        faltas.push_back({e.onde, deUtf8(e.mensagem)});
 
     GramaticaFrases g;
     g.arquivo = arquivo;
-    g.regras.reserve(lidas.size());
-    for (const RegraLida& lida : lidas) {
-        RegraFrases regra;
-        std::unordered_map<std::string, int32_t> slots;
-        regra.onde = lida.cabeca.onde;
-        regra.cabeca = converteTermo(g, regra, lida.cabeca, slots);
-        regra.lexical = lida.lexical;
-        if (lida.lexical) {
-            if (!lida.palavra.empty())
-                regra.palavra = interna(g.palavras, g.indicePalavras, lida.palavra);
-        } else {
-            for (const TermoLido& filho : lida.filhos)
-                regra.filhos.push_back(converteTermo(g, regra, filho, slots));
-            if (g.inicial < 0) g.inicial = regra.cabeca.categoria;
+    Compilador(g, *rp, texto, faltas).compila();
+    g.auxiliares.assign(g.categorias.size(), 0);
+    if (!rp->regras.empty())
+        for (size_t c = 0; c < g.categorias.size(); ++c) {
+            const std::string& nome = g.categorias[c].nome;
+            g.auxiliares[c] = nome.rfind("$ou", 0) == 0 || nome == "{}" || nome == "$invalida" ||
+                              (nome.size() >= 2 && nome.front() == '[' && nome.back() == ']' &&
+                               g.categorias[c].aridade == 0);
         }
-        regra.texto = textoDaRegra(texto, lida);
-        g.regras.push_back(std::move(regra));
-    }
-    // A file of lexical rules alone still has sentences: its first rule's head.
-    if (g.inicial < 0 && !g.regras.empty()) g.inicial = g.regras.front().cabeca.categoria;
+    std::stable_sort(faltas.begin(), faltas.end(), [](const Falta& a, const Falta& b) {
+        return a.onde.deslocamento < b.onde.deslocamento;
+    });
+    for (const Falta& f : faltas) dialogos.falha(f.texto, f.onde, "");
+    g.regrasDoArquivo = rp->regras.empty() ? g.regras.size() : rp->programa.regras.size();
+    if (!rp->regras.empty()) g.prolog = std::move(rp);
     g.texto = texto;
     return g;
 }

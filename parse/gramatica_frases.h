@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "platform/dialogos.h"
+
+struct RegrasProlog;
 
 // A grammar loaded for sentences: everything interned once, so the parser works in integers.
 // Texts are Windows-1252 bytes. Ids count from 0 in each table.
@@ -47,6 +50,9 @@ struct RegraFrases {
     Posicao onde;       // its head's first letter
     std::string texto;  // as written, from the head to ".", each run of blanks (line breaks and
                         // blanked comments included) written as one space
+    // A rule outside the subset: its terms written with the variables numbered in order, so that
+    // two rules that differ only in their variables' names are written alike. Empty else.
+    std::string forma;
 };
 
 struct GramaticaFrases {
@@ -61,6 +67,20 @@ struct GramaticaFrases {
                                       // number k (as Arvore counts them) is regras[k - 1]
     int32_t inicial = -1;  // the start category: the first phrase rule's head; -1 when the file
                            // has no rule
+
+    // The grammar as Prolog reads it, when it leaves the subset the pattern tables handle: then
+    // regras is its skeleton (see parse/regras_prolog.h) and the terms are unified there.
+    std::shared_ptr<const RegrasProlog> prolog;
+    // The word id that stands for any word, when some body takes a variable as a word; -1 else.
+    int32_t curinga = -1;
+    // How many of regras are the file's own rules; the ones after them a skeleton made.
+    size_t regrasDoArquivo = 0;
+    // By category: one the skeleton made (a word's preterminal, a goal's place, an alternative),
+    // which names nothing of the file.
+    std::vector<char> auxiliares;
+    bool ehAuxiliar(int32_t categoria) const {
+        return static_cast<size_t>(categoria) < auxiliares.size() && auxiliares[categoria];
+    }
 
     // Lookups by text: -1 when absent.
     int32_t categoria(std::string_view nome, int32_t aridade) const;

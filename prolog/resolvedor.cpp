@@ -1223,7 +1223,9 @@ bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade) {
 }
 
 Resolvedor::Resolvedor(const Programa& p, Monte& monte) : m(monte), programa(p) {
-    assert(&monte.atomos() == &p.atomos);
+    // The working arena may intern atoms of its own (a sentence's words) past the program's, in a
+    // copy of its table that keeps every number the program uses.
+    assert(m.atomos().quantos() >= p.atomos.quantos());
     for (const Registro& r : registros) embutidos_[functor(r.nome, r.aridade)] = r.funcao;
     fVirgula_ = m.atomos().functor(aVirgula, 2);
     fOu_ = m.atomos().functor(aPontoVirgula, 2);

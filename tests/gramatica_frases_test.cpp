@@ -106,7 +106,8 @@ TEST(gramaticaFrases, falhasDoLeitor) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         DialogosRoteiro d;
-        EXPECT_FALSE(carregaGramaticaDeBytes(c.texto, "g.pl", d).has_value());
+        // As Prolog, the clause is skipped and the rest read.
+        EXPECT_TRUE(carregaGramaticaDeBytes(c.texto, "g.pl", d).has_value());
         ASSERT_FALSE(d.chamadas.empty());
         EXPECT_EQ(d.chamadas[0].tipo, DialogosRoteiro::Chamada::falha);
         EXPECT_EQ(d.chamadas[0].onde.linha, c.linha);

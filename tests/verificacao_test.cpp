@@ -105,7 +105,7 @@ TEST(verificacao, umAchadoPorGramatica) {
           "1:8: aviso: a redução em LFG e GPSG não aceita este ponto da gramática"}},
         {"falha de leitura: só ela, como erro",
          "s --> a\nb --> [x].\n",
-         {"2:1: erro: Gramática mal especificada."}},
+         {"2:1: erro: esperava um operador ou o ponto final da cláusula, encontrou o nome b"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -9,12 +9,18 @@ VistaDCG vistaDCG(const Arvore& arvore) {
     int32_t proximo = 0;
     for (size_t i = 0; i < n; ++i) {
         novo[i] = proximo++;
-        if (arvore.nos[i].lexical && !arvore.nos[i].palavra.empty()) ++proximo;
+        if (arvore.nos[i].lexical && !arvore.nos[i].ehPalavra && !arvore.nos[i].palavra.empty())
+            ++proximo;
     }
     v.nos.resize(proximo);
     for (size_t i = 0; i < n; ++i) {
         const NoArvore& a = arvore.nos[i];
         NoVista& no = v.nos[novo[i]];
+        if (a.ehPalavra) {
+            no.ehPalavra = true;
+            no.palavra = a.palavra;
+            continue;
+        }
         no.categoria = a.categoria;
         no.argumentos = a.argumentos;
         no.regra = a.regra;

@@ -533,6 +533,10 @@ void TFrase::analisa() {
         Label1->setText(QString::fromStdString(c.valor.str()) + QStringLiteral(" análises"));
     QStringList motivos;
     // The pane has no file name: a reason's place is its line.
+    if (const std::string& e = analise_->erro(); !e.empty())
+        motivos << QStringLiteral("erro: ") +
+                       (e.starts_with(':') ? QStringLiteral("linha ") + paraTela(e.substr(1))
+                                           : paraTela(e));
     for (const std::string& m : analise_->motivos())
         motivos << QStringLiteral("motivo: ") +
                        (m.starts_with(':') ? QStringLiteral("linha ") + paraTela(m.substr(1))

@@ -127,21 +127,26 @@ void TesteEditor::marcasNaPosicao_data() {
                {18, 19, QStringLiteral("b/0 não tem regra")}};
     QTest::newRow("falha de leitura no fim do texto")
         << QStringLiteral("s --> a")
-        << QList<Marca>{
-               {6, 7, QStringLiteral("Gramática mal especificada. (falta \".\" no fim da regra)")}};
-    // The reader reports this fault twice: it is marked once.
+        << QList<Marca>{{6, 7,
+                         QStringLiteral("esperava um operador ou o ponto final da cláusula, "
+                                        "encontrou o fim do arquivo")}};
+    // A clause that redefines a system predicate is refused where it begins, and the reductions'
+    // stop at the same clause is not marked again.
     QTest::newRow("falha de leitura uma vez, com o motivo")
         << QStringLiteral("s -> a, b.\ns --> [x].")
         << QList<Marca>{
+               {0, 1, QStringLiteral("o predicado do sistema ->/2 não pode ser redefinido")},
                {3, 4,
-                QStringLiteral("Gramática mal especificada. (seta incompleta: esperado \"-->\")")}};
-    // The letter the reader stops at is not Windows-1252's: it is named as written.
+                QStringLiteral("a redução em LFG e GPSG não aceita este ponto da gramática "
+                               "(seta incompleta: esperado \"-->\")")}};
+    // A letter Windows-1252 lacks is read as the letter it is.
     QTest::newRow("letra fora do Windows-1252")
         << QStringLiteral("s --> [λ].")
         << QList<Marca>{
                {7, 8,
-                QStringLiteral("Gramática mal especificada. (falta \"]\" depois da palavra, "
-                               "encontrado \"λ\")")}};
+                QStringLiteral("a redução em LFG e GPSG não aceita este ponto da gramática "
+                               "(\"λ\" não é aceito: palavras só têm letras sem acento, "
+                               "algarismos e \"_\")")}};
     QTest::newRow("na terceira linha")
         << QStringLiteral("s --> a.\na --> [x].\nb --> a.")
         << QList<Marca>{{20, 21, QStringLiteral("b/0 não é alcançável a partir de s/0")}};

@@ -173,9 +173,10 @@ void TesteFrase::semAnaliseEFalhas() {
         QString gramatica, falha;
     } casos[] = {
         {QStringLiteral("s --> a b.\n"),
-         QStringLiteral("1:9: Gramática mal especificada. (falta \",\" entre os filhos)")},
+         QStringLiteral("1:9: erro: esperava um operador ou o ponto final da cláusula, encontrou "
+                        "o nome b")},
         {QStringLiteral("s -> a, b.\n"),
-         QStringLiteral("1:4: Gramática mal especificada. (seta incompleta: esperado \"-->\")")},
+         QStringLiteral("1:1: erro: o predicado do sistema ->/2 não pode ser redefinido")},
     };
     for (const auto& c : casos) {
         a.f->Memo1->setPlainText(c.gramatica);

@@ -101,11 +101,13 @@ TEST(comandosFrases, parse) {
          "[s [sn(sing) [det(m,sing) o] [n(m,sing) avi\xC3\xA3o]] [sv(sing) [v(sing) viu]]]\n"
          "\n"},
         {"inicio desconhecido", {"", {"o"}, std::nullopt, "sv/3", 10}, "", 2, ""},
+        // As Prolog, the faulty clause is skipped and the sentences parsed with the rest.
         {"gramatica com falhas",
          {pasta / "ruim.pl", {"c"}, std::nullopt, std::nullopt, 10},
          "",
          1,
-         ""},
+         "frase: c\nan\xC3\xA1lises: 0\nmotivo: palavra 1, \"c\", n\xC3\xA3o est\xC3\xA1 no "
+         "l\xC3\xA9xico\n\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -366,13 +366,14 @@ TEST(linhaComando, oQueOLeitorDeFrasesEncontrou) {
     } casos[] = {
         {"sem ponto depois de palavra acentuada",
          "s --> sn, sv. % coment\xC3\xA1rio\nsn --> [avi\xC3\xA3o].\nsv --> [\xC3\xA9]\nx --> y.\n",
-         "4:1: @ (falta \".\" no fim da regra)\n"},
+         "4:1: erro: esperava um operador ou o ponto final da cláusula, encontrou o nome x\n"},
         {"filhos sem vírgula depois de um comentário", "/* a\n b */ s --> \xC3\xA1 b.\n",
-         "2:15: @ (falta \",\" entre os filhos)\n"},
+         "2:15: erro: esperava um operador ou o ponto final da cláusula, encontrou o nome b\n"},
         {"sinal que não é letra", "s --> a\xC2\xA7.\n",
-         "1:8: @ (\"\xC2\xA7\" não é aceito numa regra)\n"},
+         "1:8: erro: esperava um operador ou o ponto final da cláusula, encontrou o nome "
+         "\xC2\xA7.\n"},
         {"cabeça com maiúscula acentuada", "\xC3\x89 --> a.\n",
-         "1:1: @ (a regra começa com \"\xC3\x89\", não com uma letra minúscula)\n"},
+         "1:1: erro: a cabeça da regra não é um átomo nem um termo composto\n"},
     };
     for (const char* comando : {"parse", "check"}) {
         for (const auto& c : casos) {
@@ -524,7 +525,9 @@ TEST(linhaComando, check) {
         {"falha de leitura",
          {"check", pasta / "ruim"},
          status::falhas,
-         pasta / "ruim" + ":2:1: erro: Gramática mal especificada. (falta \".\" no fim da regra)\n",
+         pasta / "ruim" +
+             ":2:1: erro: esperava um operador ou o ponto final da cláusula, encontrou o fim do "
+             "arquivo\n",
          ""},
         {"inicial desconhecida",
          {"check", pasta / "g", "--start", "x"},

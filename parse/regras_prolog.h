@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "prolog/programa.h"
+#include "prolog/termos.h"
+
+// A grammar read as SWI-Prolog reads it, for the grammars that leave the subset the pattern
+// tables handle (compound arguments, words anywhere in a body, a variable as a word, {} goals,
+// alternatives, the file's own predicates). The chart still parses a context-free skeleton of
+// it: every category with its arity, each word of a body a preterminal of its own, each goal a
+// daughter that derives nothing, each alternative a category of its own; the terms are unified
+// over the forest it builds, as Prolog would unify them.
+
+// What a daughter of the skeleton stands for.
+enum class TipoElemento : uint8_t {
+    chamada,  // a nonterminal (or an alternative's own category): the term of the call
+    palavra,  // a word of a list: the term the sentence's word must unify with
+    meta,     // {G}: the goal, run where it stands
+};
+
+struct RegraProlog {
+    // '$r'(Head, E1, ..., En) in the program's arena, one Ei per daughter of the skeleton's
+    // rule, or a lexical rule's word alone; renamed by one copy at each use. Empty (v 0) for a
+    // word's own preterminal, which the words themselves stand for.
+    prolog::Termo molde;
+    std::vector<TipoElemento> elementos;
+    // The grammar rule of the file it comes from, counted from 0 in the file's order; for an
+    // alternative's own rule, the rule the alternative is written in.
+    int32_t daRegra = -1;
+    bool auxiliar = false;  // an alternative's rule: its daughters belong to the node above
+};
+
+struct RegrasProlog {
+    prolog::Programa programa;
+    // By rule of the skeleton, as GramaticaFrases::regras numbers them: the file's grammar rules
+    // first, in order, then the ones made for alternatives and words.
+    std::vector<RegraProlog> regras;
+};
