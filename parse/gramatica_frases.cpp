@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 #include "grammar/leitor.h"
 #include "parse/regras_prolog.h"
@@ -158,7 +159,10 @@ public:
                 continue;
             }
             l.ondeCabeca = posicao(noCabeca);
-            if (!corpo(r.corpo, filho(c.raiz, 1), l.elementos, static_cast<int32_t>(k))) {
+            l.de = elementos_.size();
+            const bool lido = corpo(r.corpo, filho(c.raiz, 1), elementos_, static_cast<int32_t>(k));
+            l.ate = elementos_.size();
+            if (!lido) {
                 l.valida = false;
                 subconjunto = false;
                 continue;
@@ -182,7 +186,7 @@ private:
         const prolog::RegraGramatica* regra = nullptr;
         Posicao onde, ondeCabeca;
         std::string texto;
-        std::vector<Elemento> elementos;
+        size_t de = 0, ate = 0;  // its body's elements in elementos_
         bool valida = true;
     };
     // An alternative of a body, made a category of its own.
@@ -200,14 +204,20 @@ private:
     Posicao posicao(uint32_t no) const { return p_.posicoes[no].inicio; }
     void falta(Posicao onde, const char* utf8) { faltas_.push_back({onde, deUtf8(utf8)}); }
 
+    // The functors of the control constructs, by their fixed atoms: looked up once each.
+    prolog::Functor functor(prolog::AtomoFixo nome, uint32_t aridade) {
+        prolog::Functor& f = fixos_[nome][aridade];
+        if (f == 0) f = p_.atomos.functor(nome, aridade) + 1;
+        return f - 1;
+    }
+
     std::string nomeCp1252(Atomo a) const { return deUtf8(p_.atomos.nome(a)); }
 
     bool corpo(Termo t, uint32_t no, std::vector<Elemento>& saida, int32_t regra) {
         t = m_.desreferencia(t);
         const Posicao onde = posicao(no);
         auto eh = [&](prolog::AtomoFixo nome, uint32_t n) {
-            return t.etiqueta() == Etiqueta::estrutura &&
-                   m_.functorDe(t) == p_.atomos.functor(nome, n);
+            return t.etiqueta() == Etiqueta::estrutura && m_.functorDe(t) == functor(nome, n);
         };
         switch (t.etiqueta()) {
             case Etiqueta::ref:
@@ -242,7 +252,7 @@ private:
             Termo celula = t;
             uint32_t n = no;
             while (m_.desreferencia(celula).etiqueta() == Etiqueta::estrutura &&
-                   m_.ehEstrutura(m_.desreferencia(celula), p_.atomos.functor(prolog::aLista, 2))) {
+                   m_.ehEstrutura(m_.desreferencia(celula), functor(prolog::aLista, 2))) {
                 celula = m_.desreferencia(celula);
                 saida.push_back(
                     {TipoElemento::palavra, m_.argumento(celula, 0), posicao(filho(n, 0))});
@@ -261,10 +271,9 @@ private:
             return true;
         }
         if (eh(prolog::aPontoVirgula, 2) || eh(prolog::aBarra, 2)) {
-            if (m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
-                               p_.atomos.functor(prolog::aSe, 2)) ||
+            if (m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)), functor(prolog::aSe, 2)) ||
                 m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
-                               p_.atomos.functor(prolog::aSeSuave, 2))) {
+                               functor(prolog::aSeSuave, 2))) {
                 falta(onde,
                       "erro: ( -> ; ) depende da ordem de busca do Prolog, que o chart não segue");
                 return false;
@@ -336,28 +345,56 @@ private:
         return true;
     }
 
+    std::span<const Elemento> elementosDe(const Lida& l) const {
+        return {elementos_.data() + l.de, elementos_.data() + l.ate};
+    }
+
     bool doSubconjunto(const Lida& l) const {
+        const std::span<const Elemento> elementos = elementosDe(l);
         if (!argumentosSimples(l.regra->cabeca)) return false;
-        if (l.elementos.size() == 1 && l.elementos[0].tipo == TipoElemento::palavra)
-            return m_.desreferencia(l.elementos[0].termo).etiqueta() == Etiqueta::atomo;
-        for (const Elemento& e : l.elementos)
+        if (elementos.size() == 1 && elementos[0].tipo == TipoElemento::palavra)
+            return m_.desreferencia(elementos[0].termo).etiqueta() == Etiqueta::atomo;
+        for (const Elemento& e : elementos)
             if (e.tipo != TipoElemento::chamada || !argumentosSimples(e.termo)) return false;
         return true;
     }
 
+    // By functor (an atom as the functor of arity 0): its category, once interned.
     int32_t categoriaDe(Termo t) {
         t = m_.desreferencia(t);
         Atomo nome;
         uint32_t aridade;
         m_.indicador(t, nome, aridade);
-        return internaCategoria(g_, nomeCp1252(nome), static_cast<int32_t>(aridade));
+        const prolog::Functor f = p_.atomos.functor(nome, aridade);
+        if (f >= categoriaDoFunctor_.size()) categoriaDoFunctor_.resize(f + 1, -1);
+        int32_t& c = categoriaDoFunctor_[f];
+        if (c < 0) c = internaCategoria(g_, nomeCp1252(nome), static_cast<int32_t>(aridade));
+        return c;
+    }
+
+    // A word's id, once per atom.
+    int32_t palavraDe(Atomo a) {
+        if (a >= palavraDoAtomo_.size()) palavraDoAtomo_.resize(a + 1, -1);
+        int32_t& w = palavraDoAtomo_[a];
+        if (w < 0) w = interna(g_.palavras, g_.indicePalavras, nomeCp1252(a));
+        return w;
+    }
+
+    // A constant's id, once per atom or small integer.
+    int32_t constante(Termo a) {
+        auto [it, novo] = constanteDoTermo_.emplace(a.v, 0);
+        if (novo)
+            it->second = interna(g_.constantes, g_.indiceConstantes,
+                                 deUtf8(prolog::escreveTermo(m_, p_.operadores, a)));
+        return it->second;
     }
 
     // The subset's form: constants and slots, as the pattern tables read them.
     void formaDoSubconjunto() {
         for (size_t k = 0; k < lidas_.size(); ++k) {
-            const Lida& l = lidas_[k];
+            Lida& l = lidas_[k];
             if (!l.valida) continue;
+            const std::span<const Elemento> elementos = elementosDe(l);
             const prolog::ClausulaLida& c = p_.lidas[l.regra->lida];
             std::unordered_map<uint64_t, int32_t> slots;
             RegraFrases regra;
@@ -371,9 +408,7 @@ private:
                 for (uint32_t i = 0; i < n; ++i) {
                     const Termo a = m_.desreferencia(m_.argumento(t, i));
                     if (a.etiqueta() != Etiqueta::ref) {
-                        const std::string texto =
-                            deUtf8(prolog::escreveTermo(m_, p_.operadores, a));
-                        tf.argumentos.push_back(interna(g_.constantes, g_.indiceConstantes, texto));
+                        tf.argumentos.push_back(constante(a));
                         continue;
                     }
                     std::string nome = "_";
@@ -396,19 +431,17 @@ private:
             };
             regra.onde = l.ondeCabeca;
             regra.cabeca = termo(l.regra->cabeca, l.ondeCabeca);
-            if (l.elementos.size() == 1 && l.elementos[0].tipo == TipoElemento::palavra) {
+            if (elementos.size() == 1 && elementos[0].tipo == TipoElemento::palavra) {
                 regra.lexical = true;
-                regra.palavra = interna(
-                    g_.palavras, g_.indicePalavras,
-                    nomeCp1252(static_cast<Atomo>(m_.desreferencia(l.elementos[0].termo).carga())));
-            } else if (l.elementos.empty()) {
+                regra.palavra =
+                    palavraDe(static_cast<Atomo>(m_.desreferencia(elementos[0].termo).carga()));
+            } else if (elementos.empty()) {
                 regra.lexical = true;
             } else {
-                for (const Elemento& e : l.elementos)
-                    regra.filhos.push_back(termo(e.termo, e.onde));
+                for (const Elemento& e : elementos) regra.filhos.push_back(termo(e.termo, e.onde));
                 if (g_.inicial < 0) g_.inicial = regra.cabeca.categoria;
             }
-            regra.texto = l.texto;
+            regra.texto = std::move(l.texto);
             g_.regras.push_back(std::move(regra));
         }
         if (g_.inicial < 0 && !g_.regras.empty()) g_.inicial = g_.regras.front().cabeca.categoria;
@@ -434,7 +467,7 @@ private:
             const std::string nome = "[" + w + "]";
             if (const int32_t c = g_.categoria(nome, 0); c >= 0) return c;
             const int32_t c = internaCategoria(g_, nome, 0);
-            pendentes_.emplace_back(c, interna(g_.palavras, g_.indicePalavras, w));
+            pendentes_.emplace_back(c, palavraDe(static_cast<Atomo>(t.carga())));
             return c;
         }
         if (t.etiqueta() == Etiqueta::ref) {
@@ -488,7 +521,7 @@ private:
         return -1;
     }
 
-    Termo molde(Termo cabeca, const std::vector<Elemento>& elementos) {
+    Termo molde(Termo cabeca, std::span<const Elemento> elementos) {
         const Termo t = m_.estrutura(fMolde_(static_cast<uint32_t>(elementos.size() + 1)));
         m_.argumento(t, 0) = cabeca;
         for (size_t k = 0; k < elementos.size(); ++k)
@@ -497,7 +530,7 @@ private:
     }
 
     // One rule of the skeleton from a body's elements.
-    void regraGeral(Termo cabeca, Posicao onde, const std::vector<Elemento>& elementos,
+    void regraGeral(Termo cabeca, Posicao onde, std::span<const Elemento> elementos,
                     const std::string& texto, int32_t daRegra, bool auxiliar, bool primeira) {
         const int32_t c = categoriaDe(cabeca);
         if (elementos.empty() ||
@@ -508,10 +541,8 @@ private:
             int32_t palavra = -1;
             if (!elementos.empty()) {
                 const Termo w = m_.desreferencia(elementos[0].termo);
-                palavra = w.etiqueta() == Etiqueta::ref
-                              ? curinga()
-                              : interna(g_.palavras, g_.indicePalavras,
-                                        nomeCp1252(static_cast<Atomo>(w.carga())));
+                palavra = w.etiqueta() == Etiqueta::ref ? curinga()
+                                                        : palavraDe(static_cast<Atomo>(w.carga()));
             }
             regraLexical(c, palavra, molde(cabeca, elementos), daRegra, auxiliar);
             g_.regras.back().forma =
@@ -564,8 +595,8 @@ private:
                 rp_.regras.back().daRegra = static_cast<int32_t>(k);
                 continue;
             }
-            regraGeral(l.regra->cabeca, l.ondeCabeca, l.elementos, l.texto, static_cast<int32_t>(k),
-                       false, true);
+            regraGeral(l.regra->cabeca, l.ondeCabeca, elementosDe(l), l.texto,
+                       static_cast<int32_t>(k), false, true);
         }
         for (size_t k = 0; k < ouvidas_.size(); ++k) {
             // An alternative may hold alternatives of its own: ouvidas_ grows no more here.
@@ -588,8 +619,12 @@ private:
     std::vector<Falta>& faltas_;
     std::function<prolog::Functor(uint32_t)> fMolde_;
     std::vector<Lida> lidas_;
+    std::vector<Elemento> elementos_;  // every rule's body, one after the other
     std::vector<Ouvida> ouvidas_;
     std::vector<std::pair<int32_t, int32_t>> pendentes_;  // a preterminal's category and word
+    std::vector<int32_t> categoriaDoFunctor_, palavraDoAtomo_;
+    prolog::Functor fixos_[prolog::aFixos][3] = {};  // plus one; 0: not looked up yet
+    std::unordered_map<uint64_t, int32_t> constanteDoTermo_;
 };
 
 }  // namespace
@@ -600,11 +635,14 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     const std::string texto = preparaTexto(bytes);
     // The Prolog reader reads UTF-8 and counts characters, so its positions are the decoded
     // text's; a letter Windows-1252 lacks stays the letter it is.
-    std::string utf8;
-    if (ehUtf8Valido(bytes))
-        utf8 = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
-    else
-        utf8 = paraUtf8(bytes);
+    std::string convertido;
+    std::string_view utf8 = bytes;
+    if (!ehUtf8Valido(bytes)) {
+        convertido = paraUtf8(bytes);
+        utf8 = convertido;
+    } else if (utf8.starts_with("\xEF\xBB\xBF")) {
+        utf8.remove_prefix(3);
+    }
     auto rp = std::make_shared<RegrasProlog>();
     prolog::carregaPrograma(rp->programa, utf8);
     std::vector<Falta> faltas;

@@ -1,6 +1,7 @@
 #include "platform/cp1252.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -49,19 +50,38 @@ size_t decodifica(std::string_view bytes, size_t i, char32_t& c) {
     return n;
 }
 
+// The length of the run of ASCII bytes at the start, eight at a time: most grammars are
+// ASCII from end to end, and both encodings write ASCII alike.
+size_t inicioAscii(std::string_view bytes) {
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t oito;
+        std::memcpy(&oito, bytes.data() + i, 8);
+        if (oito & 0x8080808080808080ull) break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::string paraUtf8(std::string_view cp1252) {
-    std::string saida;
+    const size_t ascii = inicioAscii(cp1252);
+    if (ascii == cp1252.size()) return std::string(cp1252);
+    std::string saida(cp1252.substr(0, ascii));
+    cp1252.remove_prefix(ascii);
     saida.reserve(cp1252.size());
     for (char b : cp1252) poeUtf8(saida, paraCodigo(static_cast<unsigned char>(b)));
     return saida;
 }
 
 std::string deUtf8(std::string_view utf8) {
+    const size_t ascii = inicioAscii(utf8);
+    if (ascii == utf8.size()) return std::string(utf8);
     std::string saida;
     saida.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
+    saida.append(utf8.substr(0, ascii));
+    for (size_t i = ascii; i < utf8.size();) {
         char32_t c;
         size_t n = decodifica(utf8, i, c);
         if (n == 0) {
@@ -76,7 +96,7 @@ std::string deUtf8(std::string_view utf8) {
 }
 
 bool ehUtf8Valido(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
+    for (size_t i = inicioAscii(bytes); i < bytes.size();) {
         char32_t c;
         size_t n = decodifica(bytes, i, c);
         if (n == 0) return false;

@@ -115,6 +115,14 @@ Leitor::Leitor(std::string_view texto, Monte& monte, Operadores& operadores)
     if (texto_.substr(0, 3) == "\xEF\xBB\xBF") i_ = 3;
 }
 
+namespace {
+
+constexpr bool ehAsciiAlfanumerico(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
 uint32_t Leitor::atual() const {
     if (i_ >= texto_.size()) return 0xFFFFFFFF;
     const unsigned char b = static_cast<unsigned char>(texto_[i_]);
@@ -151,6 +159,11 @@ void Leitor::anda() {
 bool Leitor::pulaLayout() {
     const size_t antes = i_;
     for (;;) {
+        while (i_ < texto_.size() && texto_[i_] == ' ') {
+            ++i_;
+            ++aqui_.coluna;
+            ++aqui_.deslocamento;
+        }
         const uint32_t c = atual();
         if (ehLayout(c)) {
             anda();
@@ -403,7 +416,16 @@ void Leitor::leToken(Token& t) {
     const size_t de = i_;
     auto palavra = [&](TipoToken tipo) {
         t.tipo = tipo;
-        while (ehAlfanumerico(atual())) anda();
+        for (;;) {
+            // ASCII letters and digits a byte at a time: no line ends among them.
+            while (i_ < texto_.size() && ehAsciiAlfanumerico(texto_[i_])) {
+                ++i_;
+                ++aqui_.coluna;
+                ++aqui_.deslocamento;
+            }
+            if (!ehAlfanumerico(atual())) break;
+            anda();
+        }
         t.bytes.assign(texto_.substr(de, i_ - de));
     };
     t.tipo = TipoToken::nome;
@@ -660,11 +682,13 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
                 return {Monte::atomo(aNil), 0, no(onde, marca)};
             }
             // The cells are made once the elements are known: [a, b | T] is '[|]'(a, '[|]'(b, T)).
-            std::vector<Lido> elementos;
-            std::vector<Posicao> inicios;
+            // On stacks kept across terms: an element's own lists push above this one's base.
+            const size_t base = pilhaLidos_.size();
             for (;;) {
-                inicios.push_back(tok_.inicio);
-                elementos.push_back(argumento(profundidade));
+                const Posicao inicio = tok_.inicio;
+                const Lido elemento = argumento(profundidade);
+                pilhaLidos_.push_back(elemento);
+                pilhaInicios_.push_back(inicio);
                 if (tok_.tipo == TipoToken::virgula) {
                     consome();
                     continue;
@@ -685,13 +709,15 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
             if (!temCauda) cauda.no = no(fimLista, pilhaFilhos_.size());
             const Functor ponto = atomos_.functor(aLista, 2);
             Lido resultado = cauda;
-            for (size_t k = elementos.size(); k-- > 0;) {
+            for (size_t k = pilhaLidos_.size(); k-- > base;) {
                 const size_t m = pilhaFilhos_.size();
-                pilhaFilhos_.push_back(elementos[k].no);
+                pilhaFilhos_.push_back(pilhaLidos_[k].no);
                 pilhaFilhos_.push_back(resultado.no);
-                const Termo t = monte_.estrutura(ponto, {elementos[k].termo, resultado.termo});
-                resultado = {t, 0, no(k == 0 ? onde : inicios[k], m)};
+                const Termo t = monte_.estrutura(ponto, {pilhaLidos_[k].termo, resultado.termo});
+                resultado = {t, 0, no(k == base ? onde : pilhaInicios_[k], m)};
             }
+            pilhaLidos_.resize(base);
+            pilhaInicios_.resize(base);
             return resultado;
         }
         case TipoToken::abreChave: {
@@ -732,10 +758,10 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
                     const Termo t = monte_.estrutura(atomos_.functor(nome, 0));
                     return {t, 0, no(onde, marca)};
                 }
-                std::vector<Termo> args;
+                const size_t base = pilhaArgs_.size();
                 for (;;) {
                     const Lido a = argumento(profundidade);
-                    args.push_back(a.termo);
+                    pilhaArgs_.push_back(a.termo);
                     pilhaFilhos_.push_back(a.no);
                     if (tok_.tipo == TipoToken::virgula) {
                         consome();
@@ -745,9 +771,10 @@ Leitor::Lido Leitor::primario(int maxima, int profundidade) {
                     consome();
                     break;
                 }
-                const Termo t =
-                    monte_.estrutura(atomos_.functor(nome, static_cast<uint32_t>(args.size())));
-                for (uint32_t k = 0; k < args.size(); ++k) monte_.argumento(t, k) = args[k];
+                const auto n = static_cast<uint32_t>(pilhaArgs_.size() - base);
+                const Termo t = monte_.estrutura(atomos_.functor(nome, n));
+                for (uint32_t k = 0; k < n; ++k) monte_.argumento(t, k) = pilhaArgs_[base + k];
+                pilhaArgs_.resize(base);
                 return {t, 0, no(onde, marca)};
             }
             if (!aspas && operadores_.prefixo(nome))
@@ -876,6 +903,9 @@ Leitor::Resultado Leitor::le(ClausulaLida& clausula, ErroSintaxe& erro) {
         filhos.resize(nfilhos);
         nomes.resize(inicioNomes_);
         pilhaFilhos_.clear();
+        pilhaArgs_.clear();
+        pilhaLidos_.clear();
+        pilhaInicios_.clear();
         return Resultado::erro;
     }
 }

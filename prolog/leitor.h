@@ -151,6 +151,11 @@ private:
     Atomos& atomos_;
     Operadores& operadores_;
     std::vector<uint32_t> pilhaFilhos_;
+    // A compound's arguments and a list's elements while they are read, kept across terms so
+    // that no term allocates its own.
+    std::vector<Termo> pilhaArgs_;
+    std::vector<Lido> pilhaLidos_;
+    std::vector<Posicao> pilhaInicios_;
     uint32_t inicioNomes_ = 0;
 };
 
