@@ -7,7 +7,10 @@
 #include "platform/cp1252.h"
 
 Analisador::Analisador(const GramaticaFrases& gramatica, int32_t inicial, LimitesFiltros limites)
-    : preparada_(prepara(gramatica, inicial == -2 ? gramatica.inicial : inicial, limites)) {}
+    : preparada_(prepara(gramatica, inicial == -2 ? gramatica.inicial : inicial, limites)) {
+    if (gramatica.prolog)
+        reserva_ = std::make_shared<ReservaEspacos>(gramatica.prolog->programa.atomos);
+}
 
 Analise::Analise(const Analisador& analisador, const std::vector<std::string>& palavras) {
     const GramaticaFrases& g = analisador.gramatica();
@@ -19,28 +22,35 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
         ids.push_back(id < 0 || id == g.curinga ? g.curinga : id);
     }
     chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids));
-    tabelas_ = std::make_unique<Tabelas>(*chart_);
-    contagem_ = tabelas_->total();
     if (g.prolog) {
-        prolog_ = std::make_unique<AvaliacaoProlog>(*chart_, palavras);
+        prolog_ = std::make_unique<AvaliacaoProlog>(*chart_, palavras, *analisador.reserva());
         contagem_ = prolog_->total();
         erro_ = prolog_->erro();
-        if (!erro_.empty()) return;
-        if (!temAnalise() && tabelas_->total().valor > 0) {
+        if (!erro_.empty() || temAnalise()) return;
+        if (chart_->raiz >= 0) {
             motivos_.push_back(cp1252("as categorias cobrem a frase, mas nenhuma análise passa "
                                       "pela unificação dos termos e pelas metas {}")
                                    .str());
             return;
         }
     }
-    if (!temAnalise()) motivos_ = ::motivos(*chart_, *tabelas_, palavras);
+    if (!g.prolog) {
+        tabelas_ = std::make_unique<Tabelas>(*chart_);
+        contagem_ = tabelas_->total();
+    }
+    if (!temAnalise()) motivos_ = ::motivos(*chart_, tabelas(), palavras);
+}
+
+const Tabelas& Analise::tabelas() const {
+    if (!tabelas_) tabelas_ = std::make_unique<Tabelas>(*chart_);
+    return *tabelas_;
 }
 
 Analise::~Analise() = default;
 Analise::Analise(Analise&&) noexcept = default;
 
 CursorArvores Analise::arvores() const {
-    if (prolog_) return CursorArvores(*chart_, *tabelas_, *prolog_);
+    if (prolog_) return CursorArvores(*chart_, *prolog_, contagem_);
     return CursorArvores(*chart_, *tabelas_);
 }
 

@@ -10,6 +10,7 @@
 #include "parse/gramatica_frases.h"
 
 class AvaliacaoProlog;
+class ReservaEspacos;
 
 // A loaded grammar made ready for sentences from one start category (gramatica.inicial by
 // default, or what categoriaPedida found). Keeps a reference to the grammar.
@@ -19,9 +20,12 @@ public:
                         LimitesFiltros limites = {});
     const GramaticaFrases& gramatica() const { return *preparada_.gramatica; }
     const Preparada& preparada() const { return preparada_; }
+    // For a grammar read as Prolog reads it: the atoms its sentences intern.
+    ReservaEspacos* reserva() const { return reserva_.get(); }
 
 private:
     Preparada preparada_;
+    std::shared_ptr<ReservaEspacos> reserva_;
 };
 
 // One sentence parsed: its chart, forest and counts, built once. Texts in Windows-1252.
@@ -42,11 +46,12 @@ public:
     // then has no parse. Empty when none.
     const std::string& erro() const { return erro_; }
     const Chart& chart() const { return *chart_; }
-    const Tabelas& tabelas() const { return *tabelas_; }
+    // Made when first asked for a grammar read as Prolog reads it, which counts otherwise.
+    const Tabelas& tabelas() const;
 
 private:
     std::unique_ptr<Chart> chart_;
-    std::unique_ptr<Tabelas> tabelas_;
+    mutable std::unique_ptr<Tabelas> tabelas_;
     std::unique_ptr<AvaliacaoProlog> prolog_;  // a grammar read as Prolog reads it
     Contagem contagem_;
     std::vector<std::string> motivos_;

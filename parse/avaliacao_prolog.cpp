@@ -34,102 +34,156 @@ Contagem um() {
 // the forest is taken to grow its terms without end, as Prolog would loop there.
 constexpr int32_t maiorProfundidade = 64;
 
+// Walking a term: past this many cells it is taken to be cyclic.
+constexpr size_t maisCelulas = 10'000'000;
+
+uint64_t mistura(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+// A hash of a term up to the names of its variables: two variants hash alike.
+uint64_t hashVariante(const Monte& m, Termo t) {
+    thread_local std::vector<Termo> pilha;
+    thread_local std::vector<uint64_t> vistas;
+    pilha.assign(1, t);
+    vistas.clear();
+    uint64_t h = 0x84222325CBF29CE4ull;
+    size_t passos = 0;
+    while (!pilha.empty()) {
+        const Termo s = m.desreferencia(pilha.back());
+        pilha.pop_back();
+        if (++passos > maisCelulas) throw prolog::ErroCiclico();
+        switch (s.etiqueta()) {
+            case Etiqueta::ref: {
+                auto achada = std::find(vistas.begin(), vistas.end(), s.carga());
+                if (achada == vistas.end()) {
+                    vistas.push_back(s.carga());
+                    achada = vistas.end() - 1;
+                }
+                h = mistura(h, 0xA5A5 + static_cast<uint64_t>(achada - vistas.begin()));
+                break;
+            }
+            case Etiqueta::real: {
+                const double d = m.valorReal(s);
+                uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                h = mistura(h, bits);
+                break;
+            }
+            case Etiqueta::grande:
+                h = mistura(h, std::hash<std::string>{}(m.valorGrande(s).str()));
+                break;
+            case Etiqueta::texto:
+                h = mistura(h, std::hash<std::string_view>{}(m.valorTexto(s)));
+                break;
+            case Etiqueta::estrutura: {
+                const prolog::Functor f = m.functorDe(s);
+                h = mistura(h, 0x5A5A0000ull + f);
+                for (uint32_t i = m.atomos().aridadeDe(f); i-- > 0;)
+                    pilha.push_back(m.argumento(s, i));
+                break;
+            }
+            default:
+                h = mistura(h, s.v);
+                break;
+        }
+    }
+    return h;
+}
+
+// Whether x in a and y in b are the same term up to the names of their variables.
+bool variantes(const Monte& a, Termo x, const Monte& b, Termo y) {
+    thread_local std::vector<std::pair<Termo, Termo>> pilha;
+    thread_local std::vector<std::pair<uint64_t, uint64_t>> pares;
+    pilha.assign(1, {x, y});
+    pares.clear();
+    size_t passos = 0;
+    while (!pilha.empty()) {
+        auto [s, t] = pilha.back();
+        pilha.pop_back();
+        s = a.desreferencia(s);
+        t = b.desreferencia(t);
+        if (++passos > maisCelulas) throw prolog::ErroCiclico();
+        if (s.etiqueta() != t.etiqueta()) return false;
+        switch (s.etiqueta()) {
+            case Etiqueta::ref: {
+                bool achado = false;
+                for (const auto& [p, q] : pares) {
+                    if (p == s.carga() || q == t.carga()) {
+                        if (p != s.carga() || q != t.carga()) return false;
+                        achado = true;
+                        break;
+                    }
+                }
+                if (!achado) pares.emplace_back(s.carga(), t.carga());
+                break;
+            }
+            case Etiqueta::real:
+                if (a.valorReal(s) != b.valorReal(t)) return false;
+                break;
+            case Etiqueta::grande:
+                if (a.valorGrande(s) != b.valorGrande(t)) return false;
+                break;
+            case Etiqueta::texto:
+                if (a.valorTexto(s) != b.valorTexto(t)) return false;
+                break;
+            case Etiqueta::estrutura: {
+                const prolog::Functor f = a.functorDe(s);
+                if (f != b.functorDe(t)) return false;
+                for (uint32_t i = a.atomos().aridadeDe(f); i-- > 0;)
+                    pilha.emplace_back(a.argumento(s, i), b.argumento(t, i));
+                break;
+            }
+            default:
+                if (s.v != t.v) return false;
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-// The answers of one call while they are found: each variant once, with its count.
-class AvaliacaoProlog::Acumulador {
-public:
-    Acumulador(AvaliacaoProlog& a, Respostas& saida) : a_(a), saida_(saida) {}
-    void adiciona(Termo t, const Contagem& c) {
-        const std::string k = a_.chave('R', 0, t);
-        auto [it, novo] = indice_.emplace(k, saida_.size());
-        if (novo)
-            saida_.push_back({a_.m_.copiaPara(t, a_.tabela_), c});
-        else
-            soma(saida_[it->second].contagem, c);
+std::unique_ptr<EspacoProlog> ReservaEspacos::toma() {
+    {
+        std::lock_guard<std::mutex> trava(trava_);
+        if (!livres_.empty()) {
+            std::unique_ptr<EspacoProlog> e = std::move(livres_.back());
+            livres_.pop_back();
+            return e;
+        }
     }
+    return std::make_unique<EspacoProlog>(base_);
+}
 
-private:
-    AvaliacaoProlog& a_;
-    Respostas& saida_;
-    std::unordered_map<std::string, size_t> indice_;
-};
+void ReservaEspacos::devolve(std::unique_ptr<EspacoProlog> espaco) {
+    for (prolog::Monte* m : {&espaco->m, &espaco->tabela, &espaco->solucoes}) m->desfaz({0, 0});
+    std::lock_guard<std::mutex> trava(trava_);
+    livres_.push_back(std::move(espaco));
+}
 
-AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::string>& palavras)
+AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::string>& palavras,
+                                 ReservaEspacos& reserva)
     : chart_(chart),
       g_(*chart.preparada.gramatica),
       rp_(*g_.prolog),
-      atomos_(rp_.programa.atomos),
-      m_(atomos_),
-      tabela_(atomos_),
-      solucoes_(atomos_),
+      reserva_(reserva),
+      espaco_(reserva.toma()),
+      atomos_(espaco_->atomos),
+      m_(espaco_->m),
+      tabela_(espaco_->tabela),
+      solucoes_(espaco_->solucoes),
       profundidade_(chart.simbolos.size(), 0) {
-    resolvedor_ = std::make_unique<prolog::Resolvedor>(rp_.programa, m_);
     for (const std::string& p : palavras) {
         palavras_.push_back(Monte::atomo(atomos_.atomo(paraUtf8(p))));
         textos_.push_back(p);
     }
 }
 
-AvaliacaoProlog::~AvaliacaoProlog() = default;
-
-std::string AvaliacaoProlog::chave(char tipo, int32_t no, Termo t) const {
-    std::string k;
-    k += tipo;
-    k.append(reinterpret_cast<const char*>(&no), sizeof no);
-    std::vector<uint64_t> vistas;
-    std::vector<Termo> pilha{t};
-    size_t passos = 0;
-    auto poe = [&](char c, uint64_t v) {
-        k += c;
-        k.append(reinterpret_cast<const char*>(&v), sizeof v);
-    };
-    while (!pilha.empty()) {
-        const Termo s = m_.desreferencia(pilha.back());
-        pilha.pop_back();
-        if (++passos > 10'000'000) throw prolog::ErroCiclico();
-        switch (s.etiqueta()) {
-            case Etiqueta::ref: {
-                auto achada = std::find(vistas.begin(), vistas.end(), s.carga());
-                if (achada == vistas.end()) {
-                    vistas.push_back(s.carga());
-                    poe('V', vistas.size() - 1);
-                } else {
-                    poe('V', static_cast<uint64_t>(achada - vistas.begin()));
-                }
-                break;
-            }
-            case Etiqueta::real: {
-                const double d = m_.valorReal(s);
-                uint64_t bits;
-                std::memcpy(&bits, &d, sizeof bits);
-                poe('D', bits);
-                break;
-            }
-            case Etiqueta::grande:
-                k += 'G';
-                k += m_.valorGrande(s).str();
-                k += ';';
-                break;
-            case Etiqueta::texto: {
-                const std::string_view v = m_.valorTexto(s);
-                poe('S', v.size());
-                k += v;
-                break;
-            }
-            case Etiqueta::estrutura: {
-                const prolog::Functor f = m_.functorDe(s);
-                poe('F', f);
-                for (uint32_t i = atomos_.aridadeDe(f); i-- > 0;)
-                    pilha.push_back(m_.argumento(s, i));
-                break;
-            }
-            default:
-                poe('C', s.v);
-                break;
-        }
-    }
-    return k;
+AvaliacaoProlog::~AvaliacaoProlog() {
+    resolvedor_.reset();
+    reserva_.devolve(std::move(espaco_));
 }
 
 Termo AvaliacaoProlog::renomeia(int32_t regra) {
@@ -137,6 +191,7 @@ Termo AvaliacaoProlog::renomeia(int32_t regra) {
 }
 
 void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida) {
+    if (!resolvedor_) resolvedor_ = std::make_unique<prolog::Resolvedor>(rp_.programa, m_);
     const prolog::Desfecho d = resolvedor_->resolve(meta, [&] {
         saida.push_back(m_.copiaPara(meta, solucoes_));
         return true;
@@ -151,18 +206,71 @@ void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& sa
     throw Falhou{};
 }
 
-const AvaliacaoProlog::Respostas& AvaliacaoProlog::doSimbolo(int32_t s, Termo chamada) {
-    static const Respostas nenhuma;
-    std::string k = chave('S', s, chamada);
-    if (auto achado = memo_.find(k); achado != memo_.end()) return achado->second;
-    if (emCurso_.count(k) != 0 || profundidade_[s] >= maiorProfundidade) {
-        ciclo_ = true;
-        return nenhuma;
+int32_t AvaliacaoProlog::entrada(int32_t no, Termo t, bool& nova) {
+    const uint64_t h =
+        mistura(hashVariante(m_, t), static_cast<uint64_t>(static_cast<uint32_t>(no)));
+    if (2 * (entradas_.size() + 1) > slots_.size()) {
+        std::vector<uint32_t> maior(std::max<size_t>(64, slots_.size() * 2), 0);
+        for (size_t e = 0; e < entradas_.size(); ++e) {
+            size_t i = entradas_[e].hash & (maior.size() - 1);
+            while (maior[i] != 0) i = (i + 1) & (maior.size() - 1);
+            maior[i] = static_cast<uint32_t>(e + 1);
+        }
+        slots_ = std::move(maior);
     }
-    emCurso_.insert(k);
+    const size_t mascara = slots_.size() - 1;
+    for (size_t i = h & mascara;; i = (i + 1) & mascara) {
+        if (slots_[i] == 0) {
+            slots_[i] = static_cast<uint32_t>(entradas_.size() + 1);
+            entradas_.push_back({h, no, m_.copiaPara(t, tabela_), {}, false});
+            nova = true;
+            return static_cast<int32_t>(entradas_.size() - 1);
+        }
+        const Entrada& e = entradas_[slots_[i] - 1];
+        if (e.hash == h && e.no == no && variantes(m_, t, tabela_, e.chave)) {
+            nova = false;
+            return static_cast<int32_t>(slots_[i] - 1);
+        }
+    }
+}
+
+void AvaliacaoProlog::adiciona(size_t base, Termo t, const Contagem& c) {
+    const uint64_t h = hashVariante(m_, t);
+    for (size_t k = base; k < pilha_.size(); ++k)
+        if (hashes_[k] == h && variantes(m_, t, tabela_, pilha_[k].termo)) {
+            soma(pilha_[k].contagem, c);
+            return;
+        }
+    pilha_.push_back({m_.copiaPara(t, tabela_), c});
+    hashes_.push_back(h);
+}
+
+AvaliacaoProlog::Intervalo AvaliacaoProlog::guarda(int32_t e, size_t base) {
+    Intervalo r{static_cast<uint32_t>(respostas_.size()), 0};
+    for (size_t k = base; k < pilha_.size(); ++k) respostas_.push_back(std::move(pilha_[k]));
+    r.ate = static_cast<uint32_t>(respostas_.size());
+    pilha_.resize(base);
+    hashes_.resize(base);
+    entradas_[e].respostas = r;
+    entradas_[e].pronta = true;
+    return r;
+}
+
+AvaliacaoProlog::Intervalo AvaliacaoProlog::doSimbolo(int32_t s, Termo chamada) {
+    bool nova;
+    const int32_t e = entrada(s, chamada, nova);
+    if (!nova) {
+        if (entradas_[e].pronta) return entradas_[e].respostas;
+        ciclo_ = true;  // the call meets itself below itself
+        return {};
+    }
+    if (profundidade_[s] >= maiorProfundidade) {
+        ciclo_ = true;
+        entradas_[e].pronta = true;
+        return {};
+    }
     ++profundidade_[s];
-    Respostas saida;
-    Acumulador acc(*this, saida);
+    const size_t base = pilha_.size();
     const NoSimbolo& no = chart_.simbolos[s];
     for (int32_t r : no.lexicais) {
         const Monte::Marca marca = m_.marca();
@@ -170,65 +278,62 @@ const AvaliacaoProlog::Respostas& AvaliacaoProlog::doSimbolo(int32_t s, Termo ch
         bool casa = m_.unifica(m_.argumento(rho, 0), chamada);
         if (casa && !rp_.regras[r].elementos.empty())
             casa = m_.unifica(m_.argumento(rho, 1), palavras_[no.inicio]);
-        if (casa) acc.adiciona(chamada, um());
+        if (casa) adiciona(base, chamada, um());
         m_.desfaz(marca);
     }
     for (int32_t x : no.itens) {
         const Monte::Marca marca = m_.marca();
         const Termo rho = renomeia(chart_.itens[x].regra);
         if (m_.unifica(m_.argumento(rho, 0), chamada)) {
-            const Respostas& rs = doItem(x, rho);
-            for (const Resposta& r : rs) {
+            const Intervalo rs = doItem(x, rho);
+            for (uint32_t k = rs.de; k < rs.ate; ++k) {
                 const Monte::Marca antes = m_.marca();
-                if (m_.unifica(rho, tabela_.copiaPara(r.termo, m_)))
-                    acc.adiciona(chamada, r.contagem);
+                if (m_.unifica(rho, tabela_.copiaPara(respostas_[k].termo, m_)))
+                    adiciona(base, chamada, respostas_[k].contagem);
                 m_.desfaz(antes);
             }
         }
         m_.desfaz(marca);
     }
     --profundidade_[s];
-    emCurso_.erase(k);
-    return memo_.emplace(std::move(k), std::move(saida)).first->second;
+    return guarda(e, base);
 }
 
-const AvaliacaoProlog::Respostas& AvaliacaoProlog::doItem(int32_t x, Termo estado) {
-    std::string k = chave('I', x, estado);
-    if (auto achado = memo_.find(k); achado != memo_.end()) return achado->second;
-    Respostas saida;
-    Acumulador acc(*this, saida);
+AvaliacaoProlog::Intervalo AvaliacaoProlog::doItem(int32_t x, Termo estado) {
+    bool nova;
+    const int32_t e = entrada(-1 - x, estado, nova);
+    if (!nova) return entradas_[e].respostas;  // no item is under way below itself
+    const size_t base = pilha_.size();
     const NoItem& item = chart_.itens[x];
     const RegraProlog& regra = rp_.regras[item.regra];
-    const auto e = static_cast<uint32_t>(item.ponto - 1);
+    const auto el = static_cast<uint32_t>(item.ponto - 1);
     for (const Alternativa& alt : item.alternativas) {
         // The daughters before: the state itself when there are none.
-        Respostas antes;
-        const Respostas* anteriores = &antes;
-        if (item.ponto == 1)
-            antes.push_back({Termo{}, um()});
-        else
-            anteriores = &doItem(alt.anterior, estado);
-        for (const Resposta& a : *anteriores) {
+        Intervalo anteriores{0, 1};
+        const bool primeiro = item.ponto == 1;
+        if (!primeiro) anteriores = doItem(alt.anterior, estado);
+        for (uint32_t k = anteriores.de; k < anteriores.ate; ++k) {
             const Monte::Marca marca = m_.marca();
-            if (a.termo.v != 0 && !m_.unifica(estado, tabela_.copiaPara(a.termo, m_))) {
+            const Contagem antes = primeiro ? um() : respostas_[k].contagem;
+            if (!primeiro && !m_.unifica(estado, tabela_.copiaPara(respostas_[k].termo, m_))) {
                 m_.desfaz(marca);
                 continue;
             }
-            const Termo elemento = m_.argumento(estado, e + 1);
-            switch (regra.elementos[e]) {
+            const Termo elemento = m_.argumento(estado, el + 1);
+            switch (regra.elementos[el]) {
                 case TipoElemento::chamada: {
-                    const Respostas& rs = doSimbolo(alt.simbolo, elemento);
-                    for (const Resposta& r : rs) {
+                    const Intervalo rs = doSimbolo(alt.simbolo, elemento);
+                    for (uint32_t j = rs.de; j < rs.ate; ++j) {
                         const Monte::Marca m2 = m_.marca();
-                        if (m_.unifica(elemento, tabela_.copiaPara(r.termo, m_)))
-                            acc.adiciona(estado, produto(a.contagem, r.contagem));
+                        if (m_.unifica(elemento, tabela_.copiaPara(respostas_[j].termo, m_)))
+                            adiciona(base, estado, produto(antes, respostas_[j].contagem));
                         m_.desfaz(m2);
                     }
                     break;
                 }
                 case TipoElemento::palavra:
                     if (m_.unifica(elemento, palavras_[chart_.simbolos[alt.simbolo].inicio]))
-                        acc.adiciona(estado, a.contagem);
+                        adiciona(base, estado, antes);
                     break;
                 case TipoElemento::meta: {
                     std::vector<Termo> sols;
@@ -236,7 +341,7 @@ const AvaliacaoProlog::Respostas& AvaliacaoProlog::doItem(int32_t x, Termo estad
                     for (Termo sol : sols) {
                         const Monte::Marca m2 = m_.marca();
                         if (m_.unifica(elemento, solucoes_.copiaPara(sol, m_)))
-                            acc.adiciona(estado, a.contagem);
+                            adiciona(base, estado, antes);
                         m_.desfaz(m2);
                     }
                     break;
@@ -245,7 +350,7 @@ const AvaliacaoProlog::Respostas& AvaliacaoProlog::doItem(int32_t x, Termo estad
             m_.desfaz(marca);
         }
     }
-    return memo_.emplace(std::move(k), std::move(saida)).first->second;
+    return guarda(e, base);
 }
 
 const Contagem& AvaliacaoProlog::total() {
@@ -261,7 +366,8 @@ const Contagem& AvaliacaoProlog::total() {
             chamada = m_.estrutura(atomos_.functor(nome, aridade));
             for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
         }
-        for (const Resposta& r : doSimbolo(chart_.raiz, chamada)) soma(total_, r.contagem);
+        const Intervalo rs = doSimbolo(chart_.raiz, chamada);
+        for (uint32_t k = rs.de; k < rs.ate; ++k) soma(total_, respostas_[k].contagem);
     } catch (const Falhou&) {
         total_ = {};
     } catch (const prolog::ErroCiclico&) {
@@ -269,7 +375,6 @@ const Contagem& AvaliacaoProlog::total() {
         total_ = {};
     }
     if (ciclo_ && (total_.infinita || total_.valor > 0)) total_.infinita = true;
-    memo_.clear();
     return total_;
 }
 
@@ -282,7 +387,7 @@ std::string AvaliacaoProlog::nomeDe(Termo t) const {
 }
 
 bool AvaliacaoProlog::enumera(int32_t categoria, int32_t inicio, const std::vector<int32_t>& fins,
-                              Termo chamada, int32_t pai, const Continuacao& k) {
+                              Termo chamada, int32_t pai, Continuacao k) {
     // A call that meets itself unchanged below itself would take a cycle of the forest again.
     for (size_t a = 0; a < ativos_.size(); ++a)
         if (ativos_[a] == std::pair(categoria, inicio) && finsAtivos_[a] == fins) return true;
@@ -344,26 +449,28 @@ bool AvaliacaoProlog::enumera(int32_t categoria, int32_t inicio, const std::vect
                     m_.desfaz(m2);
                 }
             } else {
-                // The items that lead to one of the completed ones, and from each the next.
-                std::unordered_set<int32_t> alvos, vistos;
-                std::unordered_map<int32_t, std::vector<std::pair<int32_t, int32_t>>> seguem;
-                std::vector<int32_t> pilha;
+                // The items that lead to one of the completed ones, and the steps between
+                // them, sorted by the item they leave.
+                std::vector<int32_t> alvos, vistos, pilha;
+                std::vector<Aresta> arestas;
                 for (size_t o = i; o < j; ++o) {
-                    alvos.insert(opcoes[o].second);
+                    alvos.push_back(opcoes[o].second);
                     pilha.push_back(opcoes[o].second);
                 }
                 int32_t zero = -1;
                 while (!pilha.empty()) {
                     const int32_t y = pilha.back();
                     pilha.pop_back();
-                    if (!vistos.insert(y).second) continue;
+                    if (std::find(vistos.begin(), vistos.end(), y) != vistos.end()) continue;
+                    vistos.push_back(y);
                     if (chart_.itens[y].ponto == 0) zero = y;
                     for (const Alternativa& alt : chart_.itens[y].alternativas) {
-                        seguem[alt.anterior].emplace_back(y, alt.simbolo);
+                        arestas.push_back({alt.anterior, y, alt.simbolo});
                         pilha.push_back(alt.anterior);
                     }
                 }
-                if (zero >= 0) segue = anda(regra, zero, rho, eu, seguem, alvos, fecha);
+                std::stable_sort(arestas.begin(), arestas.end());
+                if (zero >= 0) segue = anda(regra, zero, rho, eu, arestas, alvos, fecha);
             }
         }
         nos_.resize(nosAntes);
@@ -374,40 +481,44 @@ bool AvaliacaoProlog::enumera(int32_t categoria, int32_t inicio, const std::vect
     return true;
 }
 
-bool AvaliacaoProlog::anda(
-    int32_t regra, int32_t x, Termo estado, int32_t pai,
-    const std::unordered_map<int32_t, std::vector<std::pair<int32_t, int32_t>>>& seguem,
-    const std::unordered_set<int32_t>& alvos, const Continuacao& k) {
+bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
+                           const std::vector<Aresta>& arestas, const std::vector<int32_t>& alvos,
+                           Continuacao k) {
     const NoItem& item = chart_.itens[x];
-    if (alvos.count(x) != 0) return k(item.fim);
-    auto achado = seguem.find(x);
-    if (achado == seguem.end()) return true;
-    const auto& proximos = achado->second;
+    if (std::find(alvos.begin(), alvos.end(), x) != alvos.end()) return k(item.fim);
+    const auto [de, ate] = std::equal_range(arestas.begin(), arestas.end(), Aresta{x, 0, 0});
+    if (de == ate) return true;
     const RegraProlog& rp = rp_.regras[regra];
     const auto e = static_cast<uint32_t>(item.ponto);
     const Termo elemento = m_.argumento(estado, e + 1);
     switch (rp.elementos[e]) {
         case TipoElemento::chamada: {
             std::vector<int32_t> fins;
-            std::unordered_map<int32_t, int32_t> depois;  // end -> next item
+            std::vector<std::pair<int32_t, int32_t>> depois;  // (end, next item)
             int32_t categoria = -1;
-            for (auto [y, s] : proximos) {
-                categoria = chart_.simbolos[s].categoria;
-                if (depois.emplace(chart_.simbolos[s].fim, y).second)
-                    fins.push_back(chart_.simbolos[s].fim);
+            for (auto a = de; a != ate; ++a) {
+                categoria = chart_.simbolos[a->simbolo].categoria;
+                const int32_t fim = chart_.simbolos[a->simbolo].fim;
+                if (std::find(fins.begin(), fins.end(), fim) == fins.end()) {
+                    fins.push_back(fim);
+                    depois.emplace_back(fim, a->para);
+                }
             }
             std::sort(fins.begin(), fins.end());
-            return enumera(categoria, item.fim, fins, elemento, pai, [&](int32_t fim) {
-                return anda(regra, depois.at(fim), estado, pai, seguem, alvos, k);
-            });
+            auto segue = [&](int32_t fim) {
+                for (auto [f, y] : depois)
+                    if (f == fim) return anda(regra, y, estado, pai, arestas, alvos, k);
+                return true;
+            };
+            return enumera(categoria, item.fim, fins, elemento, pai, segue);
         }
         case TipoElemento::palavra: {
-            for (auto [y, s] : proximos) {
+            for (auto a = de; a != ate; ++a) {
                 const Monte::Marca marca = m_.marca();
                 bool segue = true;
                 if (m_.unifica(elemento, palavras_[item.fim])) {
                     nos_.push_back({elemento, 0, pai, item.fim, item.fim + 1, true, false});
-                    segue = anda(regra, y, estado, pai, seguem, alvos, k);
+                    segue = anda(regra, a->para, estado, pai, arestas, alvos, k);
                     nos_.pop_back();
                 }
                 m_.desfaz(marca);
@@ -419,11 +530,11 @@ bool AvaliacaoProlog::anda(
             std::vector<Termo> sols;
             solucoes(elemento, regra, sols);
             for (Termo sol : sols) {
-                for (auto [y, s] : proximos) {
+                for (auto a = de; a != ate; ++a) {
                     const Monte::Marca marca = m_.marca();
                     bool segue = true;
                     if (m_.unifica(elemento, solucoes_.copiaPara(sol, m_)))
-                        segue = anda(regra, y, estado, pai, seguem, alvos, k);
+                        segue = anda(regra, a->para, estado, pai, arestas, alvos, k);
                     m_.desfaz(marca);
                     if (!segue) return false;
                 }
@@ -482,7 +593,8 @@ void AvaliacaoProlog::arvores(const std::function<bool(const Arvore&)>& visita) 
     }
     const auto n = static_cast<int32_t>(chart_.palavras.size());
     try {
-        enumera(c, 0, {n}, chamada, -1, [&](int32_t) { return visita(monta()); });
+        const auto fecha = [&](int32_t) { return visita(monta()); };
+        enumera(c, 0, {n}, chamada, -1, fecha);
     } catch (const Falhou&) {
     } catch (const prolog::ErroCiclico&) {
     }

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "parse/arvore.h"
@@ -14,6 +13,51 @@
 #include "parse/regras_prolog.h"
 #include "prolog/resolvedor.h"
 
+// What one sentence works in: a copy of the program's table of atoms, where the sentence's
+// words are interned, and the arenas of its terms. Lent to one sentence at a time and given
+// back, so that the next sentence neither copies the table nor grows the arenas again.
+struct EspacoProlog {
+    explicit EspacoProlog(const prolog::Atomos& base)
+        : atomos(base), m(atomos), tabela(atomos), solucoes(atomos) {}
+    EspacoProlog(const EspacoProlog&) = delete;
+    EspacoProlog& operator=(const EspacoProlog&) = delete;
+    prolog::Atomos atomos;
+    prolog::Monte m;         // the terms being unified
+    prolog::Monte tabela;    // the calls and answers kept
+    prolog::Monte solucoes;  // a goal's solutions, copied out of the solver's run
+};
+
+class ReservaEspacos {
+public:
+    explicit ReservaEspacos(const prolog::Atomos& base) : base_(base) {}
+    std::unique_ptr<EspacoProlog> toma();
+    void devolve(std::unique_ptr<EspacoProlog> espaco);
+
+private:
+    const prolog::Atomos& base_;
+    std::mutex trava_;
+    std::vector<std::unique_ptr<EspacoProlog>> livres_;
+};
+
+// A callable taken by reference, without the allocation std::function makes for a lambda that
+// captures more than a pointer: the search's continuations are made at every step.
+template <class F>
+class RefFuncao;
+template <class R, class... A>
+class RefFuncao<R(A...)> {
+public:
+    template <class F>
+    RefFuncao(const F& f)  // NOLINT(google-explicit-constructor): used as a parameter type
+        : objeto_(&f), chama_([](const void* o, A... a) -> R {
+              return (*static_cast<const F*>(o))(std::forward<A>(a)...);
+          }) {}
+    R operator()(A... a) const { return chama_(objeto_, std::forward<A>(a)...); }
+
+private:
+    const void* objeto_;
+    R (*chama_)(const void*, A...);
+};
+
 // One sentence of a grammar read as Prolog reads it, over the forest its skeleton's chart built:
 // the terms unified and the {} goals run where Prolog runs them, with the bindings Prolog has
 // there. The forest only ever offers what can span the sentence, so the search ends where
@@ -21,8 +65,11 @@
 class AvaliacaoProlog {
 public:
     // palavras: the sentence as written, in Windows-1252.
-    AvaliacaoProlog(const Chart& chart, const std::vector<std::string>& palavras);
+    AvaliacaoProlog(const Chart& chart, const std::vector<std::string>& palavras,
+                    ReservaEspacos& reserva);
     ~AvaliacaoProlog();
+    AvaliacaoProlog(const AvaliacaoProlog&) = delete;
+    AvaliacaoProlog& operator=(const AvaliacaoProlog&) = delete;
 
     // The number of solutions phrase/2 gives: each way to derive the sentence, each solution of a
     // goal one more. Counted once, bottom-up, over the forest, with every call's answers kept.
@@ -37,18 +84,31 @@ public:
 private:
     using Termo = prolog::Termo;
     struct Resposta {
-        Termo termo;  // in tabela_
+        Termo termo;  // in the table's arena
         Contagem contagem;
     };
-    using Respostas = std::vector<Resposta>;
-    class Acumulador;
+    // A call's answers, once found: a range of respostas_.
+    struct Intervalo {
+        uint32_t de = 0, ate = 0;
+    };
+    struct Entrada {
+        uint64_t hash;
+        int32_t no;   // a symbol node, or -1 - an item node
+        Termo chave;  // the call's term, in the table's arena
+        Intervalo respostas;
+        bool pronta;
+    };
     struct Falhou {};  // a goal's error ends the sentence's count
 
-    const Respostas& doSimbolo(int32_t s, Termo chamada);
-    const Respostas& doItem(int32_t x, Termo estado);
-    // Every solution of a goal, each as a copy of the goal's term in solucoes_.
+    Intervalo doSimbolo(int32_t s, Termo chamada);
+    Intervalo doItem(int32_t x, Termo estado);
+    // The entry of a call, made (not ready) when new; false when it is under way already.
+    int32_t entrada(int32_t no, Termo t, bool& nova);
+    // Adds t (under the arena's bindings) with count c to the answers from base on.
+    void adiciona(size_t base, Termo t, const Contagem& c);
+    Intervalo guarda(int32_t e, size_t base);
+    // Every solution of a goal, each as a copy of the goal's term in the solutions' arena.
     void solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida);
-    std::string chave(char tipo, int32_t no, Termo t) const;
     Termo renomeia(int32_t regra);
     std::string nomeDe(Termo t) const;
 
@@ -59,24 +119,34 @@ private:
         bool palavra;
         bool lexical;
     };
-    using Continuacao = std::function<bool(int32_t fim)>;
+    using Continuacao = RefFuncao<bool(int32_t)>;
+    struct Aresta {
+        int32_t de, para, simbolo;  // item nodes, and the symbol node between them
+        bool operator<(const Aresta& o) const { return de < o.de; }
+    };
     bool enumera(int32_t categoria, int32_t inicio, const std::vector<int32_t>& fins, Termo chamada,
-                 int32_t pai, const Continuacao& k);
+                 int32_t pai, Continuacao k);
     bool anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
-              const std::unordered_map<int32_t, std::vector<std::pair<int32_t, int32_t>>>& seguem,
-              const std::unordered_set<int32_t>& alvos, const Continuacao& k);
+              const std::vector<Aresta>& arestas, const std::vector<int32_t>& alvos, Continuacao k);
     Arvore monta() const;
 
     const Chart& chart_;
     const GramaticaFrases& g_;
     const RegrasProlog& rp_;
-    prolog::Atomos atomos_;
-    prolog::Monte m_, tabela_, solucoes_;
-    std::unique_ptr<prolog::Resolvedor> resolvedor_;
+    ReservaEspacos& reserva_;
+    std::unique_ptr<EspacoProlog> espaco_;
+    prolog::Atomos& atomos_;
+    prolog::Monte &m_, &tabela_, &solucoes_;
+    std::unique_ptr<prolog::Resolvedor> resolvedor_;  // made at the first goal
     std::vector<Termo> palavras_;
     std::vector<std::string> textos_;
-    std::unordered_map<std::string, Respostas> memo_;
-    std::unordered_set<std::string> emCurso_;
+    // The calls met, by the hash of their term up to the names of its variables (open
+    // addressing; slot 0 empty, else the entry plus one).
+    std::vector<Entrada> entradas_;
+    std::vector<uint32_t> slots_;
+    std::vector<Resposta> respostas_;    // every ready call's answers
+    std::vector<Resposta> pilha_;        // the answers of the calls under way, innermost last
+    std::vector<uint64_t> hashes_;       // beside pilha_: each answer's hash
     std::vector<int32_t> profundidade_;  // by symbol node: its calls under way
     bool ciclo_ = false;
     bool contado_ = false;

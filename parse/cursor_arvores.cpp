@@ -5,21 +5,23 @@
 #include <algorithm>
 
 CursorArvores::CursorArvores(const Chart& chart, const Tabelas& tabelas)
-    : chart_(chart), tabelas_(tabelas) {}
+    : chart_(chart), tabelas_(&tabelas) {}
 
-CursorArvores::CursorArvores(const Chart& chart, const Tabelas& tabelas, AvaliacaoProlog& avaliacao)
-    : chart_(chart), tabelas_(tabelas), prolog_(&avaliacao) {}
+CursorArvores::CursorArvores(const Chart& chart, AvaliacaoProlog& avaliacao, const Contagem& total)
+    : chart_(chart), tabelas_(nullptr), prolog_(&avaliacao), total_(total) {}
 
 bool CursorArvores::proxima(Arvore& arvore) {
     if (prolog_ != nullptr) {
         if (dadas_ == lote_.size() && !esgotado_) {
-            const size_t quantas = std::max<size_t>(1, 2 * lote_.size());
+            const size_t quantas = std::max<size_t>(4, 2 * lote_.size());
             std::vector<Arvore> novo;
             prolog_->arvores([&](const Arvore& a) {
                 novo.push_back(a);
                 return novo.size() < quantas;
             });
-            esgotado_ = novo.size() < quantas;
+            // The count says when every tree is in, sparing a search that would find no more.
+            esgotado_ = novo.size() < quantas ||
+                        (!total_.infinita && total_.valor == static_cast<unsigned>(novo.size()));
             lote_ = std::move(novo);
         }
         if (dadas_ >= lote_.size()) return false;
@@ -28,7 +30,7 @@ bool CursorArvores::proxima(Arvore& arvore) {
     }
     if (!comecou_) {
         comecou_ = true;
-        if (chart_.raiz < 0 || tabelas_.doSimbolo(chart_.raiz).empty()) return false;
+        if (chart_.raiz < 0 || tabelas_->doSimbolo(chart_.raiz).empty()) return false;
         empilha({Tipo::raiz, chart_.raiz, 0, -1});
     } else if (!recua()) {
         return false;
@@ -68,7 +70,7 @@ bool CursorArvores::recua() {
 
 bool CursorArvores::tenta(const Meta& m, Opcao desde) {
     if (m.tipo == Tipo::item && chart_.itens[m.no].ponto == 0) return true;
-    if (m.tipo == Tipo::simbolo && tabelas_.emCiclo(m.no) && repete(m.no, m.entrada, m.pai))
+    if (m.tipo == Tipo::simbolo && tabelas_->emCiclo(m.no) && repete(m.no, m.entrada, m.pai))
         return false;
     if (!procura(m, desde)) return false;
     escolhas_.push_back({m, desde, topo_, celulas_.size(), nos_.size()});
@@ -117,7 +119,7 @@ bool CursorArvores::procura(const Meta& m, Opcao& o) {
         // The root takes any result, as the start is asked with fresh variables; so its trees
         // too come in rule order rather than by result.
         const Padrao* alvo =
-            m.tipo == Tipo::raiz ? nullptr : &tabelas_.doSimbolo(m.no)[m.entrada].padrao;
+            m.tipo == Tipo::raiz ? nullptr : &tabelas_->doSimbolo(m.no)[m.entrada].padrao;
         const std::vector<int32_t>& ordem = ordemSimbolo(m.no);
         o.b += o.c;
         o.c = 0;
@@ -130,7 +132,7 @@ bool CursorArvores::procura(const Meta& m, Opcao& o) {
                 continue;
             }
             const RegraFrases& regra = g.regras[chart_.itens[alt].regra];
-            const std::vector<EntradaTabela>& t = tabelas_.doItem(alt);
+            const std::vector<EntradaTabela>& t = tabelas_->doItem(alt);
             for (; o.b < static_cast<int32_t>(t.size()); ++o.b)
                 if (!alvo || cabecaDe(regra, t[o.b].padrao) == *alvo) return true;
         }
@@ -138,13 +140,13 @@ bool CursorArvores::procura(const Meta& m, Opcao& o) {
     }
     const NoItem& item = chart_.itens[m.no];
     const TermoFrases& filho = g.regras[item.regra].filhos[item.ponto - 1];
-    const Padrao& alvo = tabelas_.doItem(m.no)[m.entrada].padrao;
+    const Padrao& alvo = tabelas_->doItem(m.no)[m.entrada].padrao;
     const std::vector<int32_t>& ordem = ordemItem(m.no);
     Padrao resultado;
     for (; o.a < static_cast<int32_t>(ordem.size()); ++o.a, o.b = 0, o.c = 0) {
         const Alternativa& alt = item.alternativas[ordem[o.a]];
-        const std::vector<EntradaTabela>& ta = tabelas_.doItem(alt.anterior);
-        const std::vector<EntradaTabela>& tb = tabelas_.doSimbolo(alt.simbolo);
+        const std::vector<EntradaTabela>& ta = tabelas_->doItem(alt.anterior);
+        const std::vector<EntradaTabela>& tb = tabelas_->doSimbolo(alt.simbolo);
         for (; o.b < static_cast<int32_t>(ta.size()); ++o.b, o.c = 0)
             for (; o.c < static_cast<int32_t>(tb.size()); ++o.c)
                 if (unifica(ta[o.b].padrao, filho, tb[o.c].padrao, resultado) && resultado == alvo)
@@ -162,8 +164,8 @@ void CursorArvores::aplica(const Meta& m, const Opcao& o) {
             // The root's own entry, for the cycle check of the nodes below it.
             const RegraFrases& r = chart_.preparada.gramatica->regras[regra];
             const Padrao p =
-                cabecaDe(r, alt < 0 ? estadoInicial(r) : tabelas_.doItem(alt)[o.b].padrao);
-            const std::vector<EntradaTabela>& t = tabelas_.doSimbolo(m.no);
+                cabecaDe(r, alt < 0 ? estadoInicial(r) : tabelas_->doItem(alt)[o.b].padrao);
+            const std::vector<EntradaTabela>& t = tabelas_->doSimbolo(m.no);
             entrada = 0;
             while (t[entrada].padrao != p) ++entrada;
         }

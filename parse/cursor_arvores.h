@@ -21,7 +21,8 @@ class CursorArvores {
 public:
     CursorArvores(const Chart& chart, const Tabelas& tabelas);
     // A grammar read as Prolog reads it: the trees its search finds, in its order.
-    CursorArvores(const Chart& chart, const Tabelas& tabelas, AvaliacaoProlog& avaliacao);
+    // total: the sentence's count, which tells when the last tree was taken.
+    CursorArvores(const Chart& chart, AvaliacaoProlog& avaliacao, const Contagem& total);
     // The next tree into arvore; false when there is none left.
     bool proxima(Arvore& arvore);
 
@@ -60,10 +61,11 @@ private:
     void monta(Arvore& arvore) const;
 
     const Chart& chart_;
-    const Tabelas& tabelas_;
+    const Tabelas* tabelas_;
     // The search hands trees to a visitor; they are taken in batches that double, each search
     // from the first tree again, so that K trees cost about twice what finding them once does.
     AvaliacaoProlog* prolog_ = nullptr;
+    Contagem total_;
     std::vector<Arvore> lote_;
     size_t dadas_ = 0;
     bool esgotado_ = false;

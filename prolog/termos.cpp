@@ -430,8 +430,13 @@ Termo Monte::copia(Termo t) {
 Termo Monte::copiaPara(Termo t, Monte& destino) const {
     constexpr uint64_t raiz = ~uint64_t{0};
     Termo resultado;
-    std::vector<std::pair<Termo, uint64_t>> pilha;
-    std::unordered_map<uint64_t, Termo> novas;
+    // Kept between calls: a copy is made at every use of a stored term, most of them small.
+    thread_local std::vector<std::pair<Termo, uint64_t>> pilha;
+    thread_local std::vector<std::pair<uint64_t, Termo>> poucas;
+    std::unordered_map<uint64_t, Termo> novas;  // past a few variables, searched by hash
+    pilha.clear();
+    poucas.clear();
+    constexpr size_t maisPoucas = 16;
     pilha.emplace_back(t, raiz);
     size_t passos = 0;
     while (!pilha.empty()) {
@@ -441,6 +446,20 @@ Termo Monte::copiaPara(Termo t, Monte& destino) const {
         Termo r = s;
         switch (s.etiqueta()) {
             case Etiqueta::ref: {
+                if (novas.empty()) {
+                    auto achada = std::find_if(poucas.begin(), poucas.end(),
+                                               [&](const auto& p) { return p.first == s.carga(); });
+                    if (achada != poucas.end()) {
+                        r = achada->second;
+                        break;
+                    }
+                    if (poucas.size() < maisPoucas) {
+                        r = destino.novaVariavel();
+                        poucas.emplace_back(s.carga(), r);
+                        break;
+                    }
+                    novas.insert(poucas.begin(), poucas.end());
+                }
                 auto [onde, nova] = novas.try_emplace(s.carga());
                 if (nova) onde->second = destino.novaVariavel();
                 r = onde->second;
