@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "check/achados_prolog.h"
 #include "gpsg/regras_lp.h"
 #include "grammar/categorias.h"
 #include "grammar/gramatica.h"
@@ -14,6 +15,7 @@
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
+#include "prolog/programa.h"
 
 namespace {
 
@@ -434,30 +436,6 @@ struct Verificador {
         }
     }
 
-    // As Prolog's singleton warning: a variable named once is most often a typing slip;
-    // names that begin with "_" say it is meant.
-    void solitarias() {
-        for (const RegraFrases& regra : g.regras) {
-            std::vector<int32_t> vezes(regra.variaveis.size(), 0);
-            std::vector<const TermoFrases*> onde(regra.variaveis.size(), nullptr);
-            auto conta = [&](const TermoFrases& t) {
-                for (Argumento a : t.argumentos)
-                    if (ehSlot(a)) {
-                        ++vezes[slotDe(a)];
-                        if (onde[slotDe(a)] == nullptr) onde[slotDe(a)] = &t;
-                    }
-            };
-            conta(regra.cabeca);
-            for (const TermoFrases& f : regra.filhos) conta(f);
-            for (size_t v = 0; v < vezes.size(); ++v)
-                if (vezes[v] == 1 && regra.variaveis[v][0] != '_')
-                    acha(onde[v]->onde,
-                         cp1252("variável ").str() + regra.variaveis[v] +
-                             cp1252(" ocorre uma só vez na regra").str(),
-                         regra.variaveis[v]);
-        }
-    }
-
     // The GPSG reduction's ordering test, run on the store as the reduction reads it, with each
     // failing rule taken back to the rule as written through the sort's origin.
     void ecpo(const std::string& texto) {
@@ -513,14 +491,41 @@ void reducoesLeem(const std::string& bytes, std::vector<Achado>& achados) {
                        f.descricao});
 }
 
+// The file's text as the Prolog reader takes it: UTF-8 when it is valid UTF-8, else decoded from
+// Windows-1252, as the window and the sentence commands decode a grammar.
+std::string comoUtf8(const std::string& bytes) {
+    return ehUtf8Valido(bytes) ? bytes : paraUtf8(bytes);
+}
+
+void ordena(std::vector<Achado>& achados) {
+    std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
+        return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);
+    });
+}
+
 }  // namespace
 
 std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
                                   std::string_view inicio, bool& inicioValido) {
     inicioValido = true;
+    // The sentence side reads the whole of Prolog's language: the findings on it (the singleton
+    // variables among them) come from reading the file as Prolog does.
+    std::vector<Achado> doPrograma;
+    {
+        // Gone before the reading below, so the two are never in memory at once.
+        const std::string texto = comoUtf8(bytes);
+        prolog::Programa programa;
+        prolog::carregaPrograma(programa, texto);
+        doPrograma = achadosDoPrograma(programa);
+    }
     DialogosColetados coletados;
     const std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, arquivo, coletados);
-    if (!g) return coletados.falhas;
+    if (!g) {
+        std::vector<Achado> achados = std::move(coletados.falhas);
+        achados.insert(achados.end(), doPrograma.begin(), doPrograma.end());
+        ordena(achados);
+        return achados;
+    }
     int32_t inicial = g->inicial;
     if (!inicio.empty()) {
         inicial = categoriaPedida(*g, inicio);
@@ -538,11 +543,9 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     v.argumentos();
     v.ciclos();
     v.repetidas();
-    v.solitarias();
+    achados.insert(achados.end(), doPrograma.begin(), doPrograma.end());
     reducoesLeem(bytes, achados);
     v.ecpo(preparaTexto(std::move(bytes)));
-    std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
-        return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);
-    });
+    ordena(achados);
     return achados;
 }
