@@ -1,5 +1,6 @@
 #include "check/achados_prolog.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,22 +20,43 @@ uint64_t chave(Atomo nome, uint32_t aridade) {
     return uint64_t{nome} << 32 | aridade;
 }
 
+// A clause's named variables by their cells: the number of each in the clause's names, from 0.
+// Sorted, so a clause of a great many variables costs no more than a search per occurrence.
+class IndiceNomes {
+public:
+    IndiceNomes(const prolog::Programa& p, const prolog::ClausulaLida& c) {
+        for (uint32_t k = c.nomesInicio; k < c.nomesFim; ++k)
+            celulas_.push_back({p.monte.desreferencia(p.nomes[k].variavel).v, k - c.nomesInicio});
+        std::sort(celulas_.begin(), celulas_.end());
+    }
+    // -1 for a variable without a name.
+    int64_t procura(Termo variavel) const {
+        auto i = std::lower_bound(celulas_.begin(), celulas_.end(),
+                                  std::pair<uint64_t, uint32_t>{variavel.v, 0});
+        return i != celulas_.end() && i->first == variavel.v ? static_cast<int64_t>(i->second) : -1;
+    }
+
+private:
+    std::vector<std::pair<uint64_t, uint32_t>> celulas_;
+};
+
 // Writes a clause's variables by the names the user gave them, an anonymous one as "_".
 class NomesDaClausula : public prolog::NomesVariaveis {
 public:
-    NomesDaClausula(const prolog::Programa& p, const prolog::ClausulaLida& c) : p_(p), c_(c) {}
+    NomesDaClausula(const prolog::Programa& p, const prolog::ClausulaLida& c)
+        : p_(p), c_(c), indice_(p, c) {}
     void escreve(Termo variavel, std::string& saida) override {
-        for (uint32_t k = c_.nomesInicio; k < c_.nomesFim; ++k)
-            if (p_.monte.desreferencia(p_.nomes[k].variavel) == variavel) {
-                saida += p_.atomos.nome(p_.nomes[k].nome);
-                return;
-            }
-        saida += '_';
+        const int64_t k = indice_.procura(variavel);
+        if (k < 0)
+            saida += '_';
+        else
+            saida += p_.atomos.nome(p_.nomes[c_.nomesInicio + k].nome);
     }
 
 private:
     const prolog::Programa& p_;
     const prolog::ClausulaLida& c_;
+    IndiceNomes indice_;
 };
 
 // A name SWI-Prolog warns about when its variable occurs once: any not begun by "_", and "_"
@@ -365,6 +387,7 @@ struct Achador {
             const uint32_t n = lida.nomesFim - lida.nomesInicio;
             lugares.assign(n, lida.raiz);
             std::vector<bool> postos(n, false);
+            const IndiceNomes indice(p, lida);
             std::vector<Termo> pilha;
             auto parte = [&](Termo t, uint32_t no) {
                 pilha.assign(1, t);
@@ -372,12 +395,11 @@ struct Achador {
                     const Termo s = m.desreferencia(pilha.back());
                     pilha.pop_back();
                     if (s.etiqueta() == Etiqueta::ref) {
-                        for (uint32_t k = 0; k < n; ++k)
-                            if (!postos[k] &&
-                                m.desreferencia(p.nomes[lida.nomesInicio + k].variavel) == s) {
-                                postos[k] = true;
-                                lugares[k] = no;
-                            }
+                        const int64_t k = indice.procura(s);
+                        if (k >= 0 && !postos[k]) {
+                            postos[k] = true;
+                            lugares[k] = no;
+                        }
                     } else if (s.etiqueta() == Etiqueta::estrutura) {
                         for (uint32_t k = a.aridadeDe(m.functorDe(s)); k-- > 0;)
                             pilha.push_back(m.argumento(s, k));
