@@ -211,7 +211,8 @@ TEST(achadosPrologo, solitariasComoAsDoProlog) {
         "q(__a, __a, _b, _C, _1, _D, _D, Ç, _É, _É, _ç).\n"
         ":- X = 1, Y = X.\n"
         ":- initialization(q(X)).\n"
-        "r(_X, Y, _X, Y) --> [].\n";
+        "r(_X, Y, _X, Y) --> [].\n"
+        "u, [P] --> [], {_Q = 1}.\n";
     PastaTemporaria pasta;
     const std::string arquivo = std::filesystem::canonical(pasta.caminho()).string() + "/g.pl";
     escreveArquivo(arquivo, texto);
