@@ -436,6 +436,33 @@ struct Verificador {
         }
     }
 
+    // Prolog's singleton warning on the rules the reading as Prolog refused (a word such as 1a
+    // is one to the sentence reader, no term to Prolog), which that reading's check cannot see:
+    // inicios holds the start of every clause Prolog read, in order.
+    void solitariasNaoLidas(const std::vector<long long>& inicios) {
+        for (const RegraFrases& regra : g.regras) {
+            if (std::binary_search(inicios.begin(), inicios.end(), regra.onde.deslocamento))
+                continue;
+            std::vector<int32_t> vezes(regra.variaveis.size(), 0);
+            std::vector<const TermoFrases*> onde(regra.variaveis.size(), nullptr);
+            auto conta = [&](const TermoFrases& t) {
+                for (Argumento a : t.argumentos)
+                    if (ehSlot(a)) {
+                        ++vezes[slotDe(a)];
+                        if (onde[slotDe(a)] == nullptr) onde[slotDe(a)] = &t;
+                    }
+            };
+            conta(regra.cabeca);
+            for (const TermoFrases& f : regra.filhos) conta(f);
+            for (size_t v = 0; v < vezes.size(); ++v)
+                if (vezes[v] == 1 && regra.variaveis[v][0] != '_')
+                    acha(onde[v]->onde,
+                         cp1252("variável ").str() + regra.variaveis[v] +
+                             cp1252(" ocorre uma só vez na regra").str(),
+                         regra.variaveis[v]);
+        }
+    }
+
     // The GPSG reduction's ordering test, run on the store as the reduction reads it, with each
     // failing rule taken back to the rule as written through the sort's origin.
     void ecpo(const std::string& texto) {
@@ -511,12 +538,14 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     // The sentence side reads the whole of Prolog's language: the findings on it (the singleton
     // variables among them) come from reading the file as Prolog does.
     std::vector<Achado> doPrograma;
+    std::vector<long long> lidas;  // where each clause Prolog read starts
     {
         // Gone before the reading below, so the two are never in memory at once.
         const std::string texto = comoUtf8(bytes);
         prolog::Programa programa;
         prolog::carregaPrograma(programa, texto);
         doPrograma = achadosDoPrograma(programa);
+        for (const prolog::ClausulaLida& c : programa.lidas) lidas.push_back(c.inicio.deslocamento);
     }
     DialogosColetados coletados;
     const std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, arquivo, coletados);
@@ -544,6 +573,7 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     v.ciclos();
     v.repetidas();
     achados.insert(achados.end(), doPrograma.begin(), doPrograma.end());
+    v.solitariasNaoLidas(lidas);
     reducoesLeem(bytes, achados);
     v.ecpo(preparaTexto(std::move(bytes)));
     ordena(achados);
