@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "check/achados_prolog.h"
 #include "gpsg/regras_lp.h"
 #include "grammar/categorias.h"
 #include "grammar/gramatica.h"
@@ -14,6 +15,7 @@
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
+#include "prolog/programa.h"
 
 namespace {
 
@@ -418,6 +420,7 @@ struct Verificador {
         std::unordered_map<std::string, int32_t> formas;
         for (size_t r = 0; r < g.regrasDoArquivo; ++r) {
             const RegraFrases& regra = g.regras[r];
+            if (g.ehAuxiliar(regra.cabeca.categoria)) continue;  // a rule that could not be read
             if (!regra.forma.empty()) {
                 auto [it, nova] = formas.emplace(regra.forma, static_cast<int32_t>(r));
                 if (!nova)
@@ -443,30 +446,9 @@ struct Verificador {
         }
     }
 
-    // As Prolog's singleton warning: a variable named once is most often a typing slip;
-    // names that begin with "_" say it is meant.
-    void solitarias() {
-        for (const RegraFrases& regra : g.regras) {
-            std::vector<int32_t> vezes(regra.variaveis.size(), 0);
-            std::vector<const TermoFrases*> onde(regra.variaveis.size(), nullptr);
-            auto conta = [&](const TermoFrases& t) {
-                for (Argumento a : t.argumentos)
-                    if (ehSlot(a)) {
-                        ++vezes[slotDe(a)];
-                        if (onde[slotDe(a)] == nullptr) onde[slotDe(a)] = &t;
-                    }
-            };
-            conta(regra.cabeca);
-            for (const TermoFrases& f : regra.filhos) conta(f);
-            for (size_t v = 0; v < vezes.size(); ++v)
-                if (vezes[v] == 1 && regra.variaveis[v][0] != '_')
-                    acha(onde[v]->onde,
-                         cp1252("variável ").str() + regra.variaveis[v] +
-                             cp1252(" ocorre uma só vez na regra").str(),
-                         regra.variaveis[v]);
-        }
-    }
-
+    // Prolog's singleton warning on the rules the reading as Prolog refused (a word such as 1a
+    // is one to the sentence reader, no term to Prolog), which that reading's check cannot see:
+    // inicios holds the start of every clause Prolog read, in order.
     // The GPSG reduction's ordering test, run on the store as the reduction reads it, with each
     // failing rule taken back to the rule as written through the sort's origin.
     void ecpo(const std::string& texto) {
@@ -522,14 +504,41 @@ void reducoesLeem(const std::string& bytes, std::vector<Achado>& achados) {
                        f.descricao});
 }
 
+// The file's text as the Prolog reader takes it: UTF-8 when it is valid UTF-8, else decoded from
+// Windows-1252, as the window and the sentence commands decode a grammar.
+std::string comoUtf8(const std::string& bytes) {
+    return ehUtf8Valido(bytes) ? bytes : paraUtf8(bytes);
+}
+
+void ordena(std::vector<Achado>& achados) {
+    std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
+        return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);
+    });
+}
+
 }  // namespace
 
 std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
                                   std::string_view inicio, bool& inicioValido) {
     inicioValido = true;
+    // The sentence side reads the whole of Prolog's language: the findings on it (the singleton
+    // variables among them) come from reading the file as Prolog does.
+    std::vector<Achado> doPrograma;
+    {
+        // Gone before the reading below, so the two are never in memory at once.
+        const std::string texto = comoUtf8(bytes);
+        prolog::Programa programa;
+        prolog::carregaPrograma(programa, texto);
+        doPrograma = achadosDoPrograma(programa);
+    }
     DialogosColetados coletados;
     const std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, arquivo, coletados);
-    if (!g) return coletados.falhas;
+    if (!g) {
+        std::vector<Achado> achados = std::move(coletados.falhas);
+        achados.insert(achados.end(), doPrograma.begin(), doPrograma.end());
+        ordena(achados);
+        return achados;
+    }
     int32_t inicial = g->inicial;
     if (!inicio.empty()) {
         inicial = categoriaPedida(*g, inicio);
@@ -540,9 +549,13 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     }
     std::vector<Achado> achados;
     // The reader's faults say "erro:" themselves on a terminal; here the finding's kind does.
+    // What the loading refuses for Prolog's search order is among the Prolog findings already.
     for (Achado& a : coletados.falhas) {
         if (a.texto.rfind("erro: ", 0) == 0) a.texto.erase(0, 6);
-        achados.push_back(std::move(a));
+        const bool dito = std::any_of(doPrograma.begin(), doPrograma.end(), [&](const Achado& p) {
+            return p.erro && p.onde.deslocamento == a.onde.deslocamento && p.texto == a.texto;
+        });
+        if (!dito) achados.push_back(std::move(a));
     }
     Verificador v{*g, inicial, achados, 0, {}, {}, {}};
     v.prepara();
@@ -552,7 +565,7 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     v.argumentos();
     v.ciclos();
     v.repetidas();
-    v.solitarias();
+    achados.insert(achados.end(), doPrograma.begin(), doPrograma.end());
     const size_t antes = achados.size();
     reducoesLeem(bytes, achados);
     // Where the reader found a fault, the reductions stop too: that place is said once.
@@ -564,8 +577,6 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
                 break;
             }
     v.ecpo(preparaTexto(std::move(bytes)));
-    std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
-        return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);
-    });
+    ordena(achados);
     return achados;
 }

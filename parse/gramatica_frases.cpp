@@ -213,6 +213,27 @@ private:
 
     std::string nomeCp1252(Atomo a) const { return deUtf8(p_.atomos.nome(a)); }
 
+    // Whether a goal in {} holds a cut that reaches the rule's clause: itself, or in a
+    // conjunction, a disjunction or the branches of an if-then-else.
+    bool cortaARegra(Termo g) {
+        std::vector<Termo> pendentes{g};
+        while (!pendentes.empty()) {
+            const Termo t = m_.desreferencia(pendentes.back());
+            pendentes.pop_back();
+            if (t == prolog::Monte::atomo(prolog::aCorte)) return true;
+            if (t.etiqueta() != Etiqueta::estrutura) continue;
+            const prolog::Functor f = m_.functorDe(t);
+            if (f == functor(prolog::aVirgula, 2) || f == functor(prolog::aPontoVirgula, 2) ||
+                f == functor(prolog::aBarra, 2)) {
+                pendentes.push_back(m_.argumento(t, 0));
+                pendentes.push_back(m_.argumento(t, 1));
+            } else if (f == functor(prolog::aSe, 2) || f == functor(prolog::aSeSuave, 2)) {
+                pendentes.push_back(m_.argumento(t, 1));
+            }
+        }
+        return false;
+    }
+
     bool corpo(Termo t, uint32_t no, std::vector<Elemento>& saida, int32_t regra) {
         t = m_.desreferencia(t);
         const Posicao onde = posicao(no);
@@ -242,7 +263,7 @@ private:
         }
         if (t == prolog::Monte::atomo(prolog::aNil)) return true;
         if (t == prolog::Monte::atomo(prolog::aCorte)) {
-            falta(onde, "erro: ! depende da ordem de busca do Prolog, que o chart não segue");
+            falta(onde, "erro: ! depende da ordem de busca do Prolog, que o Calvisto não segue");
             return false;
         }
         if (eh(prolog::aVirgula, 2))
@@ -267,6 +288,12 @@ private:
             return true;
         }
         if (eh(prolog::aChaves, 1)) {
+            // A cut in {} cuts the rule's clause, as one in the body does.
+            if (cortaARegra(m_.argumento(t, 0))) {
+                falta(onde,
+                      "erro: ! depende da ordem de busca do Prolog, que o Calvisto não segue");
+                return false;
+            }
             saida.push_back({TipoElemento::meta, m_.argumento(t, 0), onde});
             return true;
         }
@@ -274,8 +301,13 @@ private:
             if (m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)), functor(prolog::aSe, 2)) ||
                 m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
                                functor(prolog::aSeSuave, 2))) {
-                falta(onde,
-                      "erro: ( -> ; ) depende da ordem de busca do Prolog, que o chart não segue");
+                const bool suave = m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
+                                                  functor(prolog::aSeSuave, 2));
+                falta(
+                    posicao(filho(no, 0)),
+                    suave
+                        ? "erro: *-> depende da ordem de busca do Prolog, que o Calvisto não segue"
+                        : "erro: -> depende da ordem de busca do Prolog, que o Calvisto não segue");
                 return false;
             }
             Ouvida o;
@@ -312,7 +344,10 @@ private:
             return true;
         }
         if (eh(prolog::aSe, 2) || eh(prolog::aSeSuave, 2)) {
-            falta(onde, "erro: -> depende da ordem de busca do Prolog, que o chart não segue");
+            falta(onde,
+                  eh(prolog::aSe, 2)
+                      ? "erro: -> depende da ordem de busca do Prolog, que o Calvisto não segue"
+                      : "erro: *-> depende da ordem de busca do Prolog, que o Calvisto não segue");
             return false;
         }
         if (eh(prolog::aNao, 1)) {

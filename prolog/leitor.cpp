@@ -1,5 +1,6 @@
 #include "prolog/leitor.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -400,6 +401,9 @@ void Leitor::leNumero(Token& t) {
         t.real = d;
         return;
     }
+    // Leading zeros are no base in Prolog (010 is ten), where the big integer's own reading takes
+    // them for octal and refuses 08.
+    digitos.erase(0, std::min(digitos.find_first_not_of('0'), digitos.size() - 1));
     t.inteiro = Inteiro(digitos);
 }
 
