@@ -34,6 +34,10 @@ Contagem um() {
 // the forest is taken to grow its terms without end, as Prolog would loop there.
 constexpr int32_t maiorProfundidade = 64;
 
+// The answers kept for one sentence, past which its count stops with a message instead of
+// filling the memory.
+constexpr size_t maisRespostas = 2'000'000;
+
 // Walking a term: past this many cells it is taken to be cyclic.
 constexpr size_t maisCelulas = 10'000'000;
 
@@ -234,13 +238,30 @@ int32_t AvaliacaoProlog::entrada(int32_t no, Termo t, bool& nova) {
     }
 }
 
-void AvaliacaoProlog::adiciona(size_t base, Termo t, const Contagem& c) {
+void AvaliacaoProlog::adiciona(Chamada& ch, Termo t, const Contagem& c) {
     const uint64_t h = hashVariante(m_, t);
-    for (size_t k = base; k < pilha_.size(); ++k)
-        if (hashes_[k] == h && variantes(m_, t, tabela_, pilha_[k].termo)) {
-            soma(pilha_[k].contagem, c);
-            return;
-        }
+    const size_t base = ch.base;
+    // A few answers are searched in order; past them, by their hash.
+    constexpr size_t poucas = 16;
+    if (ch.indice.empty() && pilha_.size() - base > poucas)
+        for (size_t k = base; k < pilha_.size(); ++k) ch.indice.emplace(hashes_[k], k);
+    if (ch.indice.empty()) {
+        for (size_t k = base; k < pilha_.size(); ++k)
+            if (hashes_[k] == h && variantes(m_, t, tabela_, pilha_[k].termo)) {
+                soma(pilha_[k].contagem, c);
+                return;
+            }
+    } else {
+        for (auto [de, ate] = ch.indice.equal_range(h); de != ate; ++de)
+            if (variantes(m_, t, tabela_, pilha_[de->second].termo)) {
+                soma(pilha_[de->second].contagem, c);
+                return;
+            }
+    }
+    // Each distinct answer is kept: a grammar whose arguments tell every derivation apart (a
+    // tree built on a very ambiguous sentence) has as many as it has parses.
+    if (pilha_.size() + respostas_.size() >= maisRespostas) throw Demais{};
+    if (!ch.indice.empty()) ch.indice.emplace(h, pilha_.size());
     pilha_.push_back({m_.copiaPara(t, tabela_), c});
     hashes_.push_back(h);
 }
@@ -270,7 +291,7 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doSimbolo(int32_t s, Termo chamada) 
         return {};
     }
     ++profundidade_[s];
-    const size_t base = pilha_.size();
+    Chamada ch{pilha_.size(), {}};
     const NoSimbolo& no = chart_.simbolos[s];
     for (int32_t r : no.lexicais) {
         const Monte::Marca marca = m_.marca();
@@ -278,7 +299,7 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doSimbolo(int32_t s, Termo chamada) 
         bool casa = m_.unifica(m_.argumento(rho, 0), chamada);
         if (casa && !rp_.regras[r].elementos.empty())
             casa = m_.unifica(m_.argumento(rho, 1), palavras_[no.inicio]);
-        if (casa) adiciona(base, chamada, um());
+        if (casa) adiciona(ch, chamada, um());
         m_.desfaz(marca);
     }
     for (int32_t x : no.itens) {
@@ -289,21 +310,21 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doSimbolo(int32_t s, Termo chamada) 
             for (uint32_t k = rs.de; k < rs.ate; ++k) {
                 const Monte::Marca antes = m_.marca();
                 if (m_.unifica(rho, tabela_.copiaPara(respostas_[k].termo, m_)))
-                    adiciona(base, chamada, respostas_[k].contagem);
+                    adiciona(ch, chamada, respostas_[k].contagem);
                 m_.desfaz(antes);
             }
         }
         m_.desfaz(marca);
     }
     --profundidade_[s];
-    return guarda(e, base);
+    return guarda(e, ch.base);
 }
 
 AvaliacaoProlog::Intervalo AvaliacaoProlog::doItem(int32_t x, Termo estado) {
     bool nova;
     const int32_t e = entrada(-1 - x, estado, nova);
     if (!nova) return entradas_[e].respostas;  // no item is under way below itself
-    const size_t base = pilha_.size();
+    Chamada ch{pilha_.size(), {}};
     const NoItem& item = chart_.itens[x];
     const RegraProlog& regra = rp_.regras[item.regra];
     const auto el = static_cast<uint32_t>(item.ponto - 1);
@@ -326,14 +347,14 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItem(int32_t x, Termo estado) {
                     for (uint32_t j = rs.de; j < rs.ate; ++j) {
                         const Monte::Marca m2 = m_.marca();
                         if (m_.unifica(elemento, tabela_.copiaPara(respostas_[j].termo, m_)))
-                            adiciona(base, estado, produto(antes, respostas_[j].contagem));
+                            adiciona(ch, estado, produto(antes, respostas_[j].contagem));
                         m_.desfaz(m2);
                     }
                     break;
                 }
                 case TipoElemento::palavra:
                     if (m_.unifica(elemento, palavras_[chart_.simbolos[alt.simbolo].inicio]))
-                        adiciona(base, estado, antes);
+                        adiciona(ch, estado, antes);
                     break;
                 case TipoElemento::meta: {
                     std::vector<Termo> sols;
@@ -341,7 +362,7 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItem(int32_t x, Termo estado) {
                     for (Termo sol : sols) {
                         const Monte::Marca m2 = m_.marca();
                         if (m_.unifica(elemento, solucoes_.copiaPara(sol, m_)))
-                            adiciona(base, estado, antes);
+                            adiciona(ch, estado, antes);
                         m_.desfaz(m2);
                     }
                     break;
@@ -350,13 +371,14 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItem(int32_t x, Termo estado) {
             m_.desfaz(marca);
         }
     }
-    return guarda(e, base);
+    return guarda(e, ch.base);
 }
 
 const Contagem& AvaliacaoProlog::total() {
     if (contado_) return total_;
     contado_ = true;
     if (chart_.raiz < 0) return total_;
+    if (contaPelaBusca()) return total_;
     try {
         const int32_t c = chart_.preparada.inicial;
         const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
@@ -369,6 +391,12 @@ const Contagem& AvaliacaoProlog::total() {
         const Intervalo rs = doSimbolo(chart_.raiz, chamada);
         for (uint32_t k = rs.de; k < rs.ate; ++k) soma(total_, respostas_[k].contagem);
     } catch (const Falhou&) {
+        total_ = {};
+    } catch (const Demais&) {
+        erro_ = g_.arquivo + ": " +
+                deUtf8(
+                    "a frase tem mais de 2000000 respostas distintas (os argumentos distinguem "
+                    "cada análise); a contagem parou");
         total_ = {};
     } catch (const prolog::ErroCiclico&) {
         erro_ = g_.arquivo + ": " + deUtf8("um termo cíclico não pode ser comparado nem copiado");
@@ -388,9 +416,13 @@ std::string AvaliacaoProlog::nomeDe(Termo t) const {
 
 bool AvaliacaoProlog::enumera(int32_t categoria, int32_t inicio, const std::vector<int32_t>& fins,
                               Termo chamada, int32_t pai, Continuacao k) {
+    if (passosBusca_ >= 0 && --passosBusca_ < 0) throw Excedeu{};
     // A call that meets itself unchanged below itself would take a cycle of the forest again.
     for (size_t a = 0; a < ativos_.size(); ++a)
-        if (ativos_[a] == std::pair(categoria, inicio) && finsAtivos_[a] == fins) return true;
+        if (ativos_[a] == std::pair(categoria, inicio) && finsAtivos_[a] == fins) {
+            recusou_ = true;
+            return true;
+        }
     ativos_.emplace_back(categoria, inicio);
     finsAtivos_.push_back(fins);
     struct Sai {
@@ -580,7 +612,7 @@ Arvore AvaliacaoProlog::monta() const {
     return a;
 }
 
-void AvaliacaoProlog::arvores(const std::function<bool(const Arvore&)>& visita) {
+void AvaliacaoProlog::busca(const std::function<bool(const Arvore&)>& visita) {
     if (chart_.raiz < 0 || !erro_.empty()) return;
     const int32_t c = chart_.preparada.inicial;
     const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
@@ -592,12 +624,56 @@ void AvaliacaoProlog::arvores(const std::function<bool(const Arvore&)>& visita) 
         for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
     }
     const auto n = static_cast<int32_t>(chart_.palavras.size());
+    auto limpa = [&] {
+        nos_.clear();
+        ativos_.clear();
+        finsAtivos_.clear();
+        m_.desfaz(marca);
+    };
     try {
         const auto fecha = [&](int32_t) { return visita(monta()); };
         enumera(c, 0, {n}, chamada, -1, fecha);
     } catch (const Falhou&) {
     } catch (const prolog::ErroCiclico&) {
+    } catch (...) {
+        limpa();
+        throw;
     }
-    nos_.clear();
-    m_.desfaz(marca);
+    limpa();
+}
+
+void AvaliacaoProlog::arvores(const std::function<bool(const Arvore&)>& visita) {
+    if (todasAchadas_) {
+        for (const Arvore& a : todas_)
+            if (!visita(a)) return;
+        return;
+    }
+    busca(visita);
+}
+
+bool AvaliacaoProlog::contaPelaBusca() {
+    // Most sentences have a few trees: listing them all costs less than keeping every call's
+    // answers. The search is cut where it would take long or where the forest has a cycle,
+    // which the count sees and the search only refuses.
+    constexpr size_t maisArvores = 64;
+    passosBusca_ = 16 * static_cast<long long>(chart_.itens.size() + chart_.simbolos.size()) + 4096;
+    recusou_ = false;
+    std::vector<Arvore> achadas;
+    bool cheio = false;
+    try {
+        busca([&](const Arvore& a) {
+            achadas.push_back(a);
+            cheio = achadas.size() > maisArvores;
+            return !cheio;
+        });
+    } catch (const Excedeu&) {
+        cheio = true;
+    }
+    passosBusca_ = -1;
+    if (!erro_.empty()) return true;
+    if (cheio || recusou_) return false;
+    total_.valor = static_cast<unsigned>(achadas.size());
+    todas_ = std::move(achadas);
+    todasAchadas_ = true;
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "parse/arvore.h"
@@ -99,13 +100,25 @@ private:
         bool pronta;
     };
     struct Falhou {};  // a goal's error ends the sentence's count
+    struct Excedeu {};
+    struct Demais {
+    };  // too many answers to keep  // the search that counts by listing took too long
+
+    void busca(const std::function<bool(const Arvore&)>& visita);
+    // Counts by listing every tree, when there are few: false when it gave up.
+    bool contaPelaBusca();
 
     Intervalo doSimbolo(int32_t s, Termo chamada);
     Intervalo doItem(int32_t x, Termo estado);
     // The entry of a call, made (not ready) when new; false when it is under way already.
     int32_t entrada(int32_t no, Termo t, bool& nova);
-    // Adds t (under the arena's bindings) with count c to the answers from base on.
-    void adiciona(size_t base, Termo t, const Contagem& c);
+    // A call's answers while they are found: from base on in pilha_, indexed by hash once many.
+    struct Chamada {
+        size_t base;
+        std::unordered_multimap<uint64_t, size_t> indice;
+    };
+    // Adds t (under the arena's bindings) with count c to the call's answers.
+    void adiciona(Chamada& ch, Termo t, const Contagem& c);
     Intervalo guarda(int32_t e, size_t base);
     // Every solution of a goal, each as a copy of the goal's term in the solutions' arena.
     void solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida);
@@ -152,6 +165,10 @@ private:
     bool contado_ = false;
     Contagem total_;
     std::string erro_;
+    long long passosBusca_ = -1;  // steps left to the search that counts; < 0: no bound
+    bool recusou_ = false;        // the search refused a cycle of the forest
+    std::vector<Arvore> todas_;   // every tree, when the search counted them
+    bool todasAchadas_ = false;
     std::vector<NoParcial> nos_;
     std::vector<std::pair<int32_t, int32_t>> ativos_;  // (category, start) of the calls under way
     std::vector<std::vector<int32_t>> finsAtivos_;
