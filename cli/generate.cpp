@@ -46,6 +46,29 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
         ++escritas;
         return limite == 0 || escritas < limite;
     };
+    if (g->prolog) {
+        std::vector<std::string> avisos;
+        size_t ditos = 0;
+        bool segue = true;
+        for (int64_t n = menor; n <= maior && segue; ++n) {
+            for (const std::vector<std::string>& palavras :
+                 frasesProlog(analisador, static_cast<int32_t>(n), avisos)) {
+                const Analise analise(analisador, palavras);
+                if (!analise.temAnalise()) continue;
+                saida << paraUtf8(juntaPalavras(palavras)) << "\t("
+                      << escreveContagem(analise.contagem()) << ")\n";
+                confereEscrita(saida);
+                ++escritas;
+                if (limite != 0 && escritas >= limite) {
+                    segue = false;
+                    break;
+                }
+            }
+            for (; ditos < avisos.size(); ++ditos)
+                erros << "aviso: " << paraUtf8(avisos[ditos]) << '\n';
+        }
+        return escritas > 0 && !carga.falhas ? 0 : 1;
+    }
     for (int64_t n = menor; n <= maior; ++n)
         if (!gerador.frases(inicial, static_cast<int32_t>(n), escreve)) break;
     return escritas > 0 && !carga.falhas ? 0 : 1;

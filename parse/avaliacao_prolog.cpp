@@ -185,6 +185,24 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::stri
     }
 }
 
+AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva)
+    : chart_(chart),
+      g_(*chart.preparada.gramatica),
+      rp_(*g_.prolog),
+      reserva_(reserva),
+      espaco_(reserva.toma()),
+      atomos_(espaco_->atomos),
+      m_(espaco_->m),
+      tabela_(espaco_->tabela),
+      solucoes_(espaco_->solucoes),
+      profundidade_(chart.simbolos.size(), 0),
+      gerando_(true) {
+    for (size_t k = 0; k < chart.palavras.size(); ++k) {
+        palavras_.push_back(m_.novaVariavel());
+        textos_.emplace_back();
+    }
+}
+
 AvaliacaoProlog::~AvaliacaoProlog() {
     resolvedor_.reset();
     reserva_.devolve(std::move(espaco_));
@@ -203,11 +221,25 @@ void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& sa
     if (d != prolog::Desfecho::erro && d != prolog::Desfecho::limite) return;
     std::string mensagem = resolvedor_->erro().mensagem;
     if (mensagem.rfind("erro: ", 0) == 0) mensagem.erase(0, 6);
+    if (gerando_) {
+        saida.clear();
+        avisa(regra, deUtf8(mensagem));
+        return;
+    }
     const int32_t daRegra = rp_.regras[regra].daRegra;
     const RegraFrases& r = g_.regras[daRegra >= 0 ? daRegra : regra];
     erro_ = g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + deUtf8(mensagem) +
             ", na regra " + r.texto;
     throw Falhou{};
+}
+
+void AvaliacaoProlog::avisa(int32_t regra, const std::string& texto) {
+    const int32_t daRegra = rp_.regras[regra].daRegra >= 0 ? rp_.regras[regra].daRegra : regra;
+    if (std::find(avisadas_.begin(), avisadas_.end(), daRegra) != avisadas_.end()) return;
+    avisadas_.push_back(daRegra);
+    const RegraFrases& r = g_.regras[daRegra];
+    avisos_.push_back(g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + texto +
+                      ", na regra " + r.texto);
 }
 
 int32_t AvaliacaoProlog::entrada(int32_t no, Termo t, bool& nova) {
@@ -612,7 +644,7 @@ Arvore AvaliacaoProlog::monta() const {
     return a;
 }
 
-void AvaliacaoProlog::busca(const std::function<bool(const Arvore&)>& visita) {
+void AvaliacaoProlog::busca(RefFuncao<bool()> solucao) {
     if (chart_.raiz < 0 || !erro_.empty()) return;
     const int32_t c = chart_.preparada.inicial;
     const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
@@ -631,7 +663,7 @@ void AvaliacaoProlog::busca(const std::function<bool(const Arvore&)>& visita) {
         m_.desfaz(marca);
     };
     try {
-        const auto fecha = [&](int32_t) { return visita(monta()); };
+        const auto fecha = [&](int32_t) { return solucao(); };
         enumera(c, 0, {n}, chamada, -1, fecha);
     } catch (const Falhou&) {
     } catch (const prolog::ErroCiclico&) {
@@ -648,7 +680,33 @@ void AvaliacaoProlog::arvores(const std::function<bool(const Arvore&)>& visita) 
             if (!visita(a)) return;
         return;
     }
-    busca(visita);
+    const auto arvore = [&] { return visita(monta()); };
+    busca(arvore);
+}
+
+void AvaliacaoProlog::frases(const std::function<bool(const std::vector<std::string>&)>& visita) {
+    std::vector<std::string> palavras;
+    const auto frase = [&] {
+        palavras.clear();
+        for (size_t k = 0; k < palavras_.size(); ++k) {
+            const Termo w = m_.desreferencia(palavras_[k]);
+            if (w.etiqueta() == Etiqueta::atomo) {
+                palavras.push_back(deUtf8(atomos_.nome(static_cast<prolog::Atomo>(w.carga()))));
+                continue;
+            }
+            // The rule whose word it is: the leaf's node, or the node that took it.
+            int32_t regra = 0;
+            for (const NoParcial& no : nos_)
+                if (no.inicio <= static_cast<int32_t>(k) && static_cast<int32_t>(k) < no.fim &&
+                    !no.palavra)
+                    regra = no.regra;
+            if (w.etiqueta() == Etiqueta::ref)
+                avisa(regra, deUtf8("uma palavra fica sem valor (nada a liga na geração)"));
+            return true;  // no sentence of words: the next derivation
+        }
+        return visita(palavras);
+    };
+    busca(frase);
 }
 
 bool AvaliacaoProlog::contaPelaBusca() {
@@ -661,11 +719,12 @@ bool AvaliacaoProlog::contaPelaBusca() {
     std::vector<Arvore> achadas;
     bool cheio = false;
     try {
-        busca([&](const Arvore& a) {
-            achadas.push_back(a);
+        const auto guarda = [&] {
+            achadas.push_back(monta());
             cheio = achadas.size() > maisArvores;
             return !cheio;
-        });
+        };
+        busca(guarda);
     } catch (const Excedeu&) {
         cheio = true;
     }

@@ -68,6 +68,9 @@ public:
     // palavras: the sentence as written, in Windows-1252.
     AvaliacaoProlog(const Chart& chart, const std::vector<std::string>& palavras,
                     ReservaEspacos& reserva);
+    // For generating: the chart's places take any word (palavraQualquer), each a variable that
+    // the derivations and their goals bind, as phrase/2 does on a list of unbound words.
+    AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva);
     ~AvaliacaoProlog();
     AvaliacaoProlog(const AvaliacaoProlog&) = delete;
     AvaliacaoProlog& operator=(const AvaliacaoProlog&) = delete;
@@ -81,6 +84,12 @@ public:
 
     // The trees from the first, in the order phrase/2 finds them, while visita returns true.
     void arvores(const std::function<bool(const Arvore&)>& visita);
+
+    // Generating: the words of each derivation, in the order phrase/2 finds them, while visita
+    // returns true. A goal that cannot run where it stands (an error) fails there and is named
+    // once in avisos(); so is a derivation that leaves a word unbound.
+    void frases(const std::function<bool(const std::vector<std::string>&)>& visita);
+    const std::vector<std::string>& avisos() const { return avisos_; }
 
 private:
     using Termo = prolog::Termo;
@@ -104,7 +113,8 @@ private:
     struct Demais {
     };  // too many answers to keep  // the search that counts by listing took too long
 
-    void busca(const std::function<bool(const Arvore&)>& visita);
+    void busca(RefFuncao<bool()> solucao);
+    void avisa(int32_t regra, const std::string& texto);
     // Counts by listing every tree, when there are few: false when it gave up.
     bool contaPelaBusca();
 
@@ -165,9 +175,12 @@ private:
     bool contado_ = false;
     Contagem total_;
     std::string erro_;
-    long long passosBusca_ = -1;  // steps left to the search that counts; < 0: no bound
-    bool recusou_ = false;        // the search refused a cycle of the forest
-    std::vector<Arvore> todas_;   // every tree, when the search counted them
+    bool gerando_ = false;
+    std::vector<std::string> avisos_;
+    std::vector<int32_t> avisadas_;  // the rules named in avisos_
+    long long passosBusca_ = -1;     // steps left to the search that counts; < 0: no bound
+    bool recusou_ = false;           // the search refused a cycle of the forest
+    std::vector<Arvore> todas_;      // every tree, when the search counted them
     bool todasAchadas_ = false;
     std::vector<NoParcial> nos_;
     std::vector<std::pair<int32_t, int32_t>> ativos_;  // (category, start) of the calls under way

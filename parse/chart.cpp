@@ -78,6 +78,9 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
             if (g.regras[r].lexical && g.regras[r].palavra >= 0)
                 p.regrasPalavras[proxima[g.regras[r].palavra]++] = static_cast<int32_t>(r);
     }
+    for (size_t r = 0; r < g.regras.size(); ++r)
+        if (g.regras[r].lexical && g.regras[r].palavra >= 0)
+            p.comPalavra.push_back(static_cast<int32_t>(r));
     if (g.curinga >= 0) {
         // The rules whose word is a variable take every word: each word's list gets them too,
         // in the file's order among its own.
@@ -199,8 +202,8 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
         const int32_t nb = p.palavrasPorConjunto;
         lexicaisEm_.assign(n + 1, std::vector<uint64_t>(nb, 0));
         for (int32_t j = 0; j < n; ++j) {
-            if (palavras[j] < 0) continue;
-            for (int32_t r : p.porPalavra(palavras[j])) {
+            if (palavras[j] < 0 && palavras[j] != palavraQualquer) continue;
+            for (int32_t r : regrasDaPalavra(palavras[j])) {
                 const int32_t b = p.preterminal[p.gramatica->regras[r].cabeca.categoria];
                 lexicaisEm_[j][b / 64] |= 1ull << (b % 64);
             }
@@ -215,9 +218,9 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
     fecha(0);
     for (int32_t j = 1; j <= n; ++j) {
         const int32_t w = palavras[j - 1];
-        if (w >= 0) {
+        if (w >= 0 || w == palavraQualquer) {
             // The scan: each lexical rule of the word whose head some item at j - 1 waits for.
-            for (int32_t r : p.porPalavra(w)) {
+            for (int32_t r : regrasDaPalavra(w)) {
                 const int32_t c = p.gramatica->regras[r].cabeca.categoria;
                 if (!desejada(c, j - 1)) continue;
                 const int32_t s = simbolo(c, j - 1, j);

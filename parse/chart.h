@@ -27,7 +27,8 @@ struct Preparada {
         return {regrasPalavras.data() + inicioPalavra[palavra],
                 regrasPalavras.data() + inicioPalavra[palavra + 1]};
     }
-    std::vector<char> anulavel;  // derives the empty string
+    std::vector<int32_t> comPalavra;  // every lexical rule with a word, in file order
+    std::vector<char> anulavel;       // derives the empty string
 
     // Lookahead: a category that a word's lexical rule heads is a preterminal; FIRST and FOLLOW
     // are bit sets over them (FOLLOW's last bit is the end of the sentence). Left empty when
@@ -78,9 +79,12 @@ struct NoSimbolo {
     bool propagado = false;         // the items waiting for it were advanced
 };
 
+// In a chart's sentence, a place any word may take: generating fills it.
+constexpr int32_t palavraQualquer = -2;
+
 class Chart {
 public:
-    // palavras: word ids, -1 for a word the grammar does not have.
+    // palavras: word ids, -1 for a word the grammar does not have, palavraQualquer for any.
     Chart(const Preparada& p, std::vector<int32_t> palavras);
 
     const Preparada& preparada;
@@ -136,6 +140,10 @@ private:
     void propaga(int32_t s, int32_t j);
     void avanca(int32_t x, int32_t s, int32_t j);
     void fecha(int32_t j);
+    std::span<const int32_t> regrasDaPalavra(int32_t w) const {
+        return w == palavraQualquer ? std::span<const int32_t>(preparada.comPalavra)
+                                    : preparada.porPalavra(w);
+    }
     bool podeComecar(int32_t categoria, int32_t j) const;
     bool podeSeguir(int32_t categoria, int32_t j) const;
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "parse/analise.h"
+#include "parse/avaliacao_prolog.h"
 #include "parse/contagem.h"
 #include "platform/cp1252.h"
 #include "platform/saida.h"
@@ -372,4 +373,18 @@ bool Gerador::frases(int32_t categoria, int32_t n,
         frase.pop_back();
     }
     return true;
+}
+
+std::vector<std::vector<std::string>> frasesProlog(const Analisador& analisador, int32_t n,
+                                                   std::vector<std::string>& avisos) {
+    const Chart chart(analisador.preparada(), std::vector<int32_t>(n, palavraQualquer));
+    AvaliacaoProlog avaliacao(chart, *analisador.reserva());
+    std::set<std::vector<std::string>> frases;
+    avaliacao.frases([&](const std::vector<std::string>& palavras) {
+        frases.insert(palavras);
+        return true;
+    });
+    for (const std::string& a : avaliacao.avisos())
+        if (std::find(avisos.begin(), avisos.end(), a) == avisos.end()) avisos.push_back(a);
+    return {frases.begin(), frases.end()};
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "parse/analise.h"
 #include "parse/gramatica_frases.h"
 #include "platform/dialogos.h"
 
@@ -40,3 +41,10 @@ private:
     const GramaticaFrases& g;
     std::unique_ptr<Tabelas> t;
 };
+
+// For a grammar read as Prolog reads it: the distinct sentences of exactly n words phrase/2
+// generates from the analyser's start on a list of n unbound words, sorted by their words'
+// bytes. A goal that cannot run where it stands fails there; what could not run, and a word
+// nothing binds, is added to avisos once per rule ("GRAMMAR:LINE: ...").
+std::vector<std::vector<std::string>> frasesProlog(const Analisador& analisador, int32_t n,
+                                                   std::vector<std::string>& avisos);

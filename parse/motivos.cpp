@@ -137,7 +137,20 @@ std::vector<std::string> motivos(Chart& chart, const Tabelas& tabelas,
         const RegraFrases& regra = g.regras[item.regra];
         if (item.ponto == 0 || item.ponto >= static_cast<int32_t>(regra.filhos.size())) continue;
         const TermoFrases& filho = regra.filhos[item.ponto];
-        const std::string texto = escreve(g, filho.categoria, sob(filho, estadoInicial(regra)));
+        std::string texto;
+        if (g.ehAuxiliar(filho.categoria)) {
+            // The skeleton's own categories: a word of a body is said as the word, a goal's
+            // place or an alternative not at all.
+            const std::string& nome = g.categorias[filho.categoria].nome;
+            if (nome == "[_]")
+                texto = "uma palavra";
+            else if (nome.size() > 2 && nome.front() == '[' && nome != "[?]")
+                texto = '"' + nome.substr(1, nome.size() - 2) + '"';
+            else
+                continue;
+        } else {
+            texto = escreve(g, filho.categoria, sob(filho, estadoInicial(regra)));
+        }
         if (std::find(esperadas.begin(), esperadas.end(), texto) == esperadas.end())
             esperadas.push_back(texto);
     }
