@@ -360,9 +360,26 @@ private:
             falta(onde, "erro: este termo não é um corpo de regra");
             return false;
         }
-        if (nome == prolog::aCall) {
-            falta(onde, "erro: call//N ainda não é aceito nas frases");
-            return false;
+        if (nome == prolog::aCall && aridade >= 1) {
+            // call(G, A1, ...) with G known where the rule is read is G with the arguments
+            // added, as the translation calls it; a G bound only while parsing is not taken.
+            const Termo alvo = m_.desreferencia(m_.argumento(t, 0));
+            Atomo nomeAlvo;
+            uint32_t aridadeAlvo;
+            if (!m_.indicador(alvo, nomeAlvo, aridadeAlvo)) {
+                falta(onde,
+                      "erro: call//N com um não terminal que só a análise liga não é aceito "
+                      "nas frases");
+                return false;
+            }
+            if (aridade == 1) return corpo(alvo, filho(no, 0), saida, regra);
+            const Termo chamada =
+                m_.estrutura(p_.atomos.functor(nomeAlvo, aridadeAlvo + aridade - 1));
+            for (uint32_t k = 0; k < aridadeAlvo; ++k)
+                m_.argumento(chamada, k) = m_.argumento(alvo, k);
+            for (uint32_t k = 1; k < aridade; ++k)
+                m_.argumento(chamada, aridadeAlvo + k - 1) = m_.argumento(t, k);
+            return corpo(chamada, filho(no, 0), saida, regra);
         }
         saida.push_back({TipoElemento::chamada, t, onde});
         return true;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "apoio/roteiro.h"
+#include "parse/analise.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -145,4 +147,48 @@ TEST(gramaticaFrases, categoriaInicial) {
     std::optional<GramaticaFrases> soLexico = carregaGramaticaDeBytes("n(a) --> [o].", "g.pl", d);
     ASSERT_TRUE(soLexico.has_value());
     EXPECT_EQ(soLexico->inicial, soLexico->categoria("n", 1));
+}
+
+// What the chart cannot take as Prolog means it is refused where it stands, with the rule
+// skipped and the rest read; what it can take (call//N on a known nonterminal) is parsed.
+TEST(gramaticaFrases, construcoesDoProlog) {
+    const struct {
+        const char* nome;
+        std::string texto;
+        std::string frase;
+        std::string contagem;  // of the sentence
+        std::string falha;     // "LINE:COL: text" of the first fault, empty for none
+    } casos[] = {
+        {"call//N sobre um não terminal conhecido",
+         "s --> call(np, X), call(vp(X)).\n"
+         "np(sg) --> [he].\nvp(sg) --> [runs].\n",
+         "he runs", "1", ""},
+        {"corte no corpo", "s --> [a], !.\ns --> [a].\n", "a", "1",
+         "1:12: erro: ! depende da ordem de busca do Prolog, que o Calvisto não segue"},
+        {"corte numa meta", "s --> [a], {true, !}.\ns --> [a].\n", "a", "1",
+         "1:12: erro: ! depende da ordem de busca do Prolog, que o Calvisto não segue"},
+        {"se-então-senão", "s --> ( [a] -> [b] ; [c] ).\ns --> [c].\n", "c", "1",
+         "1:9: erro: -> depende da ordem de busca do Prolog, que o Calvisto não segue"},
+        {"devolução", "s, [x] --> [a].\ns --> [a].\n", "a", "1",
+         "1:4: erro: a devolução de palavras (H, PB --> B) não é aceita nas frases"},
+        {"variável como corpo", "s --> X.\ns --> [a].\n", "a", "1",
+         "1:7: erro: uma variável como corpo (call//N) não é aceita nas frases"},
+        {"string: lista de códigos, que nenhuma palavra casa", "s --> \"a\".\ns --> [a].\n", "a",
+         "1", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DialogosRoteiro d;
+        std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(c.texto, "g.pl", d);
+        ASSERT_TRUE(g.has_value());
+        std::string falha;
+        for (const auto& ch : d.chamadas)
+            if (ch.tipo == DialogosRoteiro::Chamada::falha && falha.empty())
+                falha = std::to_string(ch.onde.linha) + ":" + std::to_string(ch.onde.coluna) +
+                        ": " + paraUtf8(ch.texto);
+        EXPECT_EQ(falha, c.falha);
+        const Analisador analisador(*g);
+        const Analise analise(analisador, separaPalavras(c.frase));
+        EXPECT_EQ(escreveContagem(analise.contagem()), c.contagem);
+    }
 }
