@@ -380,10 +380,18 @@ std::vector<std::vector<std::string>> frasesProlog(const Analisador& analisador,
     const Chart chart(analisador.preparada(), std::vector<int32_t>(n, palavraQualquer));
     AvaliacaoProlog avaliacao(chart, *analisador.reserva());
     std::set<std::vector<std::string>> frases;
+    // Every derivation is walked, and a very ambiguous grammar has more of them than sentences:
+    // past this many the length's list stops, and says so.
+    constexpr long long maisDerivacoes = 1'000'000;
+    long long derivacoes = 0;
     avaliacao.frases([&](const std::vector<std::string>& palavras) {
         frases.insert(palavras);
-        return true;
+        return ++derivacoes < maisDerivacoes;
     });
+    if (derivacoes >= maisDerivacoes)
+        avisos.push_back(analisador.gramatica().arquivo + ": " + cp1252("as frases de ").str() +
+                         std::to_string(n) +
+                         cp1252(" palavras param depois de 1000000 derivações").str());
     for (const std::string& a : avaliacao.avisos())
         if (std::find(avisos.begin(), avisos.end(), a) == avisos.end()) avisos.push_back(a);
     return {frases.begin(), frases.end()};

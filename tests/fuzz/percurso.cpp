@@ -254,6 +254,10 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     }
     // The shortest sentences, as generate lists them by default; two words keep every input
     // within the fuzzer's time per run.
+    if (frases->prolog) {
+        std::vector<std::string> avisos;
+        for (int32_t n = 0; n <= 2; ++n) frasesProlog(analisador, n, avisos);
+    }
     Gerador gerador(*frases);
     int32_t geradas = 0;
     for (int32_t n = 0; n <= 2; ++n)
