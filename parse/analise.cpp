@@ -4,7 +4,12 @@
 
 #include "parse/avaliacao_prolog.h"
 #include "parse/motivos.h"
+#include "parse/pilha.h"
 #include "platform/cp1252.h"
+
+bool fundo(const Chart& chart) {
+    return chart.itens.size() + chart.simbolos.size() > 20000;
+}
 
 Analisador::Analisador(const GramaticaFrases& gramatica, int32_t inicial, LimitesFiltros limites)
     : preparada_(prepara(gramatica, inicial == -2 ? gramatica.inicial : inicial, limites)) {
@@ -24,7 +29,10 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
     chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids));
     if (g.prolog) {
         prolog_ = std::make_unique<AvaliacaoProlog>(*chart_, palavras, *analisador.reserva());
-        contagem_ = prolog_->total();
+        if (fundo(*chart_))
+            comPilhaGrande([&] { contagem_ = prolog_->total(); });
+        else
+            contagem_ = prolog_->total();
         erro_ = prolog_->erro();
         if (!erro_.empty() || temAnalise()) return;
         if (chart_->raiz >= 0) {

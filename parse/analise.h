@@ -58,6 +58,10 @@ private:
     std::string erro_;
 };
 
+// A forest this large may be deeper than the stack a program starts with: the search over a
+// grammar's terms then runs on a stack of its own (parse/pilha.h).
+bool fundo(const Chart& chart);
+
 // Marks in usadas (one flag per rule, file order) every rule some parse of the sentence uses.
 // Read from the counts, top-down, so it costs what the forest costs, however many trees.
 void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas);

@@ -450,20 +450,16 @@ bool AvaliacaoProlog::enumera(int32_t categoria, int32_t inicio, const std::vect
                               Termo chamada, int32_t pai, Continuacao k) {
     if (passosBusca_ >= 0 && --passosBusca_ < 0) throw Excedeu{};
     // A call that meets itself unchanged below itself would take a cycle of the forest again.
-    for (size_t a = 0; a < ativos_.size(); ++a)
-        if (ativos_[a] == std::pair(categoria, inicio) && finsAtivos_[a] == fins) {
+    for (const auto& [c, f] : ativosEm_[inicio])
+        if (c == categoria && *f == fins) {
             recusou_ = true;
             return true;
         }
-    ativos_.emplace_back(categoria, inicio);
-    finsAtivos_.push_back(fins);
+    ativosEm_[inicio].emplace_back(categoria, &fins);
     struct Sai {
-        AvaliacaoProlog& a;
-        ~Sai() {
-            a.ativos_.pop_back();
-            a.finsAtivos_.pop_back();
-        }
-    } sai{*this};
+        std::vector<std::pair<int32_t, const std::vector<int32_t>*>>& ativos;
+        ~Sai() { ativos.pop_back(); }
+    } sai{ativosEm_[inicio]};
     // The rules of the category that end at one of fins, in the file's order: a lexical rule
     // alone, a phrase rule with the completed items it may reach.
     std::vector<std::pair<int32_t, int32_t>> opcoes;  // (rule, item node or -1 - symbol node)
@@ -609,7 +605,22 @@ bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
     return true;
 }
 
+size_t AvaliacaoProlog::celulas(Termo t, size_t limite) const {
+    std::vector<Termo> pilha{t};
+    size_t n = 0;
+    while (!pilha.empty() && n < limite) {
+        const Termo s = m_.desreferencia(pilha.back());
+        pilha.pop_back();
+        ++n;
+        if (s.etiqueta() == Etiqueta::estrutura)
+            for (uint32_t i = atomos_.aridadeDe(m_.functorDe(s)); i-- > 0;)
+                pilha.push_back(m_.argumento(s, i));
+    }
+    return n;
+}
+
 Arvore AvaliacaoProlog::monta() const {
+    size_t orcamento = 1'000'000;  // cells of the terms one tree's labels write
     Arvore a;
     a.nos.resize(nos_.size());
     prolog::NomesVariaveis nomes;
@@ -628,9 +639,19 @@ Arvore AvaliacaoProlog::monta() const {
             no.categoria = nomeDe(cabeca);
             if (cabeca.etiqueta() == Etiqueta::estrutura) {
                 for (uint32_t i = 0; i < atomos_.aridadeDe(m_.functorDe(cabeca)); ++i) {
+                    const Termo arg = m_.argumento(cabeca, i);
+                    // Each node holds its subtree's term: on a long list built up in the
+                    // arguments the labels grow with the square of the words. Past a bound
+                    // for the whole tree an argument is written "...".
+                    const size_t tamanho = celulas(arg, orcamento);
+                    if (tamanho >= orcamento) {
+                        orcamento = 0;
+                        no.argumentos.emplace_back("...");
+                        continue;
+                    }
+                    orcamento -= tamanho;
                     std::string texto;
-                    prolog::escreveTermo(m_, rp_.programa.operadores, m_.argumento(cabeca, i),
-                                         texto, nomes);
+                    prolog::escreveTermo(m_, rp_.programa.operadores, arg, texto, nomes);
                     no.argumentos.push_back(deUtf8(texto));
                 }
             }
@@ -656,10 +677,11 @@ void AvaliacaoProlog::busca(RefFuncao<bool()> solucao) {
         for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
     }
     const auto n = static_cast<int32_t>(chart_.palavras.size());
+    // Sized once: a call under way holds a reference to its start's list.
+    ativosEm_.assign(static_cast<size_t>(n) + 1, {});
     auto limpa = [&] {
         nos_.clear();
-        ativos_.clear();
-        finsAtivos_.clear();
+        ativosEm_.clear();
         m_.desfaz(marca);
     };
     try {
@@ -717,11 +739,16 @@ bool AvaliacaoProlog::contaPelaBusca() {
     passosBusca_ = 16 * static_cast<long long>(chart_.itens.size() + chart_.simbolos.size()) + 4096;
     recusou_ = false;
     std::vector<Arvore> achadas;
+    size_t contadas = 0;
     bool cheio = false;
     try {
+        // The trees are kept for the listing that follows, while they are small.
+        size_t nos = 0;
         const auto guarda = [&] {
-            achadas.push_back(monta());
-            cheio = achadas.size() > maisArvores;
+            ++contadas;
+            nos += nos_.size();
+            if (nos <= 20000 && achadas.size() + 1 == contadas) achadas.push_back(monta());
+            cheio = contadas > maisArvores;
             return !cheio;
         };
         busca(guarda);
@@ -731,8 +758,8 @@ bool AvaliacaoProlog::contaPelaBusca() {
     passosBusca_ = -1;
     if (!erro_.empty()) return true;
     if (cheio || recusou_) return false;
-    total_.valor = static_cast<unsigned>(achadas.size());
-    todas_ = std::move(achadas);
-    todasAchadas_ = true;
+    total_.valor = static_cast<unsigned>(contadas);
+    todasAchadas_ = achadas.size() == contadas;
+    if (todasAchadas_) todas_ = std::move(achadas);
     return true;
 }

@@ -152,6 +152,8 @@ private:
     bool anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
               const std::vector<Aresta>& arestas, const std::vector<int32_t>& alvos, Continuacao k);
     Arvore monta() const;
+    // The cells of t, counted up to limite.
+    size_t celulas(Termo t, size_t limite) const;
 
     const Chart& chart_;
     const GramaticaFrases& g_;
@@ -183,6 +185,6 @@ private:
     std::vector<Arvore> todas_;      // every tree, when the search counted them
     bool todasAchadas_ = false;
     std::vector<NoParcial> nos_;
-    std::vector<std::pair<int32_t, int32_t>> ativos_;  // (category, start) of the calls under way
-    std::vector<std::vector<int32_t>> finsAtivos_;
+    // By start: the calls under way there, each its category and its ends.
+    std::vector<std::vector<std::pair<int32_t, const std::vector<int32_t>*>>> ativosEm_;
 };

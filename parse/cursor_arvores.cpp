@@ -1,6 +1,8 @@
 #include "parse/cursor_arvores.h"
 
+#include "parse/analise.h"
 #include "parse/avaliacao_prolog.h"
+#include "parse/pilha.h"
 
 #include <algorithm>
 
@@ -15,10 +17,16 @@ bool CursorArvores::proxima(Arvore& arvore) {
         if (dadas_ == lote_.size() && !esgotado_) {
             const size_t quantas = std::max<size_t>(4, 2 * lote_.size());
             std::vector<Arvore> novo;
-            prolog_->arvores([&](const Arvore& a) {
-                novo.push_back(a);
-                return novo.size() < quantas;
-            });
+            const auto busca = [&] {
+                prolog_->arvores([&](const Arvore& a) {
+                    novo.push_back(a);
+                    return novo.size() < quantas;
+                });
+            };
+            if (fundo(chart_))
+                comPilhaGrande(busca);
+            else
+                busca();
             // The count says when every tree is in, sparing a search that would find no more.
             esgotado_ = novo.size() < quantas ||
                         (!total_.infinita && total_.valor == static_cast<unsigned>(novo.size()));

@@ -10,6 +10,7 @@
 
 #include "parse/analise.h"
 #include "parse/avaliacao_prolog.h"
+#include "parse/pilha.h"
 #include "parse/contagem.h"
 #include "platform/cp1252.h"
 #include "platform/saida.h"
@@ -384,10 +385,16 @@ std::vector<std::vector<std::string>> frasesProlog(const Analisador& analisador,
     // past this many the length's list stops, and says so.
     constexpr long long maisDerivacoes = 1'000'000;
     long long derivacoes = 0;
-    avaliacao.frases([&](const std::vector<std::string>& palavras) {
-        frases.insert(palavras);
-        return ++derivacoes < maisDerivacoes;
-    });
+    const auto gera = [&] {
+        avaliacao.frases([&](const std::vector<std::string>& palavras) {
+            frases.insert(palavras);
+            return ++derivacoes < maisDerivacoes;
+        });
+    };
+    if (fundo(chart))
+        comPilhaGrande(gera);
+    else
+        gera();
     if (derivacoes >= maisDerivacoes)
         avisos.push_back(analisador.gramatica().arquivo + ": " + cp1252("as frases de ").str() +
                          std::to_string(n) +

@@ -20,6 +20,15 @@ bool precisaAspas(std::string_view nome) {
     // the clause.
     if (nome == "!" || nome == ";" || nome == "{}") return false;
     if (nome == "[]" || nome == ".") return true;
+    // An ASCII name of a lower-case letter and letters, digits and "_" is the common case.
+    if (nome[0] >= 'a' && nome[0] <= 'z') {
+        size_t k = 1;
+        while (k < nome.size() &&
+               ((nome[k] >= 'a' && nome[k] <= 'z') || (nome[k] >= 'A' && nome[k] <= 'Z') ||
+                (nome[k] >= '0' && nome[k] <= '9') || nome[k] == '_'))
+            ++k;
+        if (k == nome.size()) return false;
+    }
     size_t i = 0;
     const uint32_t primeiro = decodifica(nome, i);
     if (ehMinuscula(primeiro)) {
@@ -133,11 +142,18 @@ private:
         if (s.empty()) return false;
         bool cola = false;
         if (!saida_.empty()) {
-            size_t j = 0;
-            const uint32_t primeiro = decodifica(s, j);
-            size_t k = saida_.size() - 1;
-            while (k > 0 && (static_cast<unsigned char>(saida_[k]) & 0xC0) == 0x80) --k;
-            const uint32_t ultimo = decodifica(saida_, k);
+            // ASCII, by far the most common, without decoding.
+            uint32_t primeiro = static_cast<unsigned char>(s[0]);
+            if (primeiro >= 0x80) {
+                size_t j = 0;
+                primeiro = decodifica(s, j);
+            }
+            uint32_t ultimo = static_cast<unsigned char>(saida_.back());
+            if (ultimo >= 0x80) {
+                size_t k = saida_.size() - 1;
+                while (k > 0 && (static_cast<unsigned char>(saida_[k]) & 0xC0) == 0x80) --k;
+                ultimo = decodifica(saida_, k);
+            }
             cola = (ehAlfanumerico(ultimo) && ehAlfanumerico(primeiro)) ||
                    (ehSimbolo(ultimo) && ehSimbolo(primeiro)) ||
                    (depoisDeMenos_ && primeiro >= '0' && primeiro <= '9');
