@@ -36,6 +36,10 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
         erro_ = prolog_->erro();
         if (!erro_.empty() || temAnalise()) return;
         if (chart_->raiz >= 0) {
+            if (!prolog_->falha().empty()) {
+                motivos_.push_back(prolog_->falha());
+                return;
+            }
             motivos_.push_back(cp1252("as categorias cobrem a frase, mas nenhuma análise passa "
                                       "pela unificação dos termos e pelas metas {}")
                                    .str());

@@ -580,6 +580,12 @@ bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
                     nos_.push_back({elemento, 0, pai, item.fim, item.fim + 1, true, false});
                     segue = anda(regra, a->para, estado, pai, arestas, alvos, k);
                     nos_.pop_back();
+                } else {
+                    m_.desfaz(marca);
+                    if (!gerando_)
+                        anotaFalha(regra, item.fim,
+                                   "a palavra " + std::to_string(item.fim + 1) + ", \"" +
+                                       textos_[item.fim] + "\", não casa com " + escreve(elemento));
                 }
                 m_.desfaz(marca);
                 if (!segue) return false;
@@ -589,6 +595,8 @@ bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
         case TipoElemento::meta: {
             std::vector<Termo> sols;
             solucoes(elemento, regra, sols);
+            if (sols.empty() && !gerando_)
+                anotaFalha(regra, item.fim, deUtf8("a meta {") + escreve(elemento) + "} falhou");
             for (Termo sol : sols) {
                 for (auto a = de; a != ate; ++a) {
                     const Monte::Marca marca = m_.marca();
@@ -603,6 +611,20 @@ bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
         }
     }
     return true;
+}
+
+std::string AvaliacaoProlog::escreve(Termo t) const {
+    return deUtf8(prolog::escreveTermo(m_, rp_.programa.operadores, t));
+}
+
+void AvaliacaoProlog::anotaFalha(int32_t regra, int32_t posicao, const std::string& texto) {
+    // The failure met furthest into the sentence is the likeliest slip; the first, among equals.
+    if (posicaoFalha_ >= posicao) return;
+    posicaoFalha_ = posicao;
+    const int32_t daRegra = rp_.regras[regra].daRegra >= 0 ? rp_.regras[regra].daRegra : regra;
+    const RegraFrases& r = g_.regras[daRegra];
+    falha_ =
+        g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + texto + ", na regra " + r.texto;
 }
 
 size_t AvaliacaoProlog::celulas(Termo t, size_t limite) const {

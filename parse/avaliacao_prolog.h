@@ -90,6 +90,9 @@ public:
     // once in avisos(); so is a derivation that leaves a word unbound.
     void frases(const std::function<bool(const std::vector<std::string>&)>& visita);
     const std::vector<std::string>& avisos() const { return avisos_; }
+    // Why the search found no tree, once it has run: the failure met furthest into the sentence
+    // (a goal that failed, a word no term of a body took), "GRAMMAR:LINE: ..."; empty when none.
+    const std::string& falha() const { return falha_; }
 
 private:
     using Termo = prolog::Termo;
@@ -154,6 +157,8 @@ private:
     Arvore monta() const;
     // The cells of t, counted up to limite.
     size_t celulas(Termo t, size_t limite) const;
+    std::string escreve(Termo t) const;
+    void anotaFalha(int32_t regra, int32_t posicao, const std::string& texto);
 
     const Chart& chart_;
     const GramaticaFrases& g_;
@@ -178,6 +183,8 @@ private:
     Contagem total_;
     std::string erro_;
     bool gerando_ = false;
+    int32_t posicaoFalha_ = -1;
+    std::string falha_;
     std::vector<std::string> avisos_;
     std::vector<int32_t> avisadas_;  // the rules named in avisos_
     long long passosBusca_ = -1;     // steps left to the search that counts; < 0: no bound
