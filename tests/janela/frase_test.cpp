@@ -72,6 +72,7 @@ private slots:
     void respostasDaUltimaGpsg();
     void nomesDasOpcoes();
     void infinitas();
+    void gramaticaDoProlog();
     void exportaEAmplia();
     void exportaPeloFiltro();
     void prefixoDoHistorico();
@@ -267,6 +268,29 @@ void TesteFrase::infinitas() {
     QCOMPARE(t.Label1->text(), QStringLiteral("infinitas análises"));
     QCOMPARE(t.Label3->text(), QStringLiteral("1 de infinitas"));
     QCOMPARE(contaTextos(t.GraphicsView1->desenho(), QStringLiteral("a")), 1);
+}
+
+// A grammar only Prolog reads: the tree argument in the labels, a word beside a daughter drawn
+// as a word, the lexicon in facts, and a goal that fails named in the reason.
+void TesteFrase::gramaticaDoProlog() {
+    Ambiente a;
+    TFrase& t = a.abre();
+    a.f->Memo1->setPlainText(
+        QStringLiteral("s(s(N, V)) --> n(N), [is], v(V).\n"
+                       "n(n(W)) --> [W], {lex(W, n)}.\n"
+                       "v(v(W)) --> [W], {lex(W, v)}.\n"
+                       "lex(john, n). lex(happy, v).\n"));
+    digita(t, QStringLiteral("john is happy"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("1 análise"));
+    const Desenho& d = t.GraphicsView1->desenho();
+    QCOMPARE(contaTextos(d, QStringLiteral("s(s(n(john),v(happy)))")), 1);
+    QCOMPARE(contaTextos(d, QStringLiteral("is")), 1);
+    QCOMPARE(contaTextos(d, QStringLiteral("n(n(john))")), 1);
+    digita(t, QStringLiteral("mary is happy"));
+    QCOMPARE(t.Label1->text(), QStringLiteral("nenhuma análise"));
+    QCOMPARE(t.Label2->text(),
+             QStringLiteral("motivo: linha 2: a meta {lex(mary,n)} falhou, na regra "
+                            "n(n(W)) --> [W], {lex(W, n)}."));
 }
 
 void TesteFrase::exportaEAmplia() {
