@@ -12,6 +12,7 @@
 #include "grammar/leitor.h"
 #include "parse/grafo.h"
 #include "parse/gramatica_frases.h"
+#include "parse/regras_prolog.h"
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
 #include "platform/erro_arquivo.h"
@@ -504,12 +505,6 @@ void reducoesLeem(const std::string& bytes, std::vector<Achado>& achados) {
                        f.descricao});
 }
 
-// The file's text as the Prolog reader takes it: UTF-8 when it is valid UTF-8, else decoded from
-// Windows-1252, as the window and the sentence commands decode a grammar.
-std::string comoUtf8(const std::string& bytes) {
-    return ehUtf8Valido(bytes) ? bytes : paraUtf8(bytes);
-}
-
 void ordena(std::vector<Achado>& achados) {
     std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
         return std::pair(a.onde.linha, a.onde.coluna) < std::pair(b.onde.linha, b.onde.coluna);
@@ -524,15 +519,13 @@ std::vector<Achado> verificaTexto(std::string bytes, const std::string& arquivo,
     // The sentence side reads the whole of Prolog's language: the findings on it (the singleton
     // variables among them) come from reading the file as Prolog does.
     std::vector<Achado> doPrograma;
-    {
-        // Gone before the reading below, so the two are never in memory at once.
-        const std::string texto = comoUtf8(bytes);
-        prolog::Programa programa;
-        prolog::carregaPrograma(programa, texto);
-        doPrograma = achadosDoPrograma(programa);
-    }
     DialogosColetados coletados;
-    const std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(bytes, arquivo, coletados);
+    // The program the sentence loader read, kept for these findings: the file is read once.
+    std::shared_ptr<const RegrasProlog> lido;
+    const std::optional<GramaticaFrases> g =
+        carregaGramaticaDeBytes(bytes, arquivo, coletados, &lido);
+    if (lido) doPrograma = achadosDoPrograma(lido->programa);
+    lido.reset();
     if (!g) {
         std::vector<Achado> achados = std::move(coletados.falhas);
         achados.insert(achados.end(), doPrograma.begin(), doPrograma.end());

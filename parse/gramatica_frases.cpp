@@ -683,7 +683,8 @@ private:
 
 std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
-                                                       Relatos& dialogos) {
+                                                       Relatos& dialogos,
+                                                       std::shared_ptr<const RegrasProlog>* lido) {
     const std::string texto = preparaTexto(bytes);
     // The Prolog reader reads UTF-8 and counts characters, so its positions are the decoded
     // text's; a letter Windows-1252 lacks stays the letter it is.
@@ -717,6 +718,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     });
     for (const Falta& f : faltas) dialogos.falha(f.texto, f.onde, "");
     g.regrasDoArquivo = rp->regras.empty() ? g.regras.size() : rp->programa.regras.size();
+    if (lido != nullptr) *lido = rp;
     if (!rp->regras.empty()) g.prolog = std::move(rp);
     g.texto = texto;
     return g;

@@ -110,9 +110,10 @@ std::string preparaTexto(std::string bytes);
 // Reads grammar text (bytes as in the file) for sentences with the grammar reader, which
 // reports every fault through dialogos as the reductions' reading does. Returns nothing when the
 // reading had any fault: such a grammar is not parsed.
-std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
-                                                       const std::string& arquivo,
-                                                       Relatos& dialogos);
+// lido, when given, gets the program as the Prolog reader read it, for the findings on it.
+std::optional<GramaticaFrases> carregaGramaticaDeBytes(
+    std::string bytes, const std::string& arquivo, Relatos& dialogos,
+    std::shared_ptr<const RegrasProlog>* lido = nullptr);
 
 // The same from a file; a failure to read it throws ErroArquivo.
 std::optional<GramaticaFrases> carregaGramatica(const std::string& arquivo, Relatos& dialogos);
