@@ -242,6 +242,24 @@ void AvaliacaoProlog::avisa(int32_t regra, const std::string& texto) {
                       ", na regra " + r.texto);
 }
 
+bool AvaliacaoProlog::algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada,
+                                   int32_t regra) {
+    // While generating the words are the search's own variables, which the kept answers do
+    // not see: there the test cannot run.
+    if (gerando_) {
+        avisa(regra, deUtf8("\\+ não roda na geração"));
+        return true;
+    }
+    const auto n = static_cast<int32_t>(chart_.palavras.size());
+    for (int32_t fim = inicio; fim <= n; ++fim) {
+        const int32_t s = chart_.simboloEm(categoria, inicio, fim);
+        if (s < 0) continue;
+        const Intervalo rs = doSimbolo(s, chamada);
+        if (rs.ate > rs.de) return true;
+    }
+    return false;
+}
+
 int32_t AvaliacaoProlog::entrada(int32_t no, Termo t, bool& nova) {
     const uint64_t h =
         mistura(hashVariante(m_, t), static_cast<uint64_t>(static_cast<uint32_t>(no)));
@@ -399,6 +417,11 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItem(int32_t x, Termo estado) {
                     }
                     break;
                 }
+                case TipoElemento::nega:
+                    if (!algumPrefixo(regra.negadas[el], chart_.simbolos[alt.simbolo].inicio,
+                                      elemento, item.regra))
+                        adiciona(ch, estado, antes);
+                    break;
             }
             m_.desfaz(marca);
         }
@@ -590,6 +613,18 @@ bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
                 m_.desfaz(marca);
                 if (!segue) return false;
             }
+            return true;
+        }
+        case TipoElemento::nega: {
+            if (algumPrefixo(rp.negadas[e], item.fim, elemento, regra)) {
+                if (!gerando_)
+                    anotaFalha(regra, item.fim,
+                               deUtf8("o que \\+ nega tem análise a partir da palavra ") +
+                                   std::to_string(item.fim + 1));
+                return true;
+            }
+            for (auto a = de; a != ate; ++a)
+                if (!anda(regra, a->para, estado, pai, arestas, alvos, k)) return false;
             return true;
         }
         case TipoElemento::meta: {

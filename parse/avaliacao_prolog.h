@@ -123,6 +123,8 @@ private:
 
     Intervalo doSimbolo(int32_t s, Termo chamada);
     Intervalo doItem(int32_t x, Termo estado);
+    // Whether the category parses some words from inicio on with chamada as it stands (\+).
+    bool algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada, int32_t regra);
     // The entry of a call, made (not ready) when new; false when it is under way already.
     int32_t entrada(int32_t no, Termo t, bool& nova);
     // A call's answers while they are found: from base on in pilha_, indexed by hash once many.

@@ -188,6 +188,8 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
             une(resto.data(), primeiros(c), n);
         }
     }
+    // What \+ parses is taken from where it starts to any end, whatever follows there.
+    for (int32_t c : g.abertas) std::fill(seguintes(c), seguintes(c) + n, ~uint64_t{0});
     fecha(acaba, p.seguintes.data(), n);
     return p;
 }

@@ -351,8 +351,27 @@ private:
             return false;
         }
         if (eh(prolog::aNao, 1)) {
-            falta(onde, "erro: \\+ num corpo ainda não é aceito nas frases");
-            return false;
+            // \+ B: B a category of its own, parsed from here to any end, with the variables
+            // of \+ B as its arguments.
+            Ouvida o;
+            o.daRegra = regra;
+            o.onde = onde;
+            std::vector<Termo> vars;
+            m_.variaveis(t, vars);
+            const Atomo nome = p_.atomos.atomo("$b" + std::to_string(ouvidas_.size() + 1));
+            o.cabeca =
+                vars.empty()
+                    ? prolog::Monte::atomo(nome)
+                    : m_.estrutura(p_.atomos.functor(nome, static_cast<uint32_t>(vars.size())));
+            for (size_t k = 0; k < vars.size(); ++k)
+                m_.argumento(o.cabeca, static_cast<uint32_t>(k)) = vars[k];
+            const size_t indice = ouvidas_.size();
+            ouvidas_.push_back(std::move(o));
+            std::vector<Elemento> elementos;
+            if (!corpo(m_.argumento(t, 0), filho(no, 0), elementos, regra)) return false;
+            ouvidas_[indice].ramos.push_back(std::move(elementos));
+            saida.push_back({TipoElemento::nega, ouvidas_[indice].cabeca, onde});
+            return true;
         }
         Atomo nome;
         uint32_t aridade;
@@ -569,6 +588,20 @@ private:
                 if (nova) pendentes_.emplace_back(c, -1);
                 return c;
             }
+            case TipoElemento::nega: {
+                // The daughter derives nothing; a second rule of it, never finished, begins
+                // with B, so that the chart parses B from here wherever the \+ stands.
+                const int32_t b = categoriaDe(e.termo);
+                const std::string nome = "$nao" + g_.categorias[b].nome;
+                const bool nova = g_.categoria(nome, 0) < 0;
+                const int32_t c = internaCategoria(g_, nome, 0);
+                if (nova) {
+                    pendentes_.emplace_back(c, -1);
+                    fantasmas_.emplace_back(c, b);
+                    g_.abertas.push_back(b);
+                }
+                return c;
+            }
         }
         return -1;
     }
@@ -622,7 +655,10 @@ private:
         RegraProlog& rp = rp_.regras[indice];
         rp.molde = molde(cabeca, elementos);
         feita.forma = prolog::escreveTermo(m_, p_.operadores, rp.molde);
-        for (const Elemento& e : elementos) rp.elementos.push_back(e.tipo);
+        for (const Elemento& e : elementos) {
+            rp.elementos.push_back(e.tipo);
+            rp.negadas.push_back(e.tipo == TipoElemento::nega ? categoriaDe(e.termo) : -1);
+        }
         rp.daRegra = daRegra;
         rp.auxiliar = auxiliar;
         if (primeira && g_.inicial < 0) g_.inicial = c;
@@ -658,6 +694,17 @@ private:
         }
         // The skeleton's own rules come after the file's, which keep their numbers.
         for (auto [c, palavra] : pendentes_) regraLexical(c, palavra, {}, -1, true);
+        for (auto [c, b] : fantasmas_) {
+            RegraFrases r;
+            int32_t base = 0;
+            r.cabeca = esqueleto(c, {}, base);
+            r.filhos.push_back(esqueleto(b, {}, base));
+            r.filhos.push_back(esqueleto(internaCategoria(g_, "$nunca", 0), {}, base));
+            r.variaveis.assign(static_cast<size_t>(base), "_");
+            g_.regras.push_back(std::move(r));
+            rp_.regras.push_back({});
+            rp_.regras.back().auxiliar = true;
+        }
         if (g_.inicial < 0)
             for (size_t k = 0; k < lidas_.size() && g_.inicial < 0; ++k)
                 if (lidas_[k].valida) g_.inicial = g_.regras[k].cabeca.categoria;
@@ -674,6 +721,7 @@ private:
     std::vector<Elemento> elementos_;  // every rule's body, one after the other
     std::vector<Ouvida> ouvidas_;
     std::vector<std::pair<int32_t, int32_t>> pendentes_;  // a preterminal's category and word
+    std::vector<std::pair<int32_t, int32_t>> fantasmas_;  // a \+'s daughter and B's category
     std::vector<int32_t> categoriaDoFunctor_, palavraDoAtomo_;
     prolog::Functor fixos_[prolog::aFixos][3] = {};  // plus one; 0: not looked up yet
     std::unordered_map<uint64_t, int32_t> constanteDoTermo_;
@@ -710,6 +758,8 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
         for (size_t c = 0; c < g.categorias.size(); ++c) {
             const std::string& nome = g.categorias[c].nome;
             g.auxiliares[c] = nome.rfind("$ou", 0) == 0 || nome == "{}" || nome == "$invalida" ||
+                              nome.rfind("$b", 0) == 0 || nome.rfind("$nao", 0) == 0 ||
+                              nome == "$nunca" ||
                               (nome.size() >= 2 && nome.front() == '[' && nome.back() == ']' &&
                                g.categorias[c].aridade == 0);
         }

@@ -78,6 +78,9 @@ struct GramaticaFrases {
     // By category: one the skeleton made (a word's preterminal, a goal's place, an alternative),
     // which names nothing of the file.
     std::vector<char> auxiliares;
+    // The categories a \+ B parses B as: taken from where they start up to any end, whatever
+    // follows them.
+    std::vector<int32_t> abertas;
     bool ehAuxiliar(int32_t categoria) const {
         return static_cast<size_t>(categoria) < auxiliares.size() && auxiliares[categoria];
     }

@@ -18,6 +18,7 @@ enum class TipoElemento : uint8_t {
     chamada,  // a nonterminal (or an alternative's own category): the term of the call
     palavra,  // a word of a list: the term the sentence's word must unify with
     meta,     // {G}: the goal, run where it stands
+    nega,     // \+ B: B's own category's call; true where no parse of B starts here
 };
 
 struct RegraProlog {
@@ -26,6 +27,7 @@ struct RegraProlog {
     // word's own preterminal, which the words themselves stand for.
     prolog::Termo molde;
     std::vector<TipoElemento> elementos;
+    std::vector<int32_t> negadas;  // by element: for \+ B, B's category; -1 for the others
     // The grammar rule of the file it comes from, counted from 0 in the file's order; for an
     // alternative's own rule, the rule the alternative is written in.
     int32_t daRegra = -1;

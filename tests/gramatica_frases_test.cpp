@@ -175,6 +175,13 @@ TEST(gramaticaFrases, construcoesDoProlog) {
          "1:7: erro: uma variável como corpo (call//N) não é aceita nas frases"},
         {"string: lista de códigos, que nenhuma palavra casa", "s --> \"a\".\ns --> [a].\n", "a",
          "1", ""},
+        // Counts as phrase/2 gives them: \+ B consumes nothing and fails where B parses.
+        {"\\+ diante de uma palavra",
+         "s --> \\+ [nao], p.\ns --> [nao], p.\np --> [a], p.\np --> [].\n", "nao a", "1", ""},
+        {"\\+ com as ligações do momento", "s --> [W], \\+ fim(W), [b].\nfim(W) --> {W == fim}.\n",
+         "fim b", "0", ""},
+        {"\\+ que não acha nada", "s --> [W], \\+ fim(W), [b].\nfim(W) --> {W == fim}.\n", "a b",
+         "1", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
