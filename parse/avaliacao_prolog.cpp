@@ -214,22 +214,36 @@ Termo AvaliacaoProlog::renomeia(int32_t regra) {
 
 void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida) {
     if (!resolvedor_) resolvedor_ = std::make_unique<prolog::Resolvedor>(rp_.programa, m_);
+    // Each solution is kept before the rule goes on: a goal with endless solutions
+    // (length(L, N) with both unbound) stops past this many, as Prolog would never end there.
+    constexpr size_t maisSolucoes = 100'000;
+    constexpr size_t maisCelulasSolucoes = 16'000'000;
+    const size_t antes = solucoes_.tamanho();
     const prolog::Desfecho d = resolvedor_->resolve(meta, [&] {
         saida.push_back(m_.copiaPara(meta, solucoes_));
-        return true;
+        return saida.size() < maisSolucoes && solucoes_.tamanho() - antes < maisCelulasSolucoes;
     });
-    if (d != prolog::Desfecho::erro && d != prolog::Desfecho::limite) return;
-    std::string mensagem = resolvedor_->erro().mensagem;
-    if (mensagem.rfind("erro: ", 0) == 0) mensagem.erase(0, 6);
+    std::string mensagem;
+    if (d == prolog::Desfecho::parou) {
+        mensagem = deUtf8(
+                       "a meta tem soluções demais para guardar (100000, ou 16 milhões de "
+                       "células): ") +
+                   escreve(meta);
+    } else if (d == prolog::Desfecho::erro || d == prolog::Desfecho::limite) {
+        mensagem = deUtf8(resolvedor_->erro().mensagem);
+        if (mensagem.rfind("erro: ", 0) == 0) mensagem.erase(0, 6);
+    } else {
+        return;
+    }
     if (gerando_) {
         saida.clear();
-        avisa(regra, deUtf8(mensagem));
+        avisa(regra, mensagem);
         return;
     }
     const int32_t daRegra = rp_.regras[regra].daRegra;
     const RegraFrases& r = g_.regras[daRegra >= 0 ? daRegra : regra];
-    erro_ = g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + deUtf8(mensagem) +
-            ", na regra " + r.texto;
+    erro_ =
+        g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + mensagem + ", na regra " + r.texto;
     throw Falhou{};
 }
 
