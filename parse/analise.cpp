@@ -92,6 +92,17 @@ std::string escreveContagem(const Contagem& c) {
 }
 
 void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas) {
+    if (analise.temProlog() && !analise.contagem().infinita && analise.contagem().valor <= 1000) {
+        // The terms decide which rules a parse takes: read from the trees themselves, while
+        // they are few. Past them the forest's rules, which may hold one no term lets in.
+        CursorArvores cursor = analise.arvores();
+        Arvore a;
+        while (cursor.proxima(a))
+            for (const NoArvore& no : a.nos)
+                if (no.regra > 0 && static_cast<size_t>(no.regra) <= usadas.size())
+                    usadas[no.regra - 1] = 1;
+        return;
+    }
     const Chart& chart = analise.chart();
     const Tabelas& tabelas = analise.tabelas();
     const GramaticaFrases& g = *chart.preparada.gramatica;

@@ -46,6 +46,7 @@ public:
     // then has no parse. Empty when none.
     const std::string& erro() const { return erro_; }
     const Chart& chart() const { return *chart_; }
+    bool temProlog() const { return prolog_ != nullptr; }
     // Made when first asked for a grammar read as Prolog reads it, which counts otherwise.
     const Tabelas& tabelas() const;
 
