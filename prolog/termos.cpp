@@ -447,8 +447,9 @@ Termo Monte::copiaPara(Termo t, Monte& destino) const {
         switch (s.etiqueta()) {
             case Etiqueta::ref: {
                 if (novas.empty()) {
+                    const uint64_t celula = s.carga();
                     auto achada = std::find_if(poucas.begin(), poucas.end(),
-                                               [&](const auto& p) { return p.first == s.carga(); });
+                                               [&](const auto& p) { return p.first == celula; });
                     if (achada != poucas.end()) {
                         r = achada->second;
                         break;

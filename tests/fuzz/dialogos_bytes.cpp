@@ -34,7 +34,9 @@ std::vector<std::string> palavras(const std::string& texto) {
 void DialogosBytes::mensagem(const std::string&) {}
 
 void DialogosBytes::falha(const std::string& texto, Posicao onde, const std::string& descricao) {
-    if (texto != mensagemFalha && texto != mensagemCombina) std::abort();
+    // The reductions' two messages, or a fault the sentence side's reading names itself.
+    if (texto != mensagemFalha && texto != mensagemCombina && texto.rfind("erro: ", 0) != 0)
+        std::abort();
     // What the reader met is said in UTF-8, whatever bytes it met.
     if (!ehUtf8Valido(descricao)) std::abort();
     if (onde.linha < 1 || onde.coluna < 1 || onde.deslocamento < 0 ||
