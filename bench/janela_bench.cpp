@@ -133,7 +133,10 @@ void bateriaNaJanela(benchmark::State& estado, const std::string& gramatica) {
     b.SpinEdit1->setValue(1);
     b.show();
     b.Memo1->setPlainText(suite);
-    QTest::qWaitFor([&] { return !b.trabalhando(); }, 600000);
+    if (!QTest::qWaitFor([&] { return !b.trabalhando(); }, 600000)) {
+        estado.SkipWithError("the suite did not finish");
+        return;
+    }
     double parada = 0;
     for (auto _ : estado) {
         QElapsedTimer relogio, volta;
@@ -155,7 +158,10 @@ void bateriaNaJanela(benchmark::State& estado, const std::string& gramatica) {
         giro.stop();
         estado.SetIterationTime(static_cast<double>(relogio.nsecsElapsed()) / 1e9);
         parada = std::max(parada, static_cast<double>(maior) / 1e6);
-        QTest::qWaitFor([&] { return !b.trabalhando(); }, 600000);
+        if (!QTest::qWaitFor([&] { return !b.trabalhando(); }, 600000)) {
+            estado.SkipWithError("the suite did not finish");
+            return;
+        }
     }
     estado.counters["parada_max_ms"] = parada;
     contaPico(estado);
@@ -186,7 +192,10 @@ void teclaComBateria(benchmark::State& estado) {
         f.MostrarBateria1Click();
         f.Bateria1->Memo1->setPlainText(
             QString::fromStdString(dadosBateria::bateria1000(Analisador(*g500))));
-        QTest::qWaitFor([&] { return !f.Bateria1->trabalhando(); }, 60000);
+        if (!QTest::qWaitFor([&] { return !f.Bateria1->trabalhando(); }, 60000)) {
+            estado.SkipWithError("the suite did not finish");
+            return;
+        }
     }
     QTest::qWait(EditorGramatica::esperaMs * 2);
     espera();
@@ -199,7 +208,10 @@ void teclaComBateria(benchmark::State& estado) {
         espera();
         estado.PauseTiming();
         QTest::keyClick(f.Memo1, Qt::Key_Backspace);
-        QTest::qWaitFor([&] { return !f.Bateria1->trabalhando(); }, 60000);
+        if (!QTest::qWaitFor([&] { return !f.Bateria1->trabalhando(); }, 60000)) {
+            estado.SkipWithError("the suite did not finish");
+            return;
+        }
         QTest::qWait(EditorGramatica::esperaMs + 50);
         espera();
         estado.ResumeTiming();

@@ -29,7 +29,7 @@ public:
         if (!falhas.empty() && falhas.back().onde.deslocamento == onde.deslocamento &&
             falhas.back().texto == texto)
             return;
-        falhas.push_back({onde, true, texto, descricao});
+        falhas.push_back({onde, true, texto, descricao, {}});
     }
     std::vector<Achado> falhas;
 };
@@ -500,9 +500,11 @@ void reducoesLeem(const std::string& bytes, std::vector<Achado>& achados) {
     // Arities the reduction cannot combine are found as such by the checks already.
     if (parada.falhas.empty() || parada.falhas.front().texto == mensagemCombina) return;
     const Achado& f = parada.falhas.front();
-    achados.push_back({f.onde, false,
+    achados.push_back({f.onde,
+                       false,
                        cp1252("a redução em LFG e GPSG não aceita este ponto da gramática"),
-                       f.descricao});
+                       f.descricao,
+                       {}});
 }
 
 void ordena(std::vector<Achado>& achados) {

@@ -240,6 +240,10 @@ void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& sa
         avisa(regra, mensagem);
         return;
     }
+    falhaNaRegra(regra, mensagem);
+}
+
+void AvaliacaoProlog::falhaNaRegra(int32_t regra, const std::string& mensagem) {
     const int32_t daRegra = rp_.regras[regra].daRegra;
     const RegraFrases& r = g_.regras[daRegra >= 0 ? daRegra : regra];
     erro_ =
@@ -385,6 +389,16 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doSimbolo(int32_t s, Termo chamada) 
 }
 
 AvaliacaoProlog::Intervalo AvaliacaoProlog::doItem(int32_t x, Termo estado) {
+    try {
+        return doItemSemCiclo(x, estado);
+    } catch (const prolog::ErroCiclico&) {
+        // Named by the innermost rule whose terms met it, as a goal's error is.
+        falhaNaRegra(chart_.itens[x].regra,
+                     deUtf8("um termo cíclico não pode ser comparado nem copiado"));
+    }
+}
+
+AvaliacaoProlog::Intervalo AvaliacaoProlog::doItemSemCiclo(int32_t x, Termo estado) {
     bool nova;
     const int32_t e = entrada(-1 - x, estado, nova);
     if (!nova) return entradas_[e].respostas;  // no item is under way below itself
@@ -524,8 +538,17 @@ bool AvaliacaoProlog::enumera(int32_t categoria, int32_t inicio, const std::vect
                 nos_.push_back({m_.argumento(rho, 0), regra, pai, inicio, inicio, false,
                                 g_.regras[regra].lexical});
             }
+            // Once it ends, the call is no longer above what its continuation parses: a second
+            // nullable daughter at the same place (p --> l, l) is not a cycle.
             auto fecha = [&](int32_t fim) {
                 if (!rp.auxiliar) nos_[eu].fim = fim;
+                auto& ativos = ativosEm_[inicio];
+                struct Volta {
+                    std::vector<std::pair<int32_t, const std::vector<int32_t>*>>& ativos;
+                    std::pair<int32_t, const std::vector<int32_t>*> ativo;
+                    ~Volta() { ativos.push_back(ativo); }
+                } volta{ativos, ativos.back()};
+                ativos.pop_back();
                 return k(fim);
             };
             if (g_.regras[regra].lexical) {
@@ -690,6 +713,21 @@ size_t AvaliacaoProlog::celulas(Termo t, size_t limite) const {
     return n;
 }
 
+int AvaliacaoProlog::prioridadeDe(Termo t) const {
+    if (t.etiqueta() != Etiqueta::estrutura) return 0;
+    const prolog::Functor f = m_.functorDe(t);
+    const prolog::Atomo nome = atomos_.nomeDe(f);
+    const prolog::Operadores& ops = rp_.programa.operadores;
+    const prolog::Operadores::Definicao* d = nullptr;
+    if (atomos_.aridadeDe(f) == 2) {
+        d = ops.infixo(nome);
+    } else if (atomos_.aridadeDe(f) == 1) {
+        d = ops.prefixo(nome);
+        if (d == nullptr) d = ops.posfixo(nome);
+    }
+    return d != nullptr ? d->prioridade : 0;
+}
+
 Arvore AvaliacaoProlog::monta() const {
     size_t orcamento = 1'000'000;  // cells of the terms one tree's labels write
     Arvore a;
@@ -721,8 +759,12 @@ Arvore AvaliacaoProlog::monta() const {
                         continue;
                     }
                     orcamento -= tamanho;
-                    std::string texto;
+                    // As writeq writes it inside its compound: an operator term above 999
+                    // ("a, b", "a :- b") in parentheses, lest it read as more arguments.
+                    const bool entre = prioridadeDe(m_.desreferencia(arg)) > 999;
+                    std::string texto = entre ? "(" : "";
                     prolog::escreveTermo(m_, rp_.programa.operadores, arg, texto, nomes);
+                    if (entre) texto += ")";
                     no.argumentos.push_back(deUtf8(texto));
                 }
             }
@@ -811,11 +853,17 @@ bool AvaliacaoProlog::contaPelaBusca() {
     recusou_ = false;
     std::vector<Arvore> achadas;
     size_t contadas = 0;
-    bool cheio = false;
+    bool cheio = false, ciclico = false;
     try {
         // The trees are kept for the listing that follows, while they are small.
         size_t nos = 0;
         const auto guarda = [&] {
+            // A cyclic term is left to the count, which refuses it naming the rule that made it.
+            for (const NoParcial& no : nos_)
+                if (!no.palavra && !m_.ehAciclico(m_.desreferencia(no.cabeca))) {
+                    ciclico = true;
+                    return false;
+                }
             ++contadas;
             nos += nos_.size();
             if (nos <= 20000 && achadas.size() + 1 == contadas) achadas.push_back(monta());
@@ -828,7 +876,7 @@ bool AvaliacaoProlog::contaPelaBusca() {
     }
     passosBusca_ = -1;
     if (!erro_.empty()) return true;
-    if (cheio || recusou_) return false;
+    if (cheio || recusou_ || ciclico) return false;
     total_.valor = static_cast<unsigned>(contadas);
     todasAchadas_ = achadas.size() == contadas;
     if (todasAchadas_) todas_ = std::move(achadas);

@@ -123,6 +123,9 @@ private:
 
     Intervalo doSimbolo(int32_t s, Termo chamada);
     Intervalo doItem(int32_t x, Termo estado);
+    Intervalo doItemSemCiclo(int32_t x, Termo estado);
+    // Ends the sentence with erro_ naming the grammar rule that regra (of the skeleton) is from.
+    [[noreturn]] void falhaNaRegra(int32_t regra, const std::string& mensagem);
     // Whether the category parses some words from inicio on with chamada as it stands (\+).
     bool algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada, int32_t regra);
     // The entry of a call, made (not ready) when new; false when it is under way already.
@@ -157,6 +160,8 @@ private:
     bool anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
               const std::vector<Aresta>& arestas, const std::vector<int32_t>& alvos, Continuacao k);
     Arvore monta() const;
+    // The priority of an operator term, as its functor's definition gives it; 0 for any other.
+    int prioridadeDe(Termo t) const;
     // The cells of t, counted up to limite.
     size_t celulas(Termo t, size_t limite) const;
     std::string escreve(Termo t) const;

@@ -120,7 +120,9 @@ TEST(bateria, resultadosResumoECobertura) {
         SCOPED_TRACE(escreveItem(itens[k]));
         EXPECT_EQ(r.itens[k].passou, esperados[k].passou);
         EXPECT_EQ(r.itens[k].obtido, esperados[k].obtido);
-        if (!r.itens[k].passou) EXPECT_EQ(textoEsperado(itens[k], r.itens[k]), esperados[k].texto);
+        if (!r.itens[k].passou) {
+            EXPECT_EQ(textoEsperado(itens[k], r.itens[k]), esperados[k].texto);
+        }
     }
     EXPECT_FALSE(r.itens[4].motivos.empty());
     EXPECT_TRUE(r.itens[0].motivos.empty());
