@@ -6,8 +6,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// Past these steps in one batch the ordered search gives way to the forest's order, where
+// failures of the arguments alone would make it search long.
+constexpr size_t limitePassos = 20'000'000;
+
+}  // namespace
+
 CursorArvores::CursorArvores(const Chart& chart, const Tabelas& tabelas)
-    : chart_(chart), tabelas_(&tabelas) {}
+    : chart_(chart), tabelas_(&tabelas), total_(tabelas.total()) {}
 
 CursorArvores::CursorArvores(const Chart& chart, AvaliacaoProlog& avaliacao, const Contagem& total)
     : chart_(chart), tabelas_(nullptr), prolog_(&avaliacao), total_(total) {}
@@ -36,16 +44,296 @@ bool CursorArvores::proxima(Arvore& arvore) {
         arvore = lote_[dadas_++];
         return true;
     }
-    if (!comecou_) {
-        comecou_ = true;
-        if (chart_.raiz < 0 || tabelas_->doSimbolo(chart_.raiz).empty()) return false;
-        empilha({Tipo::raiz, chart_.raiz, 0, -1});
-    } else if (!recua()) {
-        return false;
+    if (!daFloresta_) {
+        if (proximaEmOrdem(arvore)) return true;
+        if (!daFloresta_) return false;
     }
-    if (!executa()) return false;
+    for (;;) {
+        if (!comecou_) {
+            comecou_ = true;
+            if (chart_.raiz < 0 || tabelas_->doSimbolo(chart_.raiz).empty()) return false;
+            empilha({Tipo::raiz, chart_.raiz, 0, -1});
+        } else if (!recua()) {
+            return false;
+        }
+        if (!executa()) return false;
+        monta(arvore);
+        if (chavesDadas_.empty() || chavesDadas_.count(chave(arvore)) == 0) return true;
+    }
+}
+
+bool CursorArvores::proximaEmOrdem(Arvore& arvore) {
+    if (dadas_ == loteNos_.size() && !esgotado_) {
+        if (chart_.raiz < 0 || tabelas_->doSimbolo(chart_.raiz).empty()) return false;
+        // Each batch is searched from the first tree again: growing them eightfold keeps that
+        // repetition small when every tree is asked for.
+        const size_t quantas = std::max<size_t>(4, 8 * loteNos_.size());
+        std::vector<std::vector<NoParcial>> novo;
+        const auto busca = [&] {
+            emOrdem([&] {
+                novo.push_back(nos_);
+                // The count says when the last tree is in, sparing the rest of the search.
+                return novo.size() < quantas &&
+                       (total_.infinita || total_.valor != static_cast<unsigned>(novo.size()));
+            });
+        };
+        // Deep trees are searched again on a stack of their own, which costs a thread.
+        pilhaGrande_ = false;
+        busca();
+        if (fundoDemais_) {
+            novo.clear();
+            pilhaGrande_ = true;
+            comPilhaGrande(busca);
+        }
+        const bool cheio = novo.size() == quantas;
+        // A search that ended finds every tree the count has; one that did not is no order to
+        // go on in.
+        if (recusada_ || fundoDemais_ ||
+            (!cheio && (total_.infinita || total_.valor != novo.size()))) {
+            daFloresta_ = true;
+            Arvore dada;
+            for (size_t k = 0; k < dadas_; ++k) {
+                nos_ = loteNos_[k];
+                monta(dada);
+                chavesDadas_.insert(chave(dada));
+            }
+            loteNos_.clear();
+            nos_.clear();
+            return false;
+        }
+        esgotado_ = !cheio || (!total_.infinita && total_.valor == novo.size());
+        loteNos_ = std::move(novo);
+    }
+    if (dadas_ >= loteNos_.size()) return false;
+    nos_ = loteNos_[dadas_++];
     monta(arvore);
     return true;
+}
+
+std::string CursorArvores::chave(const Arvore& arvore) {
+    std::string texto;
+    for (const NoArvore& no : arvore.nos) {
+        for (int32_t n : {no.regra, no.inicio, no.fim})
+            texto.append(reinterpret_cast<const char*>(&n), sizeof n);
+    }
+    return texto;
+}
+
+bool CursorArvores::emOrdem(RefFuncao<bool()> arvore) {
+    topoDe_.assign(chart_.preparada.gramatica->categorias.size(), -1);
+    ativos_.clear();
+    fundoDemais_ = false;
+    // On a stack the search did not choose, it takes up to half of what is left, and goes on
+    // a stack of its own past that.
+    const char aqui = 0;
+    fundoDaPilha_ = reinterpret_cast<uintptr_t>(&aqui);
+    pilhaUsavel_ = pilhaGrande_ ? 0 : pilhaLivre() / 2;
+    visto_.assign(chart_.itens.size(), 0);
+    selo_ = 0;
+    nos_.clear();
+    base_.clear();
+    paiVariavel_.clear();
+    valorVariavel_.clear();
+    rastro_.clear();
+    passos_ = 0;
+    recusada_ = false;
+    const std::vector<int32_t> alvos{chart_.raiz};
+    return chama(chart_.simbolos[chart_.raiz].categoria, 0, alvos, -1, nullptr,
+                 [&](int32_t) { return arvore(); });
+}
+
+bool CursorArvores::chama(int32_t categoria, int32_t inicio, const std::vector<int32_t>& alvos,
+                          int32_t pai, const TermoFrases* lugar, RefFuncao<bool(int32_t)> k) {
+    if (++passos_ > limitePassos) {
+        recusada_ = true;
+        return false;
+    }
+    const char aqui = 0;
+    if (!pilhaGrande_ && fundoDaPilha_ - reinterpret_cast<uintptr_t>(&aqui) > pilhaUsavel_) {
+        fundoDemais_ = true;
+        return false;
+    }
+    // The calls under way begin where their mothers do or later: the category is under way
+    // at inicio when its last call under way began there.
+    if (topoDe_[categoria] >= 0 && ativos_[topoDe_[categoria]].inicio == inicio) {
+        recusada_ = true;
+        return false;
+    }
+    entra(categoria, inicio);
+    struct Sai {
+        CursorArvores& c;
+        ~Sai() { c.sai(); }
+    } sai{*this};
+    // Once it ends, the call is no longer under way for what follows it: a second nullable
+    // daughter at the same place is not a cycle.
+    const auto termina = [&](int32_t simbolo) {
+        struct Volta {
+            CursorArvores& c;
+            int32_t categoria, inicio;
+            ~Volta() { c.entra(categoria, inicio); }
+        } volta{*this, categoria, inicio};
+        this->sai();
+        return k(simbolo);
+    };
+    // The rules that end at one of alvos, in file order.
+    std::vector<int32_t> regras;
+    for (int32_t s : alvos) {
+        const NoSimbolo& no = chart_.simbolos[s];
+        for (int32_t z : no.itens) regras.push_back(chart_.itens[z].regra);
+        regras.insert(regras.end(), no.lexicais.begin(), no.lexicais.end());
+    }
+    std::sort(regras.begin(), regras.end());
+    regras.erase(std::unique(regras.begin(), regras.end()), regras.end());
+    const GramaticaFrases& g = *chart_.preparada.gramatica;
+    for (int32_t r : regras) {
+        if (g.regras[r].lexical) {
+            for (int32_t s : alvos) {
+                const std::vector<int32_t>& lexicais = chart_.simbolos[s].lexicais;
+                if (std::find(lexicais.begin(), lexicais.end(), r) == lexicais.end()) continue;
+                const Marca m = marca();
+                const bool segue = !abre(r, s, pai, lugar) || termina(s);
+                volta(m);
+                if (!segue) return false;
+            }
+            continue;
+        }
+        // The rule's items that lead to one of alvos, and from each the daughter that follows.
+        std::vector<int32_t> pilha;
+        ++selo_;
+        for (int32_t s : alvos)
+            for (int32_t z : chart_.simbolos[s].itens)
+                if (chart_.itens[z].regra == r && visto_[z] != selo_) {
+                    visto_[z] = selo_;
+                    pilha.push_back(z);
+                }
+        if (pilha.empty()) continue;
+        std::vector<Seguinte> seguintes;
+        int32_t primeiro = -1;
+        while (!pilha.empty()) {
+            const int32_t x = pilha.back();
+            pilha.pop_back();
+            if (chart_.itens[x].ponto == 0) primeiro = x;
+            for (const Alternativa& alt : chart_.itens[x].alternativas) {
+                seguintes.push_back({alt.anterior, x, alt.simbolo});
+                if (visto_[alt.anterior] != selo_) {
+                    visto_[alt.anterior] = selo_;
+                    pilha.push_back(alt.anterior);
+                }
+            }
+        }
+        if (primeiro < 0) continue;
+        std::sort(seguintes.begin(), seguintes.end(),
+                  [](const Seguinte& a, const Seguinte& b) { return a.anterior < b.anterior; });
+        const Marca m = marca();
+        bool segue = true;
+        if (abre(r, -1, pai, lugar)) {
+            const auto eu = static_cast<int32_t>(nos_.size() - 1);
+            segue = this->segue(primeiro, eu, seguintes, alvos, [&](int32_t s) {
+                nos_[eu].simbolo = s;
+                return termina(s);
+            });
+        }
+        volta(m);
+        if (!segue) return false;
+    }
+    return true;
+}
+
+bool CursorArvores::segue(int32_t x, int32_t eu, const std::vector<Seguinte>& seguintes,
+                          const std::vector<int32_t>& alvos, RefFuncao<bool(int32_t)> k) {
+    if (++passos_ > limitePassos) {
+        recusada_ = true;
+        return false;
+    }
+    const NoItem& item = chart_.itens[x];
+    const RegraFrases& regra = chart_.preparada.gramatica->regras[item.regra];
+    if (static_cast<size_t>(item.ponto) == regra.filhos.size()) {
+        for (int32_t s : alvos)
+            if (chart_.simbolos[s].fim == item.fim) return k(s);
+        return true;
+    }
+    const auto de =
+        std::lower_bound(seguintes.begin(), seguintes.end(), x,
+                         [](const Seguinte& a, int32_t anterior) { return a.anterior < anterior; });
+    auto ate = de;
+    std::vector<int32_t> filhos;
+    for (; ate != seguintes.end() && ate->anterior == x; ++ate) filhos.push_back(ate->simbolo);
+    if (filhos.empty()) return true;
+    const TermoFrases& lugar = regra.filhos[item.ponto];
+    return chama(lugar.categoria, item.fim, filhos, eu, &lugar, [&](int32_t s) {
+        for (auto p = de; p != ate; ++p)
+            if (p->simbolo == s) return segue(p->item, eu, seguintes, alvos, k);
+        return true;
+    });
+}
+
+void CursorArvores::entra(int32_t categoria, int32_t inicio) {
+    ativos_.push_back({inicio, categoria, topoDe_[categoria]});
+    topoDe_[categoria] = static_cast<int32_t>(ativos_.size() - 1);
+}
+
+void CursorArvores::sai() {
+    topoDe_[ativos_.back().categoria] = ativos_.back().anterior;
+    ativos_.pop_back();
+}
+
+bool CursorArvores::abre(int32_t regra, int32_t simbolo, int32_t pai, const TermoFrases* lugar) {
+    const RegraFrases& r = chart_.preparada.gramatica->regras[regra];
+    const auto base = static_cast<int32_t>(paiVariavel_.size());
+    for (size_t v = 0; v < r.variaveis.size(); ++v) {
+        paiVariavel_.push_back(base + static_cast<int32_t>(v));
+        valorVariavel_.push_back(-1);
+    }
+    nos_.push_back({simbolo, 0, pai, regra});
+    base_.push_back(base);
+    if (pai < 0) return true;
+    // A term: a variable (>= 0) or a constant (-1 - id).
+    const auto termo = [&](int32_t no, Argumento a) {
+        return ehSlot(a) ? base_[no] + slotDe(a) : -1 - a;
+    };
+    const auto eu = static_cast<int32_t>(nos_.size() - 1);
+    for (size_t p = 0; p < r.cabeca.argumentos.size(); ++p)
+        if (!une(termo(pai, lugar->argumentos[p]), termo(eu, r.cabeca.argumentos[p]))) return false;
+    return true;
+}
+
+int32_t CursorArvores::raizDe(int32_t v) const {
+    while (paiVariavel_[v] != v) v = paiVariavel_[v];
+    return v;
+}
+
+bool CursorArvores::une(int32_t a, int32_t b) {
+    if (a < 0 && b < 0) return a == b;
+    if (a < 0) std::swap(a, b);
+    a = raizDe(a);
+    if (b < 0) {
+        if (valorVariavel_[a] >= 0) return valorVariavel_[a] == -1 - b;
+        rastro_.push_back({a, paiVariavel_[a], valorVariavel_[a]});
+        valorVariavel_[a] = -1 - b;
+        return true;
+    }
+    b = raizDe(b);
+    if (a == b) return true;
+    const int32_t va = valorVariavel_[a], vb = valorVariavel_[b];
+    if (va >= 0 && vb >= 0 && va != vb) return false;
+    rastro_.push_back({a, paiVariavel_[a], va});
+    rastro_.push_back({b, paiVariavel_[b], vb});
+    paiVariavel_[b] = a;
+    if (va < 0) valorVariavel_[a] = vb;
+    return true;
+}
+
+void CursorArvores::volta(const Marca& m) {
+    while (rastro_.size() > m.rastro) {
+        const Rastro& r = rastro_.back();
+        paiVariavel_[r.variavel] = r.pai;
+        valorVariavel_[r.variavel] = r.valor;
+        rastro_.pop_back();
+    }
+    nos_.resize(m.nos);
+    base_.resize(m.nos);
+    paiVariavel_.resize(m.variaveis);
+    valorVariavel_.resize(m.variaveis);
 }
 
 void CursorArvores::empilha(const Meta& m) {

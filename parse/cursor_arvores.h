@@ -3,18 +3,22 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "parse/arvore.h"
 #include "parse/chart.h"
 #include "parse/contagem.h"
+#include "parse/ref_funcao.h"
 
-// The parse trees of one sentence, read out of the forest one at a time, as Prolog's
-// backtracking would: rules in file order, the choices of the later daughters changing first.
-// The counts guide every choice, so a tree is never begun that cannot be finished; only where
-// the forest has a cycle does a tree refuse to meet the same node with the same result below
-// itself, which lists exactly the trees that use no cycle. Nothing recurses: the goals still
-// to build and the choices left open are explicit stacks.
+// The parse trees of one sentence, in the order Prolog's search finds them: a search left to
+// right, rules in file order, each daughter's derivations in its own order whatever words they
+// end at, which the forest guides so that it only goes where a whole tree lies. Where that search
+// would call a category again at the place where it is under way (a left recursion, a cycle),
+// Prolog's own search never ends, so it has no order past there: the trees not yet given then
+// come from the forest, the choices of the later daughters changing first, the counts guiding
+// every choice; only where the forest has a cycle does a tree refuse to meet the same node with
+// the same result below itself, which lists exactly the trees that use no cycle.
 class AvaliacaoProlog;
 
 class CursorArvores {
@@ -49,6 +53,34 @@ private:
         int32_t simbolo, entrada, pai, regra;
     };
 
+    // The ordered search: arvore is called with nos_ holding each tree, and returns whether to go
+    // on. False when it stopped, recusada_ telling whether it was refused.
+    bool emOrdem(RefFuncao<bool()> arvore);
+    // Calls categoria at inicio, its derivations ending at one of alvos (symbol nodes), as the
+    // daughter lugar of node pai (-1 and null for the root); k takes the node it ended at.
+    bool chama(int32_t categoria, int32_t inicio, const std::vector<int32_t>& alvos, int32_t pai,
+               const TermoFrases* lugar, RefFuncao<bool(int32_t)> k);
+    struct Seguinte {
+        int32_t anterior, item, simbolo;
+    };
+    // From item x of node eu's rule on: the daughters still to parse, then k at its symbol node.
+    bool segue(int32_t x, int32_t eu, const std::vector<Seguinte>& seguintes,
+               const std::vector<int32_t>& alvos, RefFuncao<bool(int32_t)> k);
+    // Node of rule regra under pai at lugar, its head unified with the place; false on a clash.
+    bool abre(int32_t regra, int32_t simbolo, int32_t pai, const TermoFrases* lugar);
+    bool une(int32_t a, int32_t b);
+    void entra(int32_t categoria, int32_t inicio);
+    void sai();
+    int32_t raizDe(int32_t v) const;
+    struct Marca {
+        size_t nos, variaveis, rastro;
+    };
+    Marca marca() const { return {nos_.size(), paiVariavel_.size(), rastro_.size()}; }
+    void volta(const Marca& m);
+    // The trees of the ordered search, in batches that double, each from the first tree again.
+    bool proximaEmOrdem(Arvore& arvore);
+    static std::string chave(const Arvore& arvore);
+
     bool executa();
     bool tenta(const Meta& m, Opcao desde);
     bool procura(const Meta& m, Opcao& o);
@@ -78,6 +110,30 @@ private:
     // node as itself, a lexical rule r as -1 - r), an item node's by where its last daughter
     // begins.
     std::unordered_map<int32_t, std::vector<int32_t>> ordemSimbolos_, ordemItens_;
+
+    // The ordered search's state: the calls under way, and the bindings of the nodes' variables,
+    // undone on the trail.
+    struct Ativo {
+        int32_t inicio, categoria, anterior;  // anterior: the category's call under it, or -1
+    };
+    std::vector<Ativo> ativos_;
+    std::vector<int32_t> topoDe_;  // by category: its last call under way in ativos_, or -1
+    uintptr_t fundoDaPilha_ = 0;
+    size_t pilhaUsavel_ = 0;
+    bool pilhaGrande_ = false, fundoDemais_ = false;
+    std::vector<int32_t> base_, paiVariavel_, valorVariavel_;
+    struct Rastro {
+        int32_t variavel, pai, valor;
+    };
+    std::vector<Rastro> rastro_;
+    std::vector<uint32_t> visto_;  // items met, by selo_, while one call's items are gathered
+    uint32_t selo_ = 0;
+    size_t passos_ = 0;
+    bool recusada_ = false;
+    // Once the ordered search is refused: the trees it gave, which the forest's order skips.
+    bool daFloresta_ = false;
+    std::vector<std::vector<NoParcial>> loteNos_;  // the batch's trees, made when given
+    std::unordered_set<std::string> chavesDadas_;
 };
 
 // A tree on one line: [LABEL CHILD ...], a lexical node [LABEL word], one that derives [] as

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <cstdint>
+
 namespace {
 
 struct Trabalho {
@@ -36,4 +38,18 @@ void comPilhaGrande(const std::function<void()>& f, size_t pilhaMiB) {
     }
     pthread_join(fio, nullptr);
     if (t.erro) std::rethrow_exception(t.erro);
+}
+
+size_t pilhaLivre() {
+    pthread_attr_t atributos;
+    if (pthread_getattr_np(pthread_self(), &atributos) != 0) return 0;
+    void* baixo = nullptr;
+    size_t tamanho = 0;
+    const int falhou = pthread_attr_getstack(&atributos, &baixo, &tamanho);
+    pthread_attr_destroy(&atributos);
+    if (falhou != 0) return 0;
+    const char aqui = 0;
+    const auto topo = reinterpret_cast<uintptr_t>(&aqui);
+    const auto fim = reinterpret_cast<uintptr_t>(baixo);
+    return topo > fim ? topo - fim : 0;
 }

@@ -1,4 +1,5 @@
-// Counts checked against SWI-Prolog's phrase/2, which is what a DCG means: random small grammars
+// Counts and the order of the trees checked against SWI-Prolog's phrase/2, which is what a DCG
+// means: random small grammars
 // with agreement arguments, shared and anonymous variables, duplicate rules and empty words, made
 // so that Prolog's depth-first search terminates (no left recursion, even through a nullable
 // prefix), and each sentence counted by both. Skipped where swipl is not installed.
@@ -21,6 +22,9 @@ namespace {
 
 struct Gerada {
     std::string texto;
+    // The same rules, each category given a first argument that builds its derivation,
+    // t(RULE, [DAUGHTER, ...]), rules numbered from 1 in file order.
+    std::string comArvore;
     std::vector<std::string> palavras;
     int aridadeInicial = 0;
     std::string dinamicas;  // every category declared, so one with no rule fails as ours does
@@ -42,12 +46,20 @@ Gerada gera(std::mt19937& sorteio) {
     auto argumento = [&]() -> std::string {
         return ate(2) == 0 ? constantes[ate(2)] : variaveis[ate(3)];
     };
-    auto termo = [&](int c) {
-        std::string t = nome(c);
-        if (aridade[c] == 0) return t;
-        t += "(";
-        for (int k = 0; k < aridade[c]; ++k) t += (k > 0 ? "," : "") + argumento();
-        return t + ")";
+    // A term, as written and with the tree variable arvore first.
+    auto termo = [&](int c, const std::string& arvore) {
+        std::string args;
+        for (int k = 0; k < aridade[c]; ++k) args += (k > 0 ? "," : "") + argumento();
+        const std::string t = aridade[c] == 0 ? nome(c) : nome(c) + "(" + args + ")";
+        return std::make_pair(t, nome(c) + "(" + arvore + (args.empty() ? "" : "," + args) + ")");
+    };
+    int numero = 0;
+    auto regraComArvore = [&](const std::string& cabeca, const std::string& corpo,
+                              const std::vector<std::string>& filhas) {
+        std::string lista;
+        for (size_t k = 0; k < filhas.size(); ++k) lista += (k > 0 ? "," : "") + filhas[k];
+        return cabeca + " --> " + corpo + ", {T = t(" + std::to_string(++numero) + ", [" + lista +
+               "])}.\n";
     };
     // The last lexical category may derive the empty word; known before any rule is written.
     std::vector<char> vazia(nlex, 0);
@@ -56,11 +68,13 @@ Gerada gera(std::mt19937& sorteio) {
     g.palavras = {"u", "v", "w"};
     g.aridadeInicial = aridade[0];
     for (int c = 0; c < nfrase + nlex; ++c)
-        g.dinamicas += ":- dynamic " + nome(c) + "/" + std::to_string(aridade[c] + 2) + ".\n";
-    std::string texto;
+        g.dinamicas += ":- dynamic " + nome(c) + "/" + std::to_string(aridade[c] + 3) + ".\n";
+    std::string texto, comArvore;
     for (int c = 0; c < nfrase; ++c) {
         for (int r = 0, regras = 1 + ate(3); r < regras; ++r) {
-            std::string regra = termo(c) + " --> ";
+            const auto [cabeca, cabecaComArvore] = termo(c, "T");
+            std::string regra = cabeca + " --> ", corpo;
+            std::vector<std::string> arvores;
             const int filhas = 1 + ate(3);
             bool borda = true;  // still at the left edge: nothing consumed for sure
             for (int f = 0; f < filhas; ++f) {
@@ -74,24 +88,49 @@ Gerada gera(std::mt19937& sorteio) {
                 }
                 // After a phrase daughter the edge is kept: it may derive the empty word.
                 if (d >= nfrase && !vazia[d - nfrase]) borda = false;
-                regra += (f > 0 ? ", " : "") + termo(d);
+                arvores.push_back("T" + std::to_string(f));
+                const auto [filha, filhaComArvore] = termo(d, arvores.back());
+                regra += (f > 0 ? ", " : "") + filha;
+                corpo += (f > 0 ? ", " : "") + filhaComArvore;
             }
             texto += regra + ".\n";
-            if (ate(5) == 0) texto += regra + ".\n";  // written twice: two parses
+            comArvore += regraComArvore(cabecaComArvore, corpo, arvores);
+            if (ate(5) == 0) {  // written twice: two parses
+                texto += regra + ".\n";
+                comArvore += regraComArvore(cabecaComArvore, corpo, arvores);
+            }
         }
     }
     for (int l = 0; l < nlex; ++l) {
         for (const std::string& w : g.palavras)
-            if (ate(2) == 0) texto += termo(nfrase + l) + " --> [" + w + "].\n";
-        if (vazia[l]) texto += termo(nfrase + l) + " --> [].\n";
+            if (ate(2) == 0) {
+                const auto [t, tComArvore] = termo(nfrase + l, "T");
+                texto += t + " --> [" + w + "].\n";
+                comArvore += regraComArvore(tComArvore, "[" + w + "]", {});
+            }
+        if (vazia[l]) {
+            const auto [t, tComArvore] = termo(nfrase + l, "T");
+            texto += t + " --> [].\n";
+            comArvore += regraComArvore(tComArvore, "[]", {});
+        }
     }
     g.texto = texto;
+    g.comArvore = comArvore;
     return g;
+}
+
+// A tree as the grammar with trees builds it: t(RULE,[DAUGHTER,...]).
+std::string derivacao(const Arvore& arvore, int32_t no) {
+    const NoArvore& n = arvore.nos[no];
+    std::string texto = "t(" + std::to_string(n.regra) + ",[";
+    for (size_t k = 0; k < n.filhos.size(); ++k)
+        texto += (k > 0 ? "," : "") + derivacao(arvore, n.filhos[k]);
+    return texto + "])";
 }
 
 }  // namespace
 
-TEST(prologFrases, contagensComoPhrase) {
+TEST(prologFrases, contagensEOrdemComoPhrase) {
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
     std::mt19937 sorteio(20261222);
     PastaTemporaria pasta;
@@ -106,21 +145,19 @@ TEST(prologFrases, contagensComoPhrase) {
                 frases.push_back(f);
             }
         std::string programa = ":- style_check(-singleton).\n:- style_check(-discontiguous).\n" +
-                               g.dinamicas + g.texto +
-                               "conta(W, N) :- aggregate_all(count, phrase(p0";
-        if (g.aridadeInicial > 0) {
-            programa += "(";
-            for (int a = 0; a < g.aridadeInicial; ++a) programa += a > 0 ? ",_" : "_";
-            programa += ")";
-        }
-        programa += ", W), N).\nmain :- forall(member(W, [";
+                               g.dinamicas + g.comArvore + "conta(W) :- G = p0(T";
+        for (int a = 0; a < g.aridadeInicial; ++a) programa += ",_";
+        programa +=
+            "), aggregate_all(count, phrase(G, W), N), write(N), nl,\n"
+            "    forall(limit(30, phrase(G, W)), (write(T), nl)), write('F'), nl.\n"
+            "main :- forall(member(W, [";
         for (size_t k = 0; k < frases.size(); ++k) {
             programa += k > 0 ? ",[" : "[";
             for (size_t w = 0; w < frases[k].size(); ++w)
                 programa += (w > 0 ? "," : "") + frases[k][w];
             programa += "]";
         }
-        programa += "]), (conta(W, N), write(N), nl)).\n";
+        programa += "]), conta(W)).\n";
         escreveArquivo(pasta / "g.pl", programa);
         const std::string comando = "swipl -q -g main -t halt " + pasta / "g.pl" + " 2>&1";
         const std::optional<std::string> lida = saidaDe(comando);
@@ -141,12 +178,18 @@ TEST(prologFrases, contagensComoPhrase) {
             for (const std::string& w : f) frase += w + " ";
             SCOPED_TRACE(frase);
             EXPECT_EQ(escreveContagem(analise.contagem()), esperado);
-            // Every tree the cursor gives is one of the parses, and it gives them all.
+            // The cursor gives every parse, the first ones in the order phrase/2 finds them.
+            std::vector<std::string> deProlog;
+            for (std::string linha; std::getline(linhas, linha) && linha != "F";)
+                deProlog.push_back(linha);
             CursorArvores cursor = analise.arvores();
             Arvore arvore;
             long long arvores = 0;
-            while (cursor.proxima(arvore)) ++arvores;
+            std::vector<std::string> nossas;
+            while (cursor.proxima(arvore))
+                if (++arvores <= 30) nossas.push_back(derivacao(arvore, 0));
             EXPECT_EQ(std::to_string(arvores), esperado);
+            EXPECT_EQ(nossas, deProlog);
             ++comparadas;
             if (esperado != "0") ++comAnalise;
             if (esperado.size() > 1 || esperado > "1") ++ambiguas;

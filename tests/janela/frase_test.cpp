@@ -298,7 +298,7 @@ void TesteFrase::exportaEAmplia() {
     TFrase& t = a.abre();
     digita(t, QStringLiteral("joao viu peixe"));
     t.PageControl1->setCurrentIndex(1);
-    for (const QString nome : {QStringLiteral("lfg.svg"), QStringLiteral("lfg.png")}) {
+    for (const QString& nome : {QStringLiteral("lfg.svg"), QStringLiteral("lfg.png")}) {
         t.escolheExportacao = [&] {
             return std::optional<TFrase::Exportacao>(
                 {a.caminho(nome), QStringLiteral("SVG (*.svg)")});
