@@ -41,15 +41,21 @@ void comPilhaGrande(const std::function<void()>& f, size_t pilhaMiB) {
 }
 
 size_t pilhaLivre() {
-    pthread_attr_t atributos;
-    if (pthread_getattr_np(pthread_self(), &atributos) != 0) return 0;
-    void* baixo = nullptr;
-    size_t tamanho = 0;
-    const int falhou = pthread_attr_getstack(&atributos, &baixo, &tamanho);
-    pthread_attr_destroy(&atributos);
-    if (falhou != 0) return 0;
+    // Asking costs a read of /proc for the first thread: once per thread is enough.
+    thread_local uintptr_t fim = 0;
+    thread_local bool sabido = false;
+    if (!sabido) {
+        sabido = true;
+        pthread_attr_t atributos;
+        if (pthread_getattr_np(pthread_self(), &atributos) == 0) {
+            void* baixo = nullptr;
+            size_t tamanho = 0;
+            if (pthread_attr_getstack(&atributos, &baixo, &tamanho) == 0)
+                fim = reinterpret_cast<uintptr_t>(baixo);
+            pthread_attr_destroy(&atributos);
+        }
+    }
     const char aqui = 0;
     const auto topo = reinterpret_cast<uintptr_t>(&aqui);
-    const auto fim = reinterpret_cast<uintptr_t>(baixo);
-    return topo > fim ? topo - fim : 0;
+    return fim != 0 && topo > fim ? topo - fim : 0;
 }
