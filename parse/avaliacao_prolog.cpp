@@ -857,13 +857,16 @@ bool AvaliacaoProlog::contaPelaBusca() {
     try {
         // The trees are kept for the listing that follows, while they are small.
         size_t nos = 0;
+        std::vector<Termo> cabecas;
         const auto guarda = [&] {
             // A cyclic term is left to the count, which refuses it naming the rule that made it.
+            cabecas.clear();
             for (const NoParcial& no : nos_)
-                if (!no.palavra && !m_.ehAciclico(m_.desreferencia(no.cabeca))) {
-                    ciclico = true;
-                    return false;
-                }
+                if (!no.palavra) cabecas.push_back(no.cabeca);
+            if (!m_.saoAciclicos(cabecas)) {
+                ciclico = true;
+                return false;
+            }
             ++contadas;
             nos += nos_.size();
             if (nos <= 20000 && achadas.size() + 1 == contadas) achadas.push_back(monta());

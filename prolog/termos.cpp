@@ -559,7 +559,12 @@ bool Monte::ehChao(Termo t) const {
 }
 
 bool Monte::ehAciclico(Termo t) const {
-    // Depth first, with the compounds on the current path marked 1 and the finished ones 2.
+    return saoAciclicos(std::span<const Termo>(&t, 1));
+}
+
+bool Monte::saoAciclicos(std::span<const Termo> termos) const {
+    // Depth first, with the compounds on the current path marked 1 and the finished ones 2;
+    // the marks are shared, so a subterm the terms share is walked once.
     std::unordered_map<uint64_t, char> estado;
     struct Passo {
         Termo termo;
@@ -576,16 +581,18 @@ bool Monte::ehAciclico(Termo t) const {
         pilha.push_back({s, 0});
         return true;
     };
-    if (!entra(t)) return false;
-    while (!pilha.empty()) {
-        Passo& p = pilha.back();
-        if (p.proximo == atomos_->aridadeDe(functorDe(p.termo))) {
-            estado[p.termo.carga()] = 2;
-            pilha.pop_back();
-            continue;
+    for (const Termo t : termos) {
+        if (!entra(t)) return false;
+        while (!pilha.empty()) {
+            Passo& p = pilha.back();
+            if (p.proximo == atomos_->aridadeDe(functorDe(p.termo))) {
+                estado[p.termo.carga()] = 2;
+                pilha.pop_back();
+                continue;
+            }
+            const Termo filho = argumento(p.termo, p.proximo++);
+            if (!entra(filho)) return false;
         }
-        const Termo filho = argumento(p.termo, p.proximo++);
-        if (!entra(filho)) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -191,6 +192,8 @@ public:
     void variaveis(Termo t, std::vector<Termo>& saida) const;
     bool ehChao(Termo t) const;
     bool ehAciclico(Termo t) const;
+    // Whether every one of termos is acyclic: one walk over all of them.
+    bool saoAciclicos(std::span<const Termo> termos) const;
     // A proper list: its elements, true; a partial or improper one: false.
     bool elementos(Termo t, std::vector<Termo>& saida) const;
 
