@@ -264,6 +264,10 @@ BENCHMARK_CAPTURE(lista, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lista, direita, "l --> x, l.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
+// The same list whose every category builds its tree in an argument, read as Prolog reads it.
+BENCHMARK_CAPTURE(lista, arvoreDireita,
+                  "l(l(X, T)) --> x(X), l(T).\nl(l(X)) --> x(X).\nx(x) --> [a].\n")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(cadeia)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(listaVistas, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
