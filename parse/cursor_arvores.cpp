@@ -63,49 +63,60 @@ bool CursorArvores::proxima(Arvore& arvore) {
 }
 
 bool CursorArvores::proximaEmOrdem(Arvore& arvore) {
-    if (dadas_ == loteNos_.size() && !esgotado_) {
+    if (dadas_ == inicioLote_ + loteNos_.size() && !esgotado_) {
         if (chart_.raiz < 0 || tabelas_->doSimbolo(chart_.raiz).empty()) return false;
-        // Each batch is searched from the first tree again: growing them eightfold keeps that
-        // repetition small when every tree is asked for.
-        const size_t quantas = std::max<size_t>(4, 8 * loteNos_.size());
+        // Each batch is searched from the first tree again, past the ones given: growing them
+        // eightfold keeps that repetition small when every tree is asked for, and a cap keeps
+        // what a batch holds bounded however many trees there are.
+        const size_t quantas = std::min<size_t>(std::max<size_t>(4, 8 * dadas_), 4096);
         std::vector<std::vector<NoParcial>> novo;
-        const auto busca = [&] {
-            emOrdem([&] {
-                novo.push_back(nos_);
-                // The count says when the last tree is in, sparing the rest of the search.
-                return novo.size() < quantas &&
-                       (total_.infinita || total_.valor != static_cast<unsigned>(novo.size()));
-            });
+        size_t vistas = 0;
+        // The count says when the last tree is in, sparing the rest of the search.
+        const auto ultima = [&] {
+            return !total_.infinita && total_.valor == static_cast<unsigned>(vistas);
         };
-        // Deep trees are searched again on a stack of their own, which costs a thread.
-        pilhaGrande_ = false;
-        busca();
-        if (fundoDemais_) {
-            novo.clear();
-            pilhaGrande_ = true;
-            comPilhaGrande(busca);
-        }
+        const auto busca = [&](RefFuncao<bool()> visita) {
+            // Deep trees are searched again on a stack of their own, which costs a thread.
+            pilhaGrande_ = false;
+            vistas = 0;
+            emOrdem(visita);
+            if (fundoDemais_) {
+                pilhaGrande_ = true;
+                vistas = 0;
+                comPilhaGrande([&] { emOrdem(visita); });
+            }
+        };
+        busca([&] {
+            if (vistas == 0) novo.clear();  // a search begun again on a stack of its own
+            if (++vistas > dadas_) novo.push_back(nos_);
+            return novo.size() < quantas && !ultima();
+        });
         const bool cheio = novo.size() == quantas;
         // A search that ended finds every tree the count has; one that did not is no order to
-        // go on in.
-        if (recusada_ || fundoDemais_ ||
-            (!cheio && (total_.infinita || total_.valor != novo.size()))) {
+        // go on in. The forest's order then skips the trees given, found again to know them.
+        if (recusada_ || fundoDemais_ || (!cheio && !ultima())) {
             daFloresta_ = true;
-            Arvore dada;
-            for (size_t k = 0; k < dadas_; ++k) {
-                nos_ = loteNos_[k];
-                monta(dada);
-                chavesDadas_.insert(chave(dada));
-            }
             loteNos_.clear();
+            novo.clear();
+            if (dadas_ > 0) {
+                Arvore dada;
+                busca([&] {
+                    if (vistas++ == 0) chavesDadas_.clear();
+                    monta(dada);
+                    chavesDadas_.insert(chave(dada));
+                    return vistas < dadas_;
+                });
+            }
             nos_.clear();
             return false;
         }
-        esgotado_ = !cheio || (!total_.infinita && total_.valor == novo.size());
+        esgotado_ = !cheio || ultima();
+        inicioLote_ = dadas_;
         loteNos_ = std::move(novo);
     }
-    if (dadas_ >= loteNos_.size()) return false;
-    nos_ = loteNos_[dadas_++];
+    if (dadas_ >= inicioLote_ + loteNos_.size()) return false;
+    nos_ = loteNos_[dadas_ - inicioLote_];
+    ++dadas_;
     monta(arvore);
     return true;
 }

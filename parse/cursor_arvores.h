@@ -133,6 +133,7 @@ private:
     // Once the ordered search is refused: the trees it gave, which the forest's order skips.
     bool daFloresta_ = false;
     std::vector<std::vector<NoParcial>> loteNos_;  // the batch's trees, made when given
+    size_t inicioLote_ = 0;                        // how many trees come before the batch
     std::unordered_set<std::string> chavesDadas_;
 };
 
