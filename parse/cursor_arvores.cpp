@@ -22,13 +22,19 @@ CursorArvores::CursorArvores(const Chart& chart, AvaliacaoProlog& avaliacao, con
 
 bool CursorArvores::proxima(Arvore& arvore) {
     if (prolog_ != nullptr) {
-        if (dadas_ == lote_.size() && !esgotado_) {
-            const size_t quantas = std::max<size_t>(4, 2 * lote_.size());
+        if (dadas_ == inicioLote_ + lote_.size() && !esgotado_) {
+            // As in the ordered search: each batch from the first tree again, past the ones
+            // given, growing eightfold up to a cap.
+            const size_t quantas = std::min<size_t>(std::max<size_t>(4, 8 * dadas_), 4096);
             std::vector<Arvore> novo;
+            size_t vistas = 0;
+            const auto ultima = [&] {
+                return !total_.infinita && total_.valor == static_cast<unsigned>(vistas);
+            };
             const auto busca = [&] {
                 prolog_->arvores([&](const Arvore& a) {
-                    novo.push_back(a);
-                    return novo.size() < quantas;
+                    if (++vistas > dadas_) novo.push_back(a);
+                    return novo.size() < quantas && !ultima();
                 });
             };
             if (fundo(chart_))
@@ -36,12 +42,13 @@ bool CursorArvores::proxima(Arvore& arvore) {
             else
                 busca();
             // The count says when every tree is in, sparing a search that would find no more.
-            esgotado_ = novo.size() < quantas ||
-                        (!total_.infinita && total_.valor == static_cast<unsigned>(novo.size()));
+            esgotado_ = novo.size() < quantas || ultima();
+            inicioLote_ = dadas_;
             lote_ = std::move(novo);
         }
-        if (dadas_ >= lote_.size()) return false;
-        arvore = lote_[dadas_++];
+        if (dadas_ >= inicioLote_ + lote_.size()) return false;
+        arvore = lote_[dadas_ - inicioLote_];
+        ++dadas_;
         return true;
     }
     if (!daFloresta_) {

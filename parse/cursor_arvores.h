@@ -77,7 +77,7 @@ private:
     };
     Marca marca() const { return {nos_.size(), paiVariavel_.size(), rastro_.size()}; }
     void volta(const Marca& m);
-    // The trees of the ordered search, in batches that double, each from the first tree again.
+    // The trees of the ordered search, in batches, each searched from the first tree again.
     bool proximaEmOrdem(Arvore& arvore);
     static std::string chave(const Arvore& arvore);
 
@@ -94,8 +94,9 @@ private:
 
     const Chart& chart_;
     const Tabelas* tabelas_;
-    // The search hands trees to a visitor; they are taken in batches that double, each search
-    // from the first tree again, so that K trees cost about twice what finding them once does.
+    // The search hands trees to a visitor; they are taken in batches that grow eightfold up to
+    // 4,096 trees, each search from the first tree again past the ones given: a few trees cost
+    // little more than finding them once, and a batch holds a bounded number however many.
     AvaliacaoProlog* prolog_ = nullptr;
     Contagem total_;
     std::vector<Arvore> lote_;
