@@ -12,18 +12,6 @@ using prolog::Termo;
 
 namespace {
 
-void soma(Contagem& a, const Contagem& b) {
-    if (b.infinita) a.infinita = true;
-    if (!a.infinita) a.valor += b.valor;
-}
-
-Contagem produto(const Contagem& a, const Contagem& b) {
-    Contagem c;
-    c.infinita = a.infinita || b.infinita;
-    if (!c.infinita) c.valor = a.valor == 1 ? b.valor : b.valor == 1 ? a.valor : a.valor * b.valor;
-    return c;
-}
-
 Contagem um() {
     Contagem c;
     c.valor = 1;
@@ -186,17 +174,8 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::stri
 }
 
 AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva)
-    : chart_(chart),
-      g_(*chart.preparada.gramatica),
-      rp_(*g_.prolog),
-      reserva_(reserva),
-      espaco_(reserva.toma()),
-      atomos_(espaco_->atomos),
-      m_(espaco_->m),
-      tabela_(espaco_->tabela),
-      solucoes_(espaco_->solucoes),
-      profundidade_(chart.simbolos.size(), 0),
-      gerando_(true) {
+    : AvaliacaoProlog(chart, {}, reserva) {
+    gerando_ = true;
     for (size_t k = 0; k < chart.palavras.size(); ++k) {
         palavras_.push_back(m_.novaVariavel());
         textos_.emplace_back();

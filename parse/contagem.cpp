@@ -28,25 +28,6 @@ int32_t variaveisEm(const Padrao& p) {
     return n;
 }
 
-void soma(Contagem& a, const Contagem& b) {
-    if (b.infinita) a.infinita = true;
-    if (!a.infinita) a.valor += b.valor;
-}
-
-Contagem produto(const Contagem& a, const Contagem& b) {
-    Contagem c;
-    c.infinita = a.infinita || b.infinita;
-    if (!c.infinita) {
-        if (a.valor == 1)
-            c.valor = b.valor;
-        else if (b.valor == 1)
-            c.valor = a.valor;
-        else
-            c.valor = a.valor * b.valor;
-    }
-    return c;
-}
-
 struct HashPadrao {
     size_t operator()(const Padrao& p) const {
         size_t h = p.size();
@@ -87,6 +68,25 @@ private:
 };
 
 }  // namespace
+
+void soma(Contagem& a, const Contagem& b) {
+    if (b.infinita) a.infinita = true;
+    if (!a.infinita) a.valor += b.valor;
+}
+
+Contagem produto(const Contagem& a, const Contagem& b) {
+    Contagem c;
+    c.infinita = a.infinita || b.infinita;
+    if (!c.infinita) {
+        if (a.valor == 1)
+            c.valor = b.valor;
+        else if (b.valor == 1)
+            c.valor = a.valor;
+        else
+            c.valor = a.valor * b.valor;
+    }
+    return c;
+}
 
 Padrao estadoInicial(const RegraFrases& regra) {
     Padrao p(regra.variaveis.size());

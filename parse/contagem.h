@@ -13,6 +13,10 @@ struct Contagem {
     bool infinita = false;
 };
 
+// a += b, and a × b: infinite when either is; multiplying by 1 copies the other.
+void soma(Contagem& a, const Contagem& b);
+Contagem produto(const Contagem& a, const Contagem& b);
+
 // What a derivation leaves in a list of arguments: per place a constant id (>= 0) or a variable,
 // -1, -2, ... numbered by first appearance, so that two results that differ only in the names of
 // their variables are one pattern. For a symbol node it is the head's arguments; for an item

@@ -12,6 +12,13 @@ namespace {
 // failures of the arguments alone would make it search long.
 constexpr size_t limitePassos = 20'000'000;
 
+// How many trees the next batch takes, past dadas given: each batch is searched from the first
+// tree again, so batches grow eightfold to keep that repetition small when every tree is asked
+// for, and a cap keeps what one holds bounded however many trees there are.
+size_t tamanhoDoLote(size_t dadas) {
+    return std::min<size_t>(std::max<size_t>(4, 8 * dadas), 4096);
+}
+
 }  // namespace
 
 CursorArvores::CursorArvores(const Chart& chart, const Tabelas& tabelas)
@@ -23,9 +30,7 @@ CursorArvores::CursorArvores(const Chart& chart, AvaliacaoProlog& avaliacao, con
 bool CursorArvores::proxima(Arvore& arvore) {
     if (prolog_ != nullptr) {
         if (dadas_ == inicioLote_ + lote_.size() && !esgotado_) {
-            // As in the ordered search: each batch from the first tree again, past the ones
-            // given, growing eightfold up to a cap.
-            const size_t quantas = std::min<size_t>(std::max<size_t>(4, 8 * dadas_), 4096);
+            const size_t quantas = tamanhoDoLote(dadas_);
             std::vector<Arvore> novo;
             size_t vistas = 0;
             const auto ultima = [&] {
@@ -72,10 +77,7 @@ bool CursorArvores::proxima(Arvore& arvore) {
 bool CursorArvores::proximaEmOrdem(Arvore& arvore) {
     if (dadas_ == inicioLote_ + loteNos_.size() && !esgotado_) {
         if (chart_.raiz < 0 || tabelas_->doSimbolo(chart_.raiz).empty()) return false;
-        // Each batch is searched from the first tree again, past the ones given: growing them
-        // eightfold keeps that repetition small when every tree is asked for, and a cap keeps
-        // what a batch holds bounded however many trees there are.
-        const size_t quantas = std::min<size_t>(std::max<size_t>(4, 8 * dadas_), 4096);
+        const size_t quantas = tamanhoDoLote(dadas_);
         std::vector<std::vector<NoParcial>> novo;
         size_t vistas = 0;
         // The count says when the last tree is in, sparing the rest of the search.

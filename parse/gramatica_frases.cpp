@@ -203,6 +203,29 @@ private:
     }
     Posicao posicao(uint32_t no) const { return p_.posicoes[no].inicio; }
     void falta(Posicao onde, const char* utf8) { faltas_.push_back({onde, deUtf8(utf8)}); }
+    // A construct whose meaning is Prolog's search order (!, ->, *->), refused where it stands.
+    void recusaPelaOrdem(Posicao onde, const char* construto) {
+        falta(onde, (std::string("erro: ") + construto +
+                     " depende da ordem de busca do Prolog, que o Calvisto não segue")
+                        .c_str());
+    }
+    // Makes part t of a body a category of its own (prefixo numbered), the variables of t its
+    // arguments; its rules are added to ramos by the caller. Returns its index in ouvidas_.
+    size_t novaOuvida(const char* prefixo, Termo t, int32_t regra, Posicao onde) {
+        Ouvida o;
+        o.daRegra = regra;
+        o.onde = onde;
+        std::vector<Termo> vars;
+        m_.variaveis(t, vars);
+        const Atomo nome = p_.atomos.atomo(prefixo + std::to_string(ouvidas_.size() + 1));
+        o.cabeca = vars.empty()
+                       ? prolog::Monte::atomo(nome)
+                       : m_.estrutura(p_.atomos.functor(nome, static_cast<uint32_t>(vars.size())));
+        for (size_t k = 0; k < vars.size(); ++k)
+            m_.argumento(o.cabeca, static_cast<uint32_t>(k)) = vars[k];
+        ouvidas_.push_back(std::move(o));
+        return ouvidas_.size() - 1;
+    }
 
     // The functors of the control constructs, by their fixed atoms: looked up once each.
     prolog::Functor functor(prolog::AtomoFixo nome, uint32_t aridade) {
@@ -263,7 +286,7 @@ private:
         }
         if (t == prolog::Monte::atomo(prolog::aNil)) return true;
         if (t == prolog::Monte::atomo(prolog::aCorte)) {
-            falta(onde, "erro: ! depende da ordem de busca do Prolog, que o Calvisto não segue");
+            recusaPelaOrdem(onde, "!");
             return false;
         }
         if (eh(prolog::aVirgula, 2))
@@ -290,38 +313,22 @@ private:
         if (eh(prolog::aChaves, 1)) {
             // A cut in {} cuts the rule's clause, as one in the body does.
             if (cortaARegra(m_.argumento(t, 0))) {
-                falta(onde,
-                      "erro: ! depende da ordem de busca do Prolog, que o Calvisto não segue");
+                recusaPelaOrdem(onde, "!");
                 return false;
             }
             saida.push_back({TipoElemento::meta, m_.argumento(t, 0), onde});
             return true;
         }
         if (eh(prolog::aPontoVirgula, 2) || eh(prolog::aBarra, 2)) {
-            if (m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)), functor(prolog::aSe, 2)) ||
-                m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
-                               functor(prolog::aSeSuave, 2))) {
-                const bool suave = m_.ehEstrutura(m_.desreferencia(m_.argumento(t, 0)),
-                                                  functor(prolog::aSeSuave, 2));
-                falta(
+            const Termo condicao = m_.desreferencia(m_.argumento(t, 0));
+            if (m_.ehEstrutura(condicao, functor(prolog::aSe, 2)) ||
+                m_.ehEstrutura(condicao, functor(prolog::aSeSuave, 2))) {
+                recusaPelaOrdem(
                     posicao(filho(no, 0)),
-                    suave
-                        ? "erro: *-> depende da ordem de busca do Prolog, que o Calvisto não segue"
-                        : "erro: -> depende da ordem de busca do Prolog, que o Calvisto não segue");
+                    m_.ehEstrutura(condicao, functor(prolog::aSeSuave, 2)) ? "*->" : "->");
                 return false;
             }
-            Ouvida o;
-            o.daRegra = regra;
-            o.onde = onde;
-            std::vector<Termo> vars;
-            m_.variaveis(t, vars);
-            const Atomo nome = p_.atomos.atomo("$ou" + std::to_string(ouvidas_.size() + 1));
-            o.cabeca =
-                vars.empty()
-                    ? prolog::Monte::atomo(nome)
-                    : m_.estrutura(p_.atomos.functor(nome, static_cast<uint32_t>(vars.size())));
-            for (size_t k = 0; k < vars.size(); ++k)
-                m_.argumento(o.cabeca, static_cast<uint32_t>(k)) = vars[k];
+            const size_t indice = novaOuvida("$ou", t, regra, onde);
             // The alternatives of a; b; c, each a rule of the category.
             std::vector<std::pair<Termo, uint32_t>> ramos;
             Termo resto = t;
@@ -333,8 +340,6 @@ private:
                 t = m_.desreferencia(resto);
             }
             ramos.emplace_back(resto, n);
-            const size_t indice = ouvidas_.size();
-            ouvidas_.push_back(std::move(o));
             for (auto [ramo, noRamo] : ramos) {
                 std::vector<Elemento> elementos;
                 if (!corpo(ramo, noRamo, elementos, regra)) return false;
@@ -344,29 +349,13 @@ private:
             return true;
         }
         if (eh(prolog::aSe, 2) || eh(prolog::aSeSuave, 2)) {
-            falta(onde,
-                  eh(prolog::aSe, 2)
-                      ? "erro: -> depende da ordem de busca do Prolog, que o Calvisto não segue"
-                      : "erro: *-> depende da ordem de busca do Prolog, que o Calvisto não segue");
+            recusaPelaOrdem(onde, eh(prolog::aSe, 2) ? "->" : "*->");
             return false;
         }
         if (eh(prolog::aNao, 1)) {
             // \+ B: B a category of its own, parsed from here to any end, with the variables
             // of \+ B as its arguments.
-            Ouvida o;
-            o.daRegra = regra;
-            o.onde = onde;
-            std::vector<Termo> vars;
-            m_.variaveis(t, vars);
-            const Atomo nome = p_.atomos.atomo("$b" + std::to_string(ouvidas_.size() + 1));
-            o.cabeca =
-                vars.empty()
-                    ? prolog::Monte::atomo(nome)
-                    : m_.estrutura(p_.atomos.functor(nome, static_cast<uint32_t>(vars.size())));
-            for (size_t k = 0; k < vars.size(); ++k)
-                m_.argumento(o.cabeca, static_cast<uint32_t>(k)) = vars[k];
-            const size_t indice = ouvidas_.size();
-            ouvidas_.push_back(std::move(o));
+            const size_t indice = novaOuvida("$b", t, regra, onde);
             std::vector<Elemento> elementos;
             if (!corpo(m_.argumento(t, 0), filho(no, 0), elementos, regra)) return false;
             ouvidas_[indice].ramos.push_back(std::move(elementos));

@@ -598,17 +598,37 @@ void comparaGramaticas(uint32_t semente, int gramaticas, bool recursiva, Resumo&
     }
 }
 
+// One grammar against Prolog on its sentences, paraProlog as Prolog consults it and nosso as ours
+// reads it: every sentence compared, some with a parse.
+void comparaComProlog(const std::string& paraProlog, const std::string& nosso, int aridade,
+                      bool limitada, const std::vector<std::string>& textos,
+                      PastaTemporaria& pasta) {
+    std::vector<std::vector<std::string>> frases;
+    for (const std::string& f : textos) frases.push_back(separaPalavras(f));
+    const std::vector<DitoProlog> ditos =
+        perguntaProlog(paraProlog, aridade, limitada, frases, pasta);
+    ASSERT_GE(ditos.size(), frases.size());
+    Resumo resumo;
+    comparaFrases(nosso, aridade, ditos, limitada, resumo);
+    EXPECT_EQ(resumo.puladas + resumo.ciclicas, 0);
+    EXPECT_GT(resumo.comAnalise, 0);
+}
+
+void relata(const Resumo& resumo) {
+    std::printf(
+        "comparadas %d, com análise %d, ambíguas %d, puladas %d, cíclicas %d, erros %d (e %d só "
+        "no Prolog)\n",
+        resumo.comparadas, resumo.comAnalise, resumo.ambiguas, resumo.puladas, resumo.ciclicas,
+        resumo.erros, resumo.errosSoProlog);
+}
+
 }  // namespace
 
 TEST(prologGeral, comoPhraseSemRecursaoEsquerda) {
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
     Resumo resumo;
     comparaGramaticas(20261226, 240, false, resumo);
-    std::printf(
-        "comparadas %d, com análise %d, ambíguas %d, puladas %d, cíclicas %d, erros %d (e %d só "
-        "no Prolog)\n",
-        resumo.comparadas, resumo.comAnalise, resumo.ambiguas, resumo.puladas, resumo.ciclicas,
-        resumo.erros, resumo.errosSoProlog);
+    relata(resumo);
     // The generator must give sentences with parses, and ambiguous ones, for the test to bite.
     EXPECT_GT(resumo.comAnalise, resumo.comparadas / 10);
     EXPECT_GT(resumo.ambiguas, resumo.comparadas / 20);
@@ -619,11 +639,7 @@ TEST(prologGeral, recursaoEsquerdaComoBuscaLimitada) {
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
     Resumo resumo;
     comparaGramaticas(7, 80, true, resumo);
-    std::printf(
-        "comparadas %d, com análise %d, ambíguas %d, puladas %d, cíclicas %d, erros %d (e %d só "
-        "no Prolog)\n",
-        resumo.comparadas, resumo.comAnalise, resumo.ambiguas, resumo.puladas, resumo.ciclicas,
-        resumo.erros, resumo.errosSoProlog);
+    relata(resumo);
     EXPECT_GT(resumo.comAnalise, resumo.comparadas / 10);
     EXPECT_GT(resumo.ambiguas, resumo.comparadas / 20);
 }
@@ -689,15 +705,7 @@ TEST(prologGeral, cadaConstrucaoComoPhrase) {
     PastaTemporaria pasta;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        std::vector<std::vector<std::string>> frases;
-        for (const std::string& f : caso.frases) frases.push_back(separaPalavras(f));
-        const std::vector<DitoProlog> ditos =
-            perguntaProlog(caso.gramatica, caso.aridade, false, frases, pasta);
-        ASSERT_GE(ditos.size(), frases.size());
-        Resumo resumo;
-        comparaFrases(caso.gramatica, caso.aridade, ditos, false, resumo);
-        EXPECT_EQ(resumo.puladas + resumo.ciclicas, 0);
-        EXPECT_GT(resumo.comAnalise, 0);
+        comparaComProlog(caso.gramatica, caso.gramatica, caso.aridade, false, caso.frases, pasta);
     }
 }
 
@@ -733,15 +741,7 @@ TEST(prologGeral, recursaoEsquerdaComTermosQueCrescem) {
     };
     PastaTemporaria pasta;
     for (const Caso& caso : casos) {
-        std::vector<std::vector<std::string>> frases;
-        for (const std::string& f : caso.frases) frases.push_back(separaPalavras(f));
-        const std::vector<DitoProlog> ditos =
-            perguntaProlog(caso.limitada, caso.aridade, true, frases, pasta);
-        ASSERT_GE(ditos.size(), frases.size());
-        Resumo resumo;
-        comparaFrases(caso.nosso, caso.aridade, ditos, true, resumo);
-        EXPECT_EQ(resumo.puladas + resumo.ciclicas, 0);
-        EXPECT_GT(resumo.comAnalise, 0);
+        comparaComProlog(caso.limitada, caso.nosso, caso.aridade, true, caso.frases, pasta);
     }
 }
 
