@@ -449,20 +449,24 @@ std::vector<DitoProlog> perguntaProlog(const std::string& gramatica, int aridade
         programa += "]";
     }
     programa += "], Gs, Todas), forall(member(W, Todas), frase(W)).\n";
+    // swipl 9.0 can deadlock in its halt cleanup once call_with_time_limit has run (the main
+    // thread waits in PL_cleanup on a mutex of the alarm library), and halt(abort) still runs that
+    // cleanup: once all is written and flushed, the process kills itself, which runs none. The
+    // marker tells a finished run from one that stalled past the bound.
+    programa +=
+        ":- use_module(library(process)).\n"
+        "corre :- (catch(main, E, print_message(error, E)) -> true ; true),\n"
+        "    writeln('#pronto'), flush_output, current_prolog_flag(pid, P), process_kill(P, "
+        "kill).\n";
     escreveArquivo(pasta / "g.pl", programa);
-    // swipl 9.0 can deadlock in its halt cleanup once call_with_time_limit has run, with all the
-    // output written: it leaves by abort, after flushing, and a stall past the bound is a failure
-    // rather than a hang.
-    std::optional<std::string> lida = saidaDe(
-        "ulimit -c 0; timeout -k 5 300 swipl -q -g main -g 'flush_output' -t 'halt(abort)' " +
-        pasta / "g.pl" + " 2>&1; echo \"#fim $?\"");
+    std::optional<std::string> lida =
+        saidaDe("ulimit -c 0; timeout -k 5 300 swipl -q -g corre " + pasta / "g.pl" + " 2>&1");
     if (lida) {
-        const size_t fim = lida->rfind("#fim ");
-        if (fim != std::string::npos) {
-            if (lida->compare(fim, 8, "#fim 124") == 0 || lida->compare(fim, 8, "#fim 137") == 0)
-                ADD_FAILURE() << "swipl stalled\n" << programa;
+        const size_t fim = lida->rfind("#pronto\n");
+        if (fim == std::string::npos)
+            ADD_FAILURE() << "swipl did not finish\n" << programa;
+        else
             lida->erase(fim);
-        }
     }
     std::vector<DitoProlog> ditos;
     if (!lida) return ditos;
