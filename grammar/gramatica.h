@@ -14,6 +14,7 @@
 
 #include "grammar/descricao_falha.h"
 #include "platform/dialogos.h"
+#include "platform/hash_texto.h"
 
 // One table of the store: items counted from 1. An item that was never written reads as the
 // table's free value (the sentinel "." for strings), so a scan that runs until the sentinel always
@@ -48,12 +49,6 @@ private:
 using Linha = Serie<std::string>;
 
 inline const std::string livre = ".";
-
-// A text hashed as its bytes, so that a table keyed by std::string is searched with a view.
-struct HashTexto {
-    using is_transparent = void;
-    size_t operator()(std::string_view texto) const { return std::hash<std::string_view>{}(texto); }
-};
 
 // Texts kept once for a whole table, each under a number from 1; number 0 is the free cell ".".
 // The lexicon's repeated cells and the phrase rules' names are kept this way, so a cell costs a

@@ -7,6 +7,8 @@
 #include <span>
 
 #include "grammar/leitor.h"
+#include "parse/internacao.h"
+#include "parse/leitura_direta.h"
 #include "parse/regras_prolog.h"
 #include "prolog/escrita.h"
 #include "platform/cp1252.h"
@@ -18,18 +20,21 @@ constexpr bool ehQuebra(char c) {
     return c == '\n' || c == '\r';
 }
 
-int32_t interna(std::vector<std::string>& tabela, std::unordered_map<std::string, int32_t>& indice,
-                const std::string& texto) {
-    auto [it, novo] = indice.emplace(texto, static_cast<int32_t>(tabela.size()));
-    if (novo) tabela.push_back(texto);
-    return it->second;
-}
-
 std::string chaveCategoria(std::string_view nome, int32_t aridade) {
     std::string chave(nome);
     chave += '/';
     chave += std::to_string(aridade);
     return chave;
+}
+
+}  // namespace
+
+int32_t interna(std::vector<std::string>& tabela, IndiceTextos& indice, std::string_view texto) {
+    if (auto it = indice.find(texto); it != indice.end()) return it->second;
+    const auto id = static_cast<int32_t>(tabela.size());
+    indice.emplace(std::string(texto), id);
+    tabela.emplace_back(texto);
+    return id;
 }
 
 int32_t internaCategoria(GramaticaFrases& g, const std::string& nome, int32_t aridade) {
@@ -39,20 +44,18 @@ int32_t internaCategoria(GramaticaFrases& g, const std::string& nome, int32_t ar
     return it->second;
 }
 
-}  // namespace
-
 int32_t GramaticaFrases::categoria(std::string_view nome, int32_t aridade) const {
     auto it = indiceCategorias.find(chaveCategoria(nome, aridade));
     return it == indiceCategorias.end() ? -1 : it->second;
 }
 
 int32_t GramaticaFrases::palavra(std::string_view texto) const {
-    auto it = indicePalavras.find(std::string(texto));
+    auto it = indicePalavras.find(texto);
     return it == indicePalavras.end() ? -1 : it->second;
 }
 
 int32_t GramaticaFrases::constante(std::string_view texto) const {
-    auto it = indiceConstantes.find(std::string(texto));
+    auto it = indiceConstantes.find(texto);
     return it == indiceConstantes.end() ? -1 : it->second;
 }
 
@@ -92,6 +95,26 @@ std::string preparaTexto(std::string bytes) {
     return bytes;
 }
 
+std::string textoEntre(const std::string& texto, long long de, long long ate) {
+    std::string resultado;
+    const size_t fim = std::min(static_cast<size_t>(std::max(ate + 1, 0LL)), texto.size());
+    size_t i = std::min(static_cast<size_t>(std::max(de, 0LL)), fim);
+    auto ehBranco = [&](size_t k) {
+        return texto[k] == ' ' || texto[k] == '\t' || ehQuebra(texto[k]);
+    };
+    resultado.reserve(fim - i);
+    // By runs: the blanks between two are one space, and none is kept at either end.
+    while (i < fim) {
+        while (i < fim && ehBranco(i)) ++i;
+        const size_t inicio = i;
+        while (i < fim && !ehBranco(i)) ++i;
+        if (i == inicio) break;
+        if (!resultado.empty()) resultado += ' ';
+        resultado.append(texto, inicio, i - inicio);
+    }
+    return resultado;
+}
+
 namespace {
 
 using prolog::Etiqueta;
@@ -102,23 +125,6 @@ struct Falta {
     Posicao onde;
     std::string texto;  // Windows-1252
 };
-
-std::string textoEntre(const std::string& texto, long long de, long long ate) {
-    std::string resultado;
-    bool branco = false;
-    for (auto i = static_cast<size_t>(std::max(de, 0LL));
-         i <= static_cast<size_t>(ate) && i < texto.size(); ++i) {
-        const char c = texto[i];
-        if (c == ' ' || c == '\t' || ehQuebra(c)) {
-            branco = true;
-            continue;
-        }
-        if (branco && !resultado.empty()) resultado += ' ';
-        branco = false;
-        resultado += c;
-    }
-    return resultado;
-}
 
 // Turns the program's grammar rules into the chart's rules: the subset's own form when every
 // rule lies in it, else the skeleton with the terms kept beside it.
@@ -722,7 +728,15 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
                                                        Relatos& dialogos,
                                                        std::shared_ptr<const RegrasProlog>* lido) {
-    const std::string texto = preparaTexto(bytes);
+    std::string texto = preparaTexto(bytes);
+    if (lido == nullptr) {
+        GramaticaFrases g;
+        g.arquivo = arquivo;
+        if (leSubconjuntoDireto(bytes, texto, g)) {
+            g.texto = std::move(texto);
+            return g;
+        }
+    }
     // The Prolog reader reads UTF-8 and counts characters, so its positions are the decoded
     // text's; a letter Windows-1252 lacks stays the letter it is.
     std::string convertido;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,8 +10,12 @@
 #include <vector>
 
 #include "platform/dialogos.h"
+#include "platform/hash_texto.h"
 
 struct RegrasProlog;
+
+// Ids by text, looked up by a view without making a string.
+using IndiceTextos = std::unordered_map<std::string, int32_t, HashTexto, std::equal_to<>>;
 
 // A grammar loaded for sentences: everything interned once, so the parser works in integers.
 // Texts are Windows-1252 bytes. Ids count from 0 in each table.
@@ -90,9 +95,9 @@ struct GramaticaFrases {
     int32_t palavra(std::string_view texto) const;
     int32_t constante(std::string_view texto) const;
 
-    std::unordered_map<std::string, int32_t> indiceCategorias;  // "nome/aridade"
-    std::unordered_map<std::string, int32_t> indicePalavras;
-    std::unordered_map<std::string, int32_t> indiceConstantes;
+    IndiceTextos indiceCategorias;  // "nome/aridade"
+    IndiceTextos indicePalavras;
+    IndiceTextos indiceConstantes;
 };
 
 // True when rule regra (counted from 1 in file order) of frases is a lexical rule.

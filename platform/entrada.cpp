@@ -138,6 +138,7 @@ struct ContaLinha {
     const std::string& motivo;
     size_t atual = 0;
     void conta(const char* bloco, size_t n) {
+        if (maior == std::numeric_limits<size_t>::max()) return;  // no bound to keep
         for (size_t k = 0; k < n; ++k) {
             atual = bloco[k] == '\n' || bloco[k] == '\r' ? 0 : atual + 1;
             if (atual > maior) throw ErroArquivo(arquivo, motivo);

@@ -48,44 +48,63 @@ bool tipoDeNome(std::string_view nome, TipoOperador& tipo) {
     return false;
 }
 
-Operadores::Operadores(Atomos& atomos) {
-    struct Padrao {
-        int p;
-        TipoOperador t;
-        const char* nomes;
-    };
-    using enum TipoOperador;
-    // SWI-Prolog 9's table (the dicts' '.' left out: a full stop ends the clause).
-    const Padrao padroes[] = {
-        {1200, xfx, ":- --> =>"},
-        {1200, fx, ":- ?-"},
-        {1100, xfy, ";"},
-        {1105, xfy, "|"},
-        {1050, xfy, "-> *->"},
-        {1000, xfy, ","},
-        {990, xfx, ":="},
-        {900, fy, "\\+"},
-        {800, xfx, ":="},
-        {700, xfx, "= \\= == \\== @< @> @=< @>= =.. is =:= =\\= < > =< >= >:< :< as =@= \\=@="},
-        {600, xfy, ":"},
-        {500, yfx, "+ - /\\ \\/"},
-        {400, yfx, "* / // mod rem << >> div rdiv xor"},
-        {200, xfx, "**"},
-        {200, xfy, "^"},
-        {200, fy, "- + \\"},
-        {1150, fx,
-         "dynamic discontiguous initialization meta_predicate module_transparent multifile "
-         "public thread_local thread_initialization volatile table"},
-        {1, fx, "$"},
-    };
+namespace {
+
+struct Padrao {
+    int p;
+    TipoOperador t;
+    const char* nomes;
+};
+using enum TipoOperador;
+// SWI-Prolog 9's table (the dicts' '.' left out: a full stop ends the clause).
+constexpr Padrao padroes[] = {
+    {1200, xfx, ":- --> =>"},
+    {1200, fx, ":- ?-"},
+    {1100, xfy, ";"},
+    {1105, xfy, "|"},
+    {1050, xfy, "-> *->"},
+    {1000, xfy, ","},
+    {990, xfx, ":="},
+    {900, fy, "\\+"},
+    {800, xfx, ":="},
+    {700, xfx, "= \\= == \\== @< @> @=< @>= =.. is =:= =\\= < > =< >= >:< :< as =@= \\=@="},
+    {600, xfy, ":"},
+    {500, yfx, "+ - /\\ \\/"},
+    {400, yfx, "* / // mod rem << >> div rdiv xor"},
+    {200, xfx, "**"},
+    {200, xfy, "^"},
+    {200, fy, "- + \\"},
+    {1150, fx,
+     "dynamic discontiguous initialization meta_predicate module_transparent multifile "
+     "public thread_local thread_initialization volatile table"},
+    {1, fx, "$"},
+};
+
+// Calls f on each name of the standard table, with its priority and type.
+template <typename F>
+void paraCadaPadrao(F&& f) {
     for (const Padrao& p : padroes) {
         std::string_view resto = p.nomes;
         while (!resto.empty()) {
             const size_t fim = std::min(resto.find(' '), resto.size());
-            define(p.p, p.t, atomos.atomo(resto.substr(0, fim)));
+            f(p.p, p.t, resto.substr(0, fim));
             resto.remove_prefix(std::min(fim + 1, resto.size()));
         }
     }
+}
+
+}  // namespace
+
+bool ehOperadorPadrao(std::string_view nome) {
+    bool achado = false;
+    paraCadaPadrao([&](int, TipoOperador, std::string_view n) { achado = achado || n == nome; });
+    return achado;
+}
+
+Operadores::Operadores(Atomos& atomos) {
+    paraCadaPadrao([&](int prioridade, TipoOperador tipo, std::string_view nome) {
+        define(prioridade, tipo, atomos.atomo(nome));
+    });
 }
 
 void Operadores::define(int prioridade, TipoOperador tipo, Atomo nome) {

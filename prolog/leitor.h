@@ -161,5 +161,7 @@ private:
 
 // The name of an operator type, as op/3 takes it, and back.
 bool tipoDeNome(std::string_view nome, TipoOperador& tipo);
+// Whether nome is an operator of the standard table (before any op/3).
+bool ehOperadorPadrao(std::string_view nome);
 
 }  // namespace prolog

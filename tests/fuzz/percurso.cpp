@@ -5,9 +5,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "../apoio/descreve_gramatica.h"
 #include "dialogos_bytes.h"
 #include "grammar/gramatica.h"
 #include "parse/analise.h"
+#include "parse/leitura_direta.h"
+#include "parse/regras_prolog.h"
 #include "cli/frases.h"
 #include "cli/test.h"
 #include "parse/geracao.h"
@@ -199,6 +202,17 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     std::optional<GramaticaFrases> frases =
         carregaGramaticaDeBytes(std::string(reinterpret_cast<const char*>(dados), tamanhoGramatica),
                                 arquivo, dialogosFrases);
+    // Where the direct reading took the text, the Prolog reader must give the same tables.
+    GramaticaFrases direta;
+    if (leSubconjuntoDireto(texto, preparaTexto(texto), direta)) {
+        std::shared_ptr<const RegrasProlog> lido;
+        DialogosBytes dialogosProlog(respostas, 0, tamanhoGramatica);
+        const std::optional<GramaticaFrases> pelaLeitura =
+            carregaGramaticaDeBytes(texto, arquivo, dialogosProlog, &lido);
+        if (!frases || !pelaLeitura ||
+            descreveGramatica(*frases) != descreveGramatica(*pelaLeitura))
+            std::abort();
+    }
     if (!frases || frases->inicial < 0) return;
     std::vector<std::string> palavras =
         separaPalavras(std::string(reinterpret_cast<const char*>(respostas), tamanhoRespostas));
