@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <span>
 
@@ -71,20 +72,29 @@ std::string preparaTexto(std::string bytes) {
         bytes = deUtf8(bytes);
     }
     // Blanked byte for byte, so offsets, lines and columns are those of the decoded file.
-    size_t i = 0;
-    while (i < bytes.size()) {
+    const size_t n = bytes.size();
+    auto acha = [&](char c, size_t de) {
+        const void* p = std::memchr(bytes.data() + de, c, n - de);
+        return p == nullptr ? n : static_cast<size_t>(static_cast<const char*>(p) - bytes.data());
+    };
+    // From one "%" or "/" to the next by memchr, each found once: a file has few of them.
+    size_t i = 0, porCento = acha('%', 0), barra = acha('/', 0);
+    for (;;) {
+        if (porCento < i) porCento = acha('%', i);
+        if (barra < i) barra = acha('/', i);
+        i = std::min(porCento, barra);
+        if (i >= n) break;
         if (bytes[i] == '%') {
-            while (i < bytes.size() && !ehQuebra(bytes[i])) bytes[i++] = ' ';
-        } else if (bytes[i] == '/' && i + 1 < bytes.size() && bytes[i + 1] == '*') {
+            while (i < n && !ehQuebra(bytes[i])) bytes[i++] = ' ';
+        } else if (i + 1 < n && bytes[i + 1] == '*') {
             bytes[i++] = ' ';
             bytes[i++] = ' ';
             // An unclosed comment runs to the end of the file, as it does in Prolog.
-            while (i < bytes.size() &&
-                   !(bytes[i] == '*' && i + 1 < bytes.size() && bytes[i + 1] == '/')) {
+            while (i < n && !(bytes[i] == '*' && i + 1 < n && bytes[i + 1] == '/')) {
                 if (!ehQuebra(bytes[i])) bytes[i] = ' ';
                 ++i;
             }
-            if (i < bytes.size()) {
+            if (i < n) {
                 bytes[i++] = ' ';
                 bytes[i++] = ' ';
             }

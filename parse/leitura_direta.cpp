@@ -1,5 +1,6 @@
 #include "parse/leitura_direta.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <unordered_map>
@@ -61,10 +62,12 @@ class LeitorDireto {
 public:
     LeitorDireto(const std::string& texto, GramaticaFrases& g)
         : t_(texto), g_(g), c_(classes().de) {
-        // About one rule in 30 bytes of a lexicon, each a word of its own.
-        g_.indicePalavras.reserve(t_.size() / 30);
-        g_.palavras.reserve(t_.size() / 30);
-        g_.regras.reserve(t_.size() / 30);
+        // A file this reads has a full stop for each rule and nothing else: as many rules, and
+        // at most as many words.
+        const auto pontos = static_cast<size_t>(std::count(t_.begin(), t_.end(), '.'));
+        g_.regras.reserve(pontos);
+        g_.palavras.reserve(pontos);
+        g_.indicePalavras.reserve(pontos);
     }
 
     bool le() {

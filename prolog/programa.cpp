@@ -206,6 +206,8 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
                                              std::to_string(aridade) + " não pode ser redefinido"});
             continue;
         }
+        // n() is called as n is: the head is kept as the atom, which both unify with.
+        if (aridade == 0) cl.cabeca = Monte::atomo(nome);
         cl.chave = chaveDoPrimeiroArgumento(m, cl.cabeca);
         Predicado& pred = p.predicados[a.functor(nome, aridade)];
         if (pred.biblioteca && !daBiblioteca) pred = {};
@@ -222,7 +224,9 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
 }  // namespace
 
 Termo chaveDoPrimeiroArgumento(const Monte& m, Termo termo) {
-    if (termo.etiqueta() != Etiqueta::estrutura) return {};
+    // n() is a compound with no argument at all.
+    if (termo.etiqueta() != Etiqueta::estrutura || m.atomos().aridadeDe(m.functorDe(termo)) == 0)
+        return {};
     const Termo a = m.desreferencia(m.argumento(termo, 0));
     switch (a.etiqueta()) {
         case Etiqueta::atomo:

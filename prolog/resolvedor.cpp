@@ -704,6 +704,7 @@ bool bFunctor(Resolvedor& r, Termo t) {
         Termo nome = x, aridade = Monte::pequeno(0);
         if (x.etiqueta() == Etiqueta::estrutura) {
             const Functor f = r.m.functorDe(x);
+            if (r.m.atomos().aridadeDe(f) == 0) r.dominio("compound_non_zero_arity", x);
             nome = Monte::atomo(r.m.atomos().nomeDe(f));
             aridade = Monte::pequeno(r.m.atomos().aridadeDe(f));
         }
@@ -752,6 +753,8 @@ bool bUniv(Resolvedor& r, Termo t) {
         std::vector<Termo> es;
         if (x.etiqueta() == Etiqueta::estrutura) {
             const Functor f = r.m.functorDe(x);
+            // f() has no list to be: f alone is the atom.
+            if (r.m.atomos().aridadeDe(f) == 0) r.dominio("compound_non_zero_arity", x);
             es.push_back(Monte::atomo(r.m.atomos().nomeDe(f)));
             for (uint32_t k = 0; k < r.m.atomos().aridadeDe(f); ++k)
                 es.push_back(r.m.argumento(x, k));
@@ -1357,6 +1360,9 @@ bool Resolvedor::confereDifs() {
 }
 
 bool Resolvedor::chama(Termo meta, const Predicado& pred, uint32_t desde, uint32_t altura) {
+    // A goal n() calls n, whose heads are kept as the atom.
+    if (meta.etiqueta() == Etiqueta::estrutura && m.atomos().aridadeDe(m.functorDe(meta)) == 0)
+        meta = Monte::atomo(m.atomos().nomeDe(m.functorDe(meta)));
     const Termo chave = chaveDoPrimeiroArgumento(m, meta);
     const std::vector<uint32_t>& cs = pred.clausulas;
     auto compativelDesde = [&](uint32_t k) {
