@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 pacotes=(cmake make g++ git python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev swi-prolog-nox
-         qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fonts-liberation libcli11-dev
+         qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fonts-liberation libcli11-dev libmimalloc-dev
          clang clang-format libclang-rt-14-dev xvfb xauth
          dpkg-dev file lintian desktop-file-utils appstream man-db groff-base bash-completion
          librsvg2-bin)
