@@ -783,7 +783,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     g.regrasDoArquivo = rp->regras.empty() ? g.regras.size() : rp->programa.regras.size();
     if (lido != nullptr) *lido = rp;
     if (!rp->regras.empty()) g.prolog = std::move(rp);
-    g.texto = texto;
+    g.texto = std::move(texto);
     return g;
 }
 

@@ -88,8 +88,8 @@ private:
     }
     bool ehAlfa(size_t i) const {
         const Classe k = classe(i);
-        return i < t_.size() && (k == Classe::minuscula || k == Classe::variavel ||
-                                 k == Classe::digito || k == Classe::alfanumerica);
+        return k == Classe::minuscula || k == Classe::variavel || k == Classe::digito ||
+               k == Classe::alfanumerica;
     }
 
     // Where the next character is, as the Prolog reader counts: lines and columns from 1, a tab

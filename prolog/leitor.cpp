@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 namespace prolog {
 
@@ -96,9 +97,13 @@ void paraCadaPadrao(F&& f) {
 }  // namespace
 
 bool ehOperadorPadrao(std::string_view nome) {
-    bool achado = false;
-    paraCadaPadrao([&](int, TipoOperador, std::string_view n) { achado = achado || n == nome; });
-    return achado;
+    // The names point into the table's literals, which live as long as the program.
+    static const std::unordered_set<std::string_view> nomes = [] {
+        std::unordered_set<std::string_view> s;
+        paraCadaPadrao([&](int, TipoOperador, std::string_view n) { s.insert(n); });
+        return s;
+    }();
+    return nomes.count(nome) != 0;
 }
 
 Operadores::Operadores(Atomos& atomos) {
