@@ -39,15 +39,15 @@ std::string nomeCategoria(const GramaticaFrases& g, int32_t c) {
 }
 
 // A rule as the user wrote it, without its closing ".".
-std::string textoSemPonto(const RegraFrases& r) {
-    std::string texto = r.texto;
+std::string textoSemPonto(const GramaticaFrases& g, const RegraFrases& r) {
+    std::string texto = g.textoDaRegra(r);
     if (!texto.empty() && texto.back() == '.') texto.pop_back();
     while (!texto.empty() && texto.back() == ' ') texto.pop_back();
     return texto;
 }
 
-std::string comLinha(const RegraFrases& r) {
-    return textoSemPonto(r) + " (linha " + std::to_string(r.onde.linha) + ")";
+std::string comLinha(const GramaticaFrases& g, const RegraFrases& r) {
+    return textoSemPonto(g, r) + " (linha " + std::to_string(r.onde.linha) + ")";
 }
 
 // A term's arguments with its variables renumbered by first appearance within the term, so that
@@ -181,7 +181,7 @@ std::string listaRegras(const GramaticaFrases& g, const std::vector<int32_t>& re
     std::string texto;
     for (size_t i = 0; i < regras.size(); ++i) {
         if (i > 0) texto += "; ";
-        texto += comLinha(g.regras[regras[i]]);
+        texto += comLinha(g, g.regras[regras[i]]);
     }
     return texto;
 }
@@ -427,7 +427,7 @@ struct Verificador {
                 if (!nova)
                     acha(regra.onde, cp1252("regra repetida (já escrita na linha ").str() +
                                          std::to_string(g.regras[it->second].onde.linha) +
-                                         "): " + textoSemPonto(regra));
+                                         "): " + textoSemPonto(g, regra));
                 continue;
             }
             // The loader numbers a rule's variables by first appearance, so two rules that differ
@@ -443,7 +443,7 @@ struct Verificador {
             if (!nova)
                 acha(regra.onde, cp1252("regra repetida (já escrita na linha ").str() +
                                      std::to_string(g.regras[it->second].onde.linha) +
-                                     "): " + textoSemPonto(regra));
+                                     "): " + textoSemPonto(g, regra));
         }
     }
 
@@ -480,10 +480,10 @@ struct Verificador {
             if (falha == nullptr || anterior == nullptr) continue;
             const std::string poe = cp1252(" põe ").str();
             acha(falha->onde,
-                 "ECPO: " + textoSemPonto(*falha) + poe + f.esquerda + " antes de " + f.direita +
+                 "ECPO: " + textoSemPonto(g, *falha) + poe + f.esquerda + " antes de " + f.direita +
                      "; " + g.arquivo + ":" + std::to_string(anterior->onde.linha) + ":" +
-                     std::to_string(anterior->onde.coluna) + ": " + textoSemPonto(*anterior) + poe +
-                     f.direita + " antes de " + f.esquerda);
+                     std::to_string(anterior->onde.coluna) + ": " + textoSemPonto(g, *anterior) +
+                     poe + f.direita + " antes de " + f.esquerda);
         }
     }
 };

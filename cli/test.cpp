@@ -79,7 +79,7 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
     if (o.formato == FormatoTeste::texto)
         for (int32_t k : regrasNaoUsadas(g, r))
             saida << o.gramatica << ':' << g.regras[k].onde.linha
-                  << ": regra não usada: " << paraUtf8(g.regras[k].texto) << '\n';
+                  << ": regra não usada: " << paraUtf8(g.textoDaRegra(g.regras[k])) << '\n';
     return r.falharam == 0 && !carga.falhas ? 0 : 1;
 }
 

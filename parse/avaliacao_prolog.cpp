@@ -225,8 +225,8 @@ void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& sa
 void AvaliacaoProlog::falhaNaRegra(int32_t regra, const std::string& mensagem) {
     const int32_t daRegra = rp_.regras[regra].daRegra;
     const RegraFrases& r = g_.regras[daRegra >= 0 ? daRegra : regra];
-    erro_ =
-        g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + mensagem + ", na regra " + r.texto;
+    erro_ = g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + mensagem + ", na regra " +
+            g_.textoDaRegra(r);
     throw Falhou{};
 }
 
@@ -236,7 +236,7 @@ void AvaliacaoProlog::avisa(int32_t regra, const std::string& texto) {
     avisadas_.push_back(daRegra);
     const RegraFrases& r = g_.regras[daRegra];
     avisos_.push_back(g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + texto +
-                      ", na regra " + r.texto);
+                      ", na regra " + g_.textoDaRegra(r));
 }
 
 bool AvaliacaoProlog::algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada,
@@ -674,8 +674,8 @@ void AvaliacaoProlog::anotaFalha(int32_t regra, int32_t posicao, const std::stri
     posicaoFalha_ = posicao;
     const int32_t daRegra = rp_.regras[regra].daRegra >= 0 ? rp_.regras[regra].daRegra : regra;
     const RegraFrases& r = g_.regras[daRegra];
-    falha_ =
-        g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + texto + ", na regra " + r.texto;
+    falha_ = g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + texto + ", na regra " +
+             g_.textoDaRegra(r);
 }
 
 size_t AvaliacaoProlog::celulas(Termo t, size_t limite) const {

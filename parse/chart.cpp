@@ -194,43 +194,84 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     return p;
 }
 
+void Chart::Casas::inicia(size_t esperadas) {
+    size_t n = 16;
+    while (n < 2 * esperadas) n *= 2;
+    ids.assign(n, -1);
+    usadas = 0;
+}
+
+uint64_t Chart::hashItem(int32_t regra, int32_t ponto, int32_t origem, int32_t fim) {
+    uint64_t h = static_cast<uint32_t>(regra) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(ponto)) << 32 |
+          static_cast<uint32_t>(origem)) *
+         0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<uint32_t>(fim) * 0x165667B19E3779F9ull;
+    return h ^ (h >> 29);
+}
+
+uint64_t Chart::hashSimbolo(int32_t categoria, int32_t inicio, int32_t fim) {
+    return hashItem(categoria, -1, inicio, fim);
+}
+
+uint64_t Chart::hashEspera(int32_t categoria, int32_t posicao) {
+    return hashItem(categoria, -2, posicao, posicao);
+}
+
 Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
     : preparada(p), palavras(std::move(palavrasFrase)) {
     const auto n = static_cast<int32_t>(palavras.size());
-    conjuntos_.resize(n + 1);
     processados_.assign(n + 1, 0);
+    inicioFila_.assign(n + 1, -1);
+    inicioFila_[0] = 0;
+    casasItens_.inicia(8 * static_cast<size_t>(n + 1));
+    casasSimbolos_.inicia(4 * static_cast<size_t>(n + 1));
+    casasEsperas_.inicia(4 * static_cast<size_t>(n + 1));
     if (p.inicial < 0) return;
+    if (p.cantos.empty())
+        tudoPrevisto_.assign(n + 1, 0);
+    else
+        desejadas_.assign(static_cast<size_t>(n + 1) * p.palavrasPorCanto, 0);
     if (p.filtra()) {
         const int32_t nb = p.palavrasPorConjunto;
-        lexicaisEm_.assign(n + 1, std::vector<uint64_t>(nb, 0));
+        palavrasLexicais_ = nb;
+        lexicaisEm_.assign(static_cast<size_t>(n + 1) * nb, 0);
         for (int32_t j = 0; j < n; ++j) {
             if (palavras[j] < 0 && palavras[j] != palavraQualquer) continue;
             for (int32_t r : regrasDaPalavra(palavras[j])) {
                 const int32_t b = p.preterminal[p.gramatica->regras[r].cabeca.categoria];
-                lexicaisEm_[j][b / 64] |= 1ull << (b % 64);
+                lexicaisEm_[static_cast<size_t>(j) * nb + b / 64] |= 1ull << (b % 64);
             }
         }
         // The end of the sentence is the bit just past the preterminals.
         int32_t npre = 0;
         for (int32_t b : p.preterminal) npre = std::max(npre, b + 1);
-        lexicaisEm_[n][npre / 64] |= 1ull << (npre % 64);
+        lexicaisEm_[static_cast<size_t>(n) * nb + npre / 64] |= 1ull << (npre % 64);
     }
 
     deseja(p.inicial, 0);
     fecha(0);
+    std::vector<int32_t> lidos;
     for (int32_t j = 1; j <= n; ++j) {
         const int32_t w = palavras[j - 1];
+        inicioFila_[j] = static_cast<int32_t>(fila_.size());
+        lidos.clear();
         if (w >= 0 || w == palavraQualquer) {
             // The scan: each lexical rule of the word whose head some item at j - 1 waits for.
             for (int32_t r : regrasDaPalavra(w)) {
                 const int32_t c = p.gramatica->regras[r].cabeca.categoria;
                 if (!desejada(c, j - 1)) continue;
+                const size_t antes = simbolos.size();
                 const int32_t s = simbolo(c, j - 1, j);
+                if (simbolos.size() != antes) lidos.push_back(s);
                 simbolos[s].lexicais.push_back(r);
             }
-            for (const auto& [chave, s] : conjuntos_[j].simbolos) completa(s, j);
+            for (int32_t s : lidos) completa(s, j);
         }
-        if (conjuntos_[j].simbolos.empty() && conjuntos_[j].itens.empty()) break;
+        if (lidos.empty() && fila_.size() == static_cast<size_t>(inicioFila_[j])) {
+            inicioFila_[j] = -1;
+            break;
+        }
         alcance = j;
         fecha(j);
     }
@@ -238,10 +279,15 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
     for (NoSimbolo& s : simbolos)
         std::sort(s.itens.begin(), s.itens.end(),
                   [&](int32_t x, int32_t y) { return itens[x].regra < itens[y].regra; });
-    if (alcance == n) {
-        auto achado = conjuntos_[n].simbolos.find((static_cast<uint64_t>(p.inicial) << 32) | 0u);
-        if (achado != conjuntos_[n].simbolos.end()) raiz = achado->second;
-    }
+    if (alcance == n) raiz = simboloEm(p.inicial, 0, n);
+}
+
+int32_t Chart::simboloEm(int32_t categoria, int32_t inicio, int32_t fim) const {
+    const size_t k = casasSimbolos_.procura(hashSimbolo(categoria, inicio, fim), [&](int32_t id) {
+        const NoSimbolo& s = simbolos[id];
+        return s.categoria == categoria && s.inicio == inicio && s.fim == fim;
+    });
+    return casasSimbolos_.ids[k];
 }
 
 bool Chart::podeComecar(int32_t categoria, int32_t j) const {
@@ -249,59 +295,96 @@ bool Chart::podeComecar(int32_t categoria, int32_t j) const {
     if (!filtro_ || !p.filtra() || p.anulavel[categoria]) return true;
     if (j >= static_cast<int32_t>(palavras.size())) return false;
     const int32_t nb = p.palavrasPorConjunto;
-    return cruza(&p.primeiros[static_cast<size_t>(categoria) * nb], lexicaisEm_[j].data(), nb);
+    return cruza(&p.primeiros[static_cast<size_t>(categoria) * nb],
+                 &lexicaisEm_[static_cast<size_t>(j) * nb], nb);
 }
 
 bool Chart::podeSeguir(int32_t categoria, int32_t j) const {
     const Preparada& p = preparada;
     if (!filtro_ || !p.filtra()) return true;
     const int32_t nb = p.palavrasPorConjunto;
-    return cruza(&p.seguintes[static_cast<size_t>(categoria) * nb], lexicaisEm_[j].data(), nb);
+    return cruza(&p.seguintes[static_cast<size_t>(categoria) * nb],
+                 &lexicaisEm_[static_cast<size_t>(j) * nb], nb);
 }
 
 int32_t Chart::item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim, bool naFila) {
-    Conjunto& conj = conjuntos_[fim];
-    auto [it, novo] =
-        conj.indice.emplace(ChaveItem{regra, ponto, origem}, static_cast<int32_t>(itens.size()));
-    if (novo) {
-        itens.push_back({regra, ponto, origem, fim, {}});
-        if (naFila) conj.itens.push_back(it->second);
-    }
-    return it->second;
+    casasItens_.cresce([&](int32_t id) {
+        const NoItem& x = itens[id];
+        return hashItem(x.regra, x.ponto, x.origem, x.fim);
+    });
+    const size_t k = casasItens_.procura(hashItem(regra, ponto, origem, fim), [&](int32_t id) {
+        const NoItem& x = itens[id];
+        return x.regra == regra && x.ponto == ponto && x.origem == origem && x.fim == fim;
+    });
+    if (casasItens_.ids[k] >= 0) return casasItens_.ids[k];
+    const auto id = static_cast<int32_t>(itens.size());
+    casasItens_.ids[k] = id;
+    ++casasItens_.usadas;
+    itens.push_back({regra, ponto, origem, fim, {}});
+    if (naFila) fila_.push_back(id);
+    return id;
 }
 
 int32_t Chart::simbolo(int32_t categoria, int32_t inicio, int32_t fim) {
-    const uint64_t chave = (static_cast<uint64_t>(categoria) << 32) | static_cast<uint32_t>(inicio);
-    auto [it, novo] =
-        conjuntos_[fim].simbolos.emplace(chave, static_cast<int32_t>(simbolos.size()));
-    if (novo) simbolos.push_back({categoria, inicio, fim, {}, {}, false});
-    return it->second;
+    casasSimbolos_.cresce([&](int32_t id) {
+        const NoSimbolo& s = simbolos[id];
+        return hashSimbolo(s.categoria, s.inicio, s.fim);
+    });
+    const size_t k = casasSimbolos_.procura(hashSimbolo(categoria, inicio, fim), [&](int32_t id) {
+        const NoSimbolo& s = simbolos[id];
+        return s.categoria == categoria && s.inicio == inicio && s.fim == fim;
+    });
+    if (casasSimbolos_.ids[k] >= 0) return casasSimbolos_.ids[k];
+    const auto id = static_cast<int32_t>(simbolos.size());
+    casasSimbolos_.ids[k] = id;
+    ++casasSimbolos_.usadas;
+    simbolos.push_back({categoria, inicio, fim, {}, {}, false});
+    return id;
+}
+
+void Chart::espera(int32_t categoria, int32_t j, int32_t x) {
+    casasEsperas_.cresce([&](int32_t id) {
+        const Espera& e = esperas_[id];
+        return hashEspera(e.categoria, e.posicao);
+    });
+    const size_t k = casasEsperas_.procura(hashEspera(categoria, j), [&](int32_t id) {
+        return esperas_[id].categoria == categoria && esperas_[id].posicao == j;
+    });
+    const auto elo = static_cast<int32_t>(elos_.size());
+    elos_.push_back({x, -1});
+    if (casasEsperas_.ids[k] < 0) {
+        casasEsperas_.ids[k] = static_cast<int32_t>(esperas_.size());
+        ++casasEsperas_.usadas;
+        esperas_.push_back({categoria, j, elo, elo});
+        return;
+    }
+    Espera& e = esperas_[casasEsperas_.ids[k]];
+    elos_[e.ultimo].proximo = elo;
+    e.ultimo = elo;
 }
 
 bool Chart::desejada(int32_t categoria, int32_t j) const {
     if (preparada.cantos.empty()) return true;
-    const std::vector<uint64_t>& d = conjuntos_[j].desejadas;
-    return !d.empty() && (d[categoria / 64] & (1ull << (categoria % 64)));
+    return desejadasEm(j)[categoria / 64] & (1ull << (categoria % 64));
 }
 
 void Chart::deseja(int32_t categoria, int32_t j) {
     const Preparada& p = preparada;
-    Conjunto& conj = conjuntos_[j];
     if (p.cantos.empty()) {
-        if (conj.tudoPrevisto) return;
-        conj.tudoPrevisto = true;
+        if (tudoPrevisto_[j]) return;
+        tudoPrevisto_[j] = 1;
         for (size_t c = 0; c < p.previstas.size(); ++c) comecaPrevistas(static_cast<int32_t>(c), j);
         return;
     }
     const int32_t nb = p.palavrasPorCanto;
-    if (conj.desejadas.empty()) conj.desejadas.assign(nb, 0);
-    if (conj.desejadas[categoria / 64] & (1ull << (categoria % 64))) return;
+    uint64_t* desejadas = desejadasEm(j);
+    if (desejadas[categoria / 64] & (1ull << (categoria % 64))) return;
     // A wanted category's left corners are wanted too; those new here start their top-down
     // rules now. The bottom-up ones start when their first daughter is found.
     const uint64_t* linha = &p.cantos[static_cast<size_t>(categoria) * nb];
     for (int32_t k = 0; k < nb; ++k) {
-        uint64_t novas = linha[k] & ~conj.desejadas[k];
-        conj.desejadas[k] |= linha[k];
+        uint64_t novas = linha[k] & ~desejadas[k];
+        desejadas[k] |= linha[k];
         while (novas != 0) {
             const int32_t bit = __builtin_ctzll(novas);
             novas &= novas - 1;
@@ -329,7 +412,11 @@ void Chart::completa(int32_t s, int32_t j) {
         return;
     }
     if (!podeSeguir(no.categoria, j)) {
-        conjuntos_[j].retidos.push_back(s);
+        if (posicaoRetidos_ != j) {
+            retidos_.clear();
+            posicaoRetidos_ = j;
+        }
+        retidos_.push_back(s);
         return;
     }
     propaga(s, j);
@@ -337,17 +424,17 @@ void Chart::completa(int32_t s, int32_t j) {
 
 void Chart::propaga(int32_t s, int32_t j) {
     simbolos[s].propagado = true;
-    const NoSimbolo& no = simbolos[s];
-    auto achado = conjuntos_[no.inicio].esperam.find(no.categoria);
-    // Copied: advancing adds items at j, never at the earlier position read here, but the
-    // reference into the map must not outlive a rehash of it.
-    if (achado != conjuntos_[no.inicio].esperam.end()) {
-        const std::vector<int32_t> esperando = achado->second;
-        for (int32_t x : esperando) avanca(x, s, j);
-    }
+    const int32_t categoria = simbolos[s].categoria, inicio = simbolos[s].inicio;
+    const size_t k = casasEsperas_.procura(hashEspera(categoria, inicio), [&](int32_t id) {
+        return esperas_[id].categoria == categoria && esperas_[id].posicao == inicio;
+    });
+    // Advancing adds items at j, and waiters only when j is processed, never at the earlier
+    // position read here: the list stays as it is while it is walked.
+    if (casasEsperas_.ids[k] >= 0)
+        for (int32_t e = esperas_[casasEsperas_.ids[k]].primeiro; e >= 0; e = elos_[e].proximo)
+            avanca(elos_[e].item, s, j);
     // The rules it begins, where their head is wanted.
     const GramaticaFrases& g = *preparada.gramatica;
-    const int32_t categoria = no.categoria, inicio = no.inicio;
     for (int32_t r : preparada.porPrimeira[categoria])
         if (desejada(g.regras[r].cabeca.categoria, inicio))
             avanca(item(r, 0, inicio, inicio, false), s, j);
@@ -361,13 +448,13 @@ void Chart::avanca(int32_t x, int32_t s, int32_t j) {
 
 void Chart::fecha(int32_t j) {
     const GramaticaFrases& g = *preparada.gramatica;
-    for (int32_t& k = processados_[j]; k < static_cast<int32_t>(conjuntos_[j].itens.size());) {
-        const int32_t x = conjuntos_[j].itens[k++];
+    for (int32_t& k = processados_[j]; inicioFila_[j] + k < fimFila(j);) {
+        const int32_t x = fila_[inicioFila_[j] + k++];
         const RegraFrases& regra = g.regras[itens[x].regra];
         const auto ponto = static_cast<size_t>(itens[x].ponto);
         if (ponto < regra.filhos.size()) {
             const int32_t b = regra.filhos[ponto].categoria;
-            conjuntos_[j].esperam[b].push_back(x);
+            espera(b, j, x);
             deseja(b, j);
             if (preparada.anulavel[b]) avanca(x, simbolo(b, j, j), j);
         } else {
@@ -380,10 +467,10 @@ void Chart::fecha(int32_t j) {
 
 void Chart::completaSemFiltro() {
     filtro_ = false;
-    Conjunto& conj = conjuntos_[alcance];
-    while (!conj.retidos.empty()) {
-        std::vector<int32_t> retidos = std::move(conj.retidos);
-        conj.retidos.clear();
+    if (posicaoRetidos_ != alcance) retidos_.clear();
+    while (!retidos_.empty()) {
+        std::vector<int32_t> retidos = std::move(retidos_);
+        retidos_.clear();
         for (int32_t s : retidos)
             if (!simbolos[s].propagado) propaga(s, alcance);
         fecha(alcance);

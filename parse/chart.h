@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "parse/gramatica_frases.h"
@@ -95,40 +93,54 @@ public:
     int32_t alcance = 0;  // the last position the chart reached
 
     // The items at a position, in the order they were added.
-    const std::vector<int32_t>& itensEm(int32_t posicao) const { return conjuntos_[posicao].itens; }
+    std::span<const int32_t> itensEm(int32_t posicao) const {
+        return {fila_.data() + inicioFila_[posicao], fila_.data() + fimFila(posicao)};
+    }
 
     // The symbol node of categoria from inicio to fim, or -1.
-    int32_t simboloEm(int32_t categoria, int32_t inicio, int32_t fim) const {
-        const auto& mapa = conjuntos_[fim].simbolos;
-        auto achado =
-            mapa.find((static_cast<uint64_t>(categoria) << 32) | static_cast<uint32_t>(inicio));
-        return achado == mapa.end() ? -1 : achado->second;
-    }
+    int32_t simboloEm(int32_t categoria, int32_t inicio, int32_t fim) const;
 
     // Lookahead held back completions at alcance; when the sentence fails, releasing them gives
     // the whole last set, so that what was expected there can be read.
     void completaSemFiltro();
 
 private:
-    struct ChaveItem {
-        int32_t regra, ponto, origem;
-        bool operator==(const ChaveItem&) const = default;
-    };
-    struct HashItem {
-        size_t operator()(const ChaveItem& c) const {
-            return (static_cast<size_t>(c.regra) * 0x9E3779B97F4A7C15ull) ^
-                   (static_cast<size_t>(c.ponto) * 0xC2B2AE3D27D4EB4Full) ^
-                   static_cast<size_t>(c.origem);
+    // Open addressing over node ids: a slot holds an id (or -1), and the key is read from the
+    // node itself, so one table of integers serves every position of the sentence where a map
+    // per position made thousands of small allocations on a long one.
+    struct Casas {
+        std::vector<int32_t> ids;
+        size_t usadas = 0;
+        void inicia(size_t esperadas);
+        // The slot where the key of hash h is, or the empty one where it would go.
+        template <class Igual>
+        size_t procura(uint64_t h, Igual&& igual) const {
+            const size_t mascara = ids.size() - 1;
+            for (size_t k = h & mascara;; k = (k + 1) & mascara)
+                if (ids[k] < 0 || igual(ids[k])) return k;
+        }
+        // Doubles the slots when half are taken; hash(id) gives an id's hash again.
+        template <class Hash>
+        void cresce(Hash&& hash) {
+            if (2 * (usadas + 1) <= ids.size()) return;
+            std::vector<int32_t> antigas(ids.size() * 2, -1);
+            antigas.swap(ids);
+            const size_t mascara = ids.size() - 1;
+            for (int32_t id : antigas) {
+                if (id < 0) continue;
+                size_t k = hash(id) & mascara;
+                while (ids[k] >= 0) k = (k + 1) & mascara;
+                ids[k] = id;
+            }
         }
     };
-    struct Conjunto {
-        std::vector<int32_t> itens;
-        std::vector<uint64_t> desejadas;  // left corners of what the items here wait for
-        std::unordered_map<ChaveItem, int32_t, HashItem> indice;
-        std::unordered_map<int32_t, std::vector<int32_t>> esperam;  // category -> items
-        std::unordered_map<uint64_t, int32_t> simbolos;  // (category, start) -> ending here
-        bool tudoPrevisto = false;     // without left corners: every top-down rule is in
-        std::vector<int32_t> retidos;  // symbol nodes whose completion lookahead held back
+    // The items waiting for a category at a position, in the order they began to wait: a list
+    // threaded through elos_.
+    struct Espera {
+        int32_t categoria, posicao, primeiro, ultimo;
+    };
+    struct Elo {
+        int32_t item, proximo;
     };
 
     int32_t item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim, bool naFila = true);
@@ -140,15 +152,44 @@ private:
     void propaga(int32_t s, int32_t j);
     void avanca(int32_t x, int32_t s, int32_t j);
     void fecha(int32_t j);
+    void espera(int32_t categoria, int32_t j, int32_t x);
+    static uint64_t hashItem(int32_t regra, int32_t ponto, int32_t origem, int32_t fim);
+    static uint64_t hashSimbolo(int32_t categoria, int32_t inicio, int32_t fim);
+    static uint64_t hashEspera(int32_t categoria, int32_t posicao);
     std::span<const int32_t> regrasDaPalavra(int32_t w) const {
         return w == palavraQualquer ? std::span<const int32_t>(preparada.comPalavra)
                                     : preparada.porPalavra(w);
     }
     bool podeComecar(int32_t categoria, int32_t j) const;
     bool podeSeguir(int32_t categoria, int32_t j) const;
+    int32_t fimFila(int32_t posicao) const {
+        return posicao + 1 < static_cast<int32_t>(inicioFila_.size()) &&
+                       inicioFila_[posicao + 1] >= 0
+                   ? inicioFila_[posicao + 1]
+                   : static_cast<int32_t>(fila_.size());
+    }
+    uint64_t* desejadasEm(int32_t j) {
+        return desejadas_.data() + static_cast<size_t>(j) * preparada.palavrasPorCanto;
+    }
+    const uint64_t* desejadasEm(int32_t j) const {
+        return desejadas_.data() + static_cast<size_t>(j) * preparada.palavrasPorCanto;
+    }
 
-    std::vector<Conjunto> conjuntos_;
-    std::vector<std::vector<uint64_t>> lexicaisEm_;  // by position: the next word's preterminals
-    std::vector<int32_t> processados_;               // by position: items already processed
+    Casas casasItens_, casasSimbolos_, casasEsperas_;
+    std::vector<Espera> esperas_;
+    std::vector<Elo> elos_;
+    // Each position's items, in the order they were added. A position's items are all added
+    // while it is the one processed, so they lie in one run of fila_, from inicioFila_ (-1 for
+    // a position not reached yet).
+    std::vector<int32_t> fila_, inicioFila_;
+    std::vector<uint64_t> desejadas_;  // by position: left corners of what its items wait for
+    std::vector<char> tudoPrevisto_;   // by position, without left corners: every top-down rule
+    int32_t palavrasLexicais_ = 0;
+    std::vector<uint64_t> lexicaisEm_;  // by position: the next word's preterminals
+    std::vector<int32_t> processados_;  // by position: items already processed
+    // Symbol nodes whose completion lookahead held back at posicaoRetidos_, the position being
+    // processed: only the last one reached is ever released.
+    std::vector<int32_t> retidos_;
+    int32_t posicaoRetidos_ = -1;
     bool filtro_ = true;
 };

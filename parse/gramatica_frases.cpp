@@ -50,6 +50,10 @@ int32_t GramaticaFrases::categoria(std::string_view nome, int32_t aridade) const
     return it == indiceCategorias.end() ? -1 : it->second;
 }
 
+std::string GramaticaFrases::textoDaRegra(const RegraFrases& regra) const {
+    return textoEntre(texto, regra.textoDe, regra.textoAte);
+}
+
 int32_t GramaticaFrases::palavra(std::string_view texto) const {
     auto it = indicePalavras.find(texto);
     return it == indicePalavras.end() ? -1 : it->second;
@@ -156,7 +160,8 @@ public:
             const prolog::ClausulaLida& c = p_.lidas[r.lida];
             l.regra = &r;
             l.onde = c.inicio;
-            l.texto = textoEntre(texto_, c.inicio.deslocamento, c.fim.deslocamento);
+            l.textoDe = c.inicio.deslocamento;
+            l.textoAte = c.fim.deslocamento;
             uint32_t noCabeca = filho(c.raiz, 0);
             if (r.temEmpurrada) {
                 falta(posicao(filho(noCabeca, 1)),
@@ -201,8 +206,8 @@ private:
     struct Lida {
         const prolog::RegraGramatica* regra = nullptr;
         Posicao onde, ondeCabeca;
-        std::string texto;
-        size_t de = 0, ate = 0;  // its body's elements in elementos_
+        long long textoDe = 0, textoAte = -1;  // where it is in the text
+        size_t de = 0, ate = 0;                // its body's elements in elementos_
         bool valida = true;
     };
     // An alternative of a body, made a category of its own.
@@ -517,7 +522,8 @@ private:
                 for (const Elemento& e : elementos) regra.filhos.push_back(termo(e.termo, e.onde));
                 if (g_.inicial < 0) g_.inicial = regra.cabeca.categoria;
             }
-            regra.texto = std::move(l.texto);
+            regra.textoDe = l.textoDe;
+            regra.textoAte = l.textoAte;
             g_.regras.push_back(std::move(regra));
         }
         if (g_.inicial < 0 && !g_.regras.empty()) g_.inicial = g_.regras.front().cabeca.categoria;
@@ -621,7 +627,7 @@ private:
 
     // One rule of the skeleton from a body's elements.
     void regraGeral(Termo cabeca, Posicao onde, std::span<const Elemento> elementos,
-                    const std::string& texto, int32_t daRegra, bool auxiliar, bool primeira) {
+                    const Lida& escrita, int32_t daRegra, bool auxiliar, bool primeira) {
         const int32_t c = categoriaDe(cabeca);
         if (elementos.empty() ||
             (elementos.size() == 1 && elementos[0].tipo == TipoElemento::palavra &&
@@ -639,12 +645,14 @@ private:
                 prolog::escreveTermo(m_, p_.operadores, rp_.regras.back().molde);
             g_.regras.back().onde = onde;
             g_.regras.back().cabeca.onde = onde;
-            g_.regras.back().texto = texto;
+            g_.regras.back().textoDe = escrita.textoDe;
+            g_.regras.back().textoAte = escrita.textoAte;
             return;
         }
         RegraFrases r;
         r.onde = onde;
-        r.texto = texto;
+        r.textoDe = escrita.textoDe;
+        r.textoAte = escrita.textoAte;
         int32_t base = 0;
         r.cabeca = esqueleto(c, onde, base);
         const size_t indice = g_.regras.size();
@@ -676,7 +684,8 @@ private:
                 // Keeps the file's rules numbered as the file has them.
                 RegraFrases r;
                 r.onde = l.onde;
-                r.texto = l.texto;
+                r.textoDe = l.textoDe;
+                r.textoAte = l.textoAte;
                 // A rule whose daughter no word can be: nothing derives it.
                 int32_t base = 0;
                 const int32_t c = internaCategoria(g_, "$invalida", 0);
@@ -688,14 +697,14 @@ private:
                 rp_.regras.back().daRegra = static_cast<int32_t>(k);
                 continue;
             }
-            regraGeral(l.regra->cabeca, l.ondeCabeca, elementosDe(l), l.texto,
-                       static_cast<int32_t>(k), false, true);
+            regraGeral(l.regra->cabeca, l.ondeCabeca, elementosDe(l), l, static_cast<int32_t>(k),
+                       false, true);
         }
         for (size_t k = 0; k < ouvidas_.size(); ++k) {
             // An alternative may hold alternatives of its own: ouvidas_ grows no more here.
             const Ouvida& o = ouvidas_[k];
             for (const auto& ramo : o.ramos)
-                regraGeral(o.cabeca, o.onde, ramo, lidas_[o.daRegra].texto, o.daRegra, true, false);
+                regraGeral(o.cabeca, o.onde, ramo, lidas_[o.daRegra], o.daRegra, true, false);
         }
         // The skeleton's own rules come after the file's, which keep their numbers.
         for (auto [c, palavra] : pendentes_) regraLexical(c, palavra, {}, -1, true);

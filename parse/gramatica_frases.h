@@ -52,9 +52,10 @@ struct RegraFrases {
     // The rule's variables, one slot each: a named one keeps its slot across the rule, "_" alone
     // is a fresh slot at every occurrence.
     std::vector<std::string> variaveis;
-    Posicao onde;       // its head's first letter
-    std::string texto;  // as written, from the head to ".", each run of blanks (line breaks and
-                        // blanked comments included) written as one space
+    Posicao onde;  // its head's first letter
+    // Where it is written in the grammar's text, from the head to "." (offsets, both included):
+    // GramaticaFrases::textoDaRegra writes it out only when a message or a finding needs it.
+    long long textoDe = 0, textoAte = -1;
     // A rule outside the subset: its terms written with the variables numbered in order, so that
     // two rules that differ only in their variables' names are written alike. Empty else.
     std::string forma;
@@ -89,6 +90,10 @@ struct GramaticaFrases {
     bool ehAuxiliar(int32_t categoria) const {
         return static_cast<size_t>(categoria) < auxiliares.size() && auxiliares[categoria];
     }
+
+    // A rule as written, from its head to ".", each run of blanks (line breaks and blanked
+    // comments included) written as one space.
+    std::string textoDaRegra(const RegraFrases& regra) const;
 
     // Lookups by text: -1 when absent.
     int32_t categoria(std::string_view nome, int32_t aridade) const;

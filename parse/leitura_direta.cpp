@@ -222,7 +222,8 @@ private:
         }
         // The full stop: "." before layout or the end ("%" is blanked to layout already).
         if (!ve('.') || classe(i_ + 1) != Classe::layout) return false;
-        regra.texto = textoEntre(t_, inicio.deslocamento, static_cast<long long>(i_));
+        regra.textoDe = inicio.deslocamento;
+        regra.textoAte = static_cast<long long>(i_);
         anda();
         g_.regras.push_back(std::move(regra));
         return true;

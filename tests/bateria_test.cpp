@@ -132,7 +132,7 @@ TEST(bateria, resultadosResumoECobertura) {
     EXPECT_EQ(linhaCobertura(g, r),
               "cobertura: 4 de 4 regras sintagm\xE1ticas, 4 de 6 regras lexicais");
     std::vector<std::string> naoUsadas;
-    for (int32_t k : regrasNaoUsadas(g, r)) naoUsadas.push_back(g.regras[k].texto);
+    for (int32_t k : regrasNaoUsadas(g, r)) naoUsadas.push_back(g.textoDaRegra(g.regras[k]));
     EXPECT_EQ(naoUsadas, (std::vector<std::string>{"w --> [nunca].", "u --> [d]."}));
     // A passing "* b a" item uses no rule: coverage comes from parses only.
     const ResultadoBateria so = rodaBateria(analisador, leBateria("* b a\n"));

@@ -89,8 +89,8 @@ TEST(gramaticaFrases, posicoesETextos) {
     EXPECT_EQ(s.filhos[0].onde.coluna, 18);
     EXPECT_EQ(s.filhos[1].onde.linha, 3);
     EXPECT_EQ(s.filhos[1].onde.coluna, 4);
-    EXPECT_EQ(s.texto, "s --> sn, sv.");
-    EXPECT_EQ(g->regras[1].texto, "sn --> [o].");
+    EXPECT_EQ(g->textoDaRegra(s), "s --> sn, sv.");
+    EXPECT_EQ(g->textoDaRegra(g->regras[1]), "sn --> [o].");
     EXPECT_EQ(g->regras[1].onde.linha, 4);
 }
 

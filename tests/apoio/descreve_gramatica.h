@@ -37,7 +37,7 @@ inline std::string descreveGramatica(const GramaticaFrases& g) {
         for (const TermoFrases& f : r.filhos) s << descreveTermo(f) << " ";
         s << "] vars";
         for (const std::string& v : r.variaveis) s << " " << v;
-        s << " texto {" << r.texto << "} forma {" << r.forma << "}\n";
+        s << " texto {" << g.textoDaRegra(r) << "} forma {" << r.forma << "}\n";
     }
     s << "abertas " << g.abertas.size() << "\ntexto {" << g.texto << "}\n";
     return s.str();
