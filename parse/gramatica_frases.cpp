@@ -30,12 +30,60 @@ std::string chaveCategoria(std::string_view nome, int32_t aridade) {
 
 }  // namespace
 
-int32_t interna(std::vector<std::string>& tabela, IndiceTextos& indice, std::string_view texto) {
-    if (auto it = indice.find(texto); it != indice.end()) return it->second;
-    const auto id = static_cast<int32_t>(tabela.size());
-    indice.emplace(std::string(texto), id);
+namespace {
+
+// The slot and the check of an index's texts both come from 32 bits of the hash, so that the
+// slots can be moved without the texts.
+uint32_t hash32(std::string_view texto) {
+    const uint64_t h = hashTexto(texto);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+size_t IndiceTextos::casa(const std::vector<std::string>& tabela, std::string_view texto,
+                          uint32_t hash) const {
+    const size_t mascara = casas_.size() - 1;
+    for (size_t k = hash & mascara;; k = (k + 1) & mascara) {
+        const Casa& c = casas_[k];
+        if (c.id < 0 || (c.hash == hash && tabela[c.id] == texto)) return k;
+    }
+}
+
+int32_t IndiceTextos::procura(const std::vector<std::string>& tabela,
+                              std::string_view texto) const {
+    if (casas_.empty()) return -1;
+    return casas_[casa(tabela, texto, hash32(texto))].id;
+}
+
+void IndiceTextos::reserva(size_t textos) {
+    size_t n = 16;
+    while (n < 2 * textos) n *= 2;
+    if (n <= casas_.size()) return;
+    std::vector<Casa> antigas(n);
+    antigas.swap(casas_);
+    const size_t mascara = n - 1;
+    for (const Casa& c : antigas) {
+        if (c.id < 0) continue;
+        size_t k = c.hash & mascara;
+        while (casas_[k].id >= 0) k = (k + 1) & mascara;
+        casas_[k] = c;
+    }
+}
+
+int32_t IndiceTextos::interna(std::vector<std::string>& tabela, std::string_view texto) {
+    reserva(usadas_ + 1);
+    const uint32_t h = hash32(texto);
+    Casa& c = casas_[casa(tabela, texto, h)];
+    if (c.id >= 0) return c.id;
+    c = {h, static_cast<int32_t>(tabela.size())};
+    ++usadas_;
     tabela.emplace_back(texto);
-    return id;
+    return c.id;
+}
+
+int32_t interna(std::vector<std::string>& tabela, IndiceTextos& indice, std::string_view texto) {
+    return indice.interna(tabela, texto);
 }
 
 int32_t internaCategoria(GramaticaFrases& g, const std::string& nome, int32_t aridade) {
@@ -55,13 +103,11 @@ std::string GramaticaFrases::textoDaRegra(const RegraFrases& regra) const {
 }
 
 int32_t GramaticaFrases::palavra(std::string_view texto) const {
-    auto it = indicePalavras.find(texto);
-    return it == indicePalavras.end() ? -1 : it->second;
+    return indicePalavras.procura(palavras, texto);
 }
 
 int32_t GramaticaFrases::constante(std::string_view texto) const {
-    auto it = indiceConstantes.find(texto);
-    return it == indiceConstantes.end() ? -1 : it->second;
+    return indiceConstantes.procura(constantes, texto);
 }
 
 bool ehVariavelFrases(std::string_view argumento) {

@@ -14,8 +14,27 @@
 
 struct RegrasProlog;
 
-// Ids by text, looked up by a view without making a string.
-using IndiceTextos = std::unordered_map<std::string, int32_t, HashTexto, std::equal_to<>>;
+// The ids of a table of texts, looked up by a view without making a string: open addressing
+// over the ids, each slot with its text's hash, the texts themselves read from the table, so that
+// each is kept once.
+class IndiceTextos {
+public:
+    // texto's id in tabela, or -1.
+    int32_t procura(const std::vector<std::string>& tabela, std::string_view texto) const;
+    // texto's id in tabela, appended when new.
+    int32_t interna(std::vector<std::string>& tabela, std::string_view texto);
+    void reserva(size_t textos);
+
+private:
+    struct Casa {
+        uint32_t hash = 0;
+        int32_t id = -1;
+    };
+    size_t casa(const std::vector<std::string>& tabela, std::string_view texto,
+                uint32_t hash) const;
+    std::vector<Casa> casas_;
+    size_t usadas_ = 0;
+};
 
 // A grammar loaded for sentences: everything interned once, so the parser works in integers.
 // Texts are Windows-1252 bytes. Ids count from 0 in each table.
@@ -100,7 +119,8 @@ struct GramaticaFrases {
     int32_t palavra(std::string_view texto) const;
     int32_t constante(std::string_view texto) const;
 
-    IndiceTextos indiceCategorias;  // "nome/aridade"
+    std::unordered_map<std::string, int32_t, HashTexto, std::equal_to<>>
+        indiceCategorias;  // "nome/aridade"
     IndiceTextos indicePalavras;
     IndiceTextos indiceConstantes;
 };

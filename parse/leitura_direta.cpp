@@ -54,7 +54,7 @@ struct ChaveCategoria {
 };
 struct HashCategoria {
     size_t operator()(const ChaveCategoria& k) const {
-        return std::hash<std::string_view>()(k.nome) ^ (static_cast<size_t>(k.aridade) << 1);
+        return hashTexto(k.nome) ^ (static_cast<size_t>(k.aridade) << 1);
     }
 };
 
@@ -64,10 +64,11 @@ public:
         : t_(texto), g_(g), c_(classes().de) {
         // A file this reads has a full stop for each rule and nothing else: as many rules, and
         // at most as many words.
-        const auto pontos = static_cast<size_t>(std::count(t_.begin(), t_.end(), '.'));
+        size_t pontos = 0;
+        for (const char c : t_) pontos += c == '.';
         g_.regras.reserve(pontos);
         g_.palavras.reserve(pontos);
-        g_.indicePalavras.reserve(pontos);
+        g_.indicePalavras.reserva(pontos);
     }
 
     bool le() {
