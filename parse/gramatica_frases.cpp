@@ -57,6 +57,7 @@ int32_t IndiceTextos::procura(const std::vector<std::string>& tabela,
 }
 
 void IndiceTextos::reserva(size_t textos) {
+    if (2 * textos <= casas_.size()) return;
     size_t n = 16;
     while (n < 2 * textos) n *= 2;
     if (n <= casas_.size()) return;

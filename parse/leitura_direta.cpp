@@ -1,6 +1,7 @@
 #include "parse/leitura_direta.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <unordered_map>
@@ -65,7 +66,11 @@ public:
         // A file this reads has a full stop for each rule and nothing else: as many rules, and
         // at most as many words.
         size_t pontos = 0;
-        for (const char c : t_) pontos += c == '.';
+        for (const char* p = t_.data();
+             (p = static_cast<const char*>(std::memchr(p, '.', t_.data() + t_.size() - p))) !=
+             nullptr;
+             ++p)
+            ++pontos;
         g_.regras.reserve(pontos);
         g_.palavras.reserve(pontos);
         g_.indicePalavras.reserva(pontos);

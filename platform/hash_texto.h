@@ -17,8 +17,19 @@ inline uint64_t hashTexto(std::string_view texto) {
         h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     }
+    // The last 1 to 7 bytes as wyhash reads them: two overlapping 4-byte words, or the first,
+    // middle and last byte, so that no call of memcpy with a variable size is made.
     uint64_t k = 0;
-    std::memcpy(&k, p, n);
+    if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        k = (static_cast<uint64_t>(a) << 32) | b;
+    } else if (n > 0) {
+        k = (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
+            (static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) |
+            static_cast<unsigned char>(p[n - 1]);
+    }
     h = (h ^ k) * 0x94D049BB133111EBull;
     return h ^ (h >> 29);
 }
