@@ -242,11 +242,9 @@ void AvaliacaoProlog::avisa(int32_t regra, const std::string& texto) {
 bool AvaliacaoProlog::algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada,
                                    int32_t regra) {
     // While generating the words are the search's own variables, which the kept answers do
-    // not see: there the test cannot run.
-    if (gerando_) {
-        avisa(regra, deUtf8("\\+ não roda na geração"));
-        return true;
-    }
+    // not see: there the test cannot run, and \+ B is taken to hold. That only adds sentences,
+    // never loses one, and each sentence generated is then parsed as given, which runs it.
+    if (gerando_) return false;
     const auto n = static_cast<int32_t>(chart_.palavras.size());
     for (int32_t fim = inicio; fim <= n; ++fim) {
         const int32_t s = chart_.simboloEm(categoria, inicio, fim);

@@ -45,6 +45,8 @@ private:
 // For a grammar read as Prolog reads it: the distinct sentences of exactly n words phrase/2
 // generates from the analyser's start on a list of n unbound words, sorted by their words'
 // bytes. A goal that cannot run where it stands fails there; what could not run, and a word
-// nothing binds, is added to avisos once per rule ("GRAMMAR:LINE: ...").
+// nothing binds, is added to avisos once per rule ("GRAMMAR:LINE: ..."). A \+ B holds there,
+// since the words it would test are not known yet: the sentences are then a superset, which a
+// parse of each settles.
 std::vector<std::vector<std::string>> frasesProlog(const Analisador& analisador, int32_t n,
                                                    std::vector<std::string>& avisos);

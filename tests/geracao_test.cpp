@@ -110,6 +110,14 @@ TEST(geracao, comprimentoIgualAForcaBruta) {
          "s --> t(b), u(b).\nt(X) --> t(Y), e(Y, X).\ne(a, b) --> [].\ne(b, c) --> [].\n"
          "t(a) --> [w].\nu(X) --> e(Y, X), t(Y).\nu(c) --> [v].\n",
          3},
+        // The words \+ would test are not known while generating: what parse rejects must not
+        // be listed, and what it accepts must not be lost.
+        {"\\+ diante de uma palavra",
+         "s --> x, y.\nx --> [a].\nx --> [b].\ny --> \\+ [a], z.\nz --> [a].\nz --> [c].\n", 3},
+        {"\\+ de uma categoria com argumento",
+         "s --> n(N), \\+ v(sing), v(N).\nn(sing) --> [o].\nn(plur) --> [os].\n"
+         "v(sing) --> [corre].\nv(plur) --> [correm].\nv(plur) --> [corre].\n",
+         2},
     };
     for (const Caso& c : casos) {
         for (int n = 0; n <= c.ate; ++n) {
@@ -122,6 +130,7 @@ TEST(geracao, comprimentoIgualAForcaBruta) {
             const std::set<std::string> geradas(linhas.begin(), linhas.end());
             EXPECT_EQ(geradas.size(), linhas.size()) << "uma frase repetida";
             EXPECT_EQ(geradas, porForcaBruta(c.texto, n));
+            EXPECT_EQ(s.erros, "");
             // A limit keeps only the first sentences of every table; the first ones overall
             // must come out all the same.
             for (int64_t k : {1, 2, 5}) {
