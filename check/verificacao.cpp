@@ -390,6 +390,9 @@ struct Verificador {
             const RegraFrases& regra = g.regras[r];
             const auto k = static_cast<int32_t>(r);
             const int32_t h = regra.cabeca.categoria;
+            // call(G, ...) with G bound while parsing may be any nonterminal here, but is the one
+            // G names there: its rules would make cycles of every category Prolog never takes.
+            if (g.categorias[h].nome.rfind("$chama", 0) == 0) continue;
             int32_t naoAnulaveis = 0;
             for (const TermoFrases& f : regra.filhos) naoAnulaveis += anulavel[f.categoria] ? 0 : 1;
             for (const TermoFrases& f : regra.filhos) {

@@ -261,6 +261,7 @@ private:
     struct Ouvida {
         Termo cabeca;  // '$ouN'(V1, ..., Vk): the variables of the whole alternative
         std::vector<std::vector<Elemento>> ramos;
+        std::vector<Termo> cabecas;  // by branch, where each has a head of its own
         int32_t daRegra;
         Posicao onde;
     };
@@ -442,10 +443,22 @@ private:
             const Termo alvo = m_.desreferencia(m_.argumento(t, 0));
             Atomo nomeAlvo;
             uint32_t aridadeAlvo;
+            if (alvo.etiqueta() == Etiqueta::ref) {
+                // Still unbound when reached, G is called as Prolog calls it, which raises the
+                // instantiation error; bound, it picks its rule of the call's own category.
+                const Termo g = m_.argumento(t, 0);
+                const Termo guarda = m_.estrutura(
+                    functor(prolog::aPontoVirgula, 2),
+                    {m_.estrutura(functor(prolog::aSe, 2),
+                                  {m_.estrutura(p_.atomos.functor(p_.atomos.atomo("var"), 1), {g}),
+                                   m_.estrutura(functor(prolog::aCall, 1), {g})}),
+                     prolog::Monte::atomo(prolog::aTrue)});
+                saida.push_back({TipoElemento::meta, guarda, onde});
+                saida.push_back({TipoElemento::chamada, chamadaAberta(t, regra, onde), onde});
+                return true;
+            }
             if (!m_.indicador(alvo, nomeAlvo, aridadeAlvo)) {
-                falta(onde,
-                      "erro: call//N com um não terminal que só a análise liga não é aceito "
-                      "nas frases");
+                falta(onde, "erro: call//N com um termo que não é um não terminal");
                 return false;
             }
             if (aridade == 1) return corpo(alvo, filho(no, 0), saida, regra);
@@ -459,6 +472,50 @@ private:
         }
         saida.push_back({TipoElemento::chamada, t, onde});
         return true;
+    }
+
+    // call(G, A1, ..., An) with G bound only while parsing: a category of its own with one
+    // rule for each nonterminal of the file G may name, f/k with k >= n, whose head takes G as
+    // f(X1, ..., Xk-n) and whose body calls f(X1, ..., Xk-n, A1, ..., An). G's binding picks the
+    // one rule Prolog would call.
+    Termo chamadaAberta(Termo t, int32_t regra, Posicao onde) {
+        const uint32_t n = p_.atomos.aridadeDe(m_.functorDe(t)) - 1;
+        const size_t indice = novaOuvida("$chama", t, regra, onde);
+        std::vector<std::pair<Atomo, uint32_t>> candidatos;
+        for (const prolog::RegraGramatica& r : p_.regras) {
+            Atomo nome;
+            uint32_t aridade;
+            if (!m_.indicador(r.cabeca, nome, aridade) || aridade < n) continue;
+            const std::pair<Atomo, uint32_t> c{nome, aridade};
+            if (std::find(candidatos.begin(), candidatos.end(), c) == candidatos.end())
+                candidatos.push_back(c);
+        }
+        for (auto [nome, aridade] : candidatos) {
+            const uint32_t proprios = aridade - n;
+            std::vector<Termo> xs;
+            for (uint32_t k = 0; k < proprios; ++k) xs.push_back(m_.novaVariavel());
+            Termo forma = prolog::Monte::atomo(nome);
+            if (proprios > 0) {
+                forma = m_.estrutura(p_.atomos.functor(nome, proprios));
+                for (uint32_t k = 0; k < proprios; ++k) m_.argumento(forma, k) = xs[k];
+            }
+            Termo chamada = prolog::Monte::atomo(nome);
+            if (aridade > 0) {
+                chamada = m_.estrutura(p_.atomos.functor(nome, aridade));
+                for (uint32_t k = 0; k < proprios; ++k) m_.argumento(chamada, k) = xs[k];
+                for (uint32_t k = 0; k < n; ++k)
+                    m_.argumento(chamada, proprios + k) = m_.argumento(t, k + 1);
+            }
+            // G is the head's first argument, as the first variable of call(G, ...).
+            const Termo geral = ouvidas_[indice].cabeca;
+            const uint32_t nv = p_.atomos.aridadeDe(m_.functorDe(geral));
+            const Termo cabeca = m_.estrutura(m_.functorDe(geral));
+            m_.argumento(cabeca, 0) = forma;
+            for (uint32_t k = 1; k < nv; ++k) m_.argumento(cabeca, k) = m_.argumento(geral, k);
+            ouvidas_[indice].cabecas.push_back(cabeca);
+            ouvidas_[indice].ramos.push_back({{TipoElemento::chamada, chamada, onde}});
+        }
+        return ouvidas_[indice].cabeca;
     }
 
     // Atoms, small integers and variables are what the pattern tables take as arguments.
@@ -750,8 +807,9 @@ private:
         for (size_t k = 0; k < ouvidas_.size(); ++k) {
             // An alternative may hold alternatives of its own: ouvidas_ grows no more here.
             const Ouvida& o = ouvidas_[k];
-            for (const auto& ramo : o.ramos)
-                regraGeral(o.cabeca, o.onde, ramo, lidas_[o.daRegra], o.daRegra, true, false);
+            for (size_t r = 0; r < o.ramos.size(); ++r)
+                regraGeral(o.cabecas.empty() ? o.cabeca : o.cabecas[r], o.onde, o.ramos[r],
+                           lidas_[o.daRegra], o.daRegra, true, false);
         }
         // The skeleton's own rules come after the file's, which keep their numbers.
         for (auto [c, palavra] : pendentes_) regraLexical(c, palavra, {}, -1, true);
@@ -826,9 +884,9 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     if (!rp->regras.empty())
         for (size_t c = 0; c < g.categorias.size(); ++c) {
             const std::string& nome = g.categorias[c].nome;
-            g.auxiliares[c] = nome.rfind("$ou", 0) == 0 || nome == "{}" || nome == "$invalida" ||
-                              nome.rfind("$b", 0) == 0 || nome.rfind("$nao", 0) == 0 ||
-                              nome == "$nunca" ||
+            g.auxiliares[c] = nome.rfind("$ou", 0) == 0 || nome.rfind("$chama", 0) == 0 ||
+                              nome == "{}" || nome == "$invalida" || nome.rfind("$b", 0) == 0 ||
+                              nome.rfind("$nao", 0) == 0 || nome == "$nunca" ||
                               (nome.size() >= 2 && nome.front() == '[' && nome.back() == ']' &&
                                g.categorias[c].aridade == 0);
         }

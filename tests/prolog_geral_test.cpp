@@ -700,6 +700,15 @@ TEST(prologGeral, cadaConstrucaoComoPhrase) {
          {"u", "v", "w"}},
         // An argument above 999 in parentheses, as writeq writes it inside its compound.
         {"argumento acima de 999", "p0(X, Y) --> [u], {X = (a, b), Y = (a :- b ; c)}.\n", 2, {"u"}},
+        // call//N on a nonterminal that only the parse binds: an atom, and a compound whose
+        // arguments come before the call's own.
+        {"call//N com o não terminal ligado na análise",
+         "p0(L) --> lista(q, L).\np0(L) --> [z], r(s(k), L).\nlista(P, [X|Xs]) --> call(P, X), "
+         "resto(P, Xs).\nresto(P, [X|Xs]) --> [e], call(P, X), resto(P, Xs).\nresto(_, []) --> "
+         "[].\nq(a(W)) --> [W], {member(W, [u, v])}.\nq(b) --> [w].\nr(G, X) --> call(G, X).\n"
+         "s(K, t(K, W)) --> [W].\ns(_, z) --> [u].\n",
+         1,
+         {"u", "u e w", "w e v e u", "u w", "e", "z u", "z w"}},
         // Two empty daughters at one place: the second is not a cycle of the first.
         {"duas filhas vazias no mesmo lugar",
          "p0(p(L)) --> p(L), [u].\np([A, B]) --> l(A), l(B).\nl(x) --> [].\nl(y) --> [].\n",
