@@ -1,7 +1,6 @@
 #include "parse/contagem.h"
 
 #include <algorithm>
-#include <span>
 #include <unordered_map>
 
 #include "parse/grafo.h"
@@ -166,8 +165,9 @@ namespace {
 
 // Every way the node's children combine, as f(result, child, entry, child, entry): the children
 // as table indices (symbol nodes first, then item nodes), -1 where there is none.
-template <class T, class F>
-void combinacoes(const Chart& chart, T&& tabelas, int32_t no, F&& f) {
+template <class F>
+void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela>>& tabelas,
+                 int32_t no, F&& f) {
     const GramaticaFrases& g = *chart.preparada.gramatica;
     const auto nsimb = static_cast<int32_t>(chart.simbolos.size());
     if (no < nsimb) {
@@ -180,7 +180,7 @@ void combinacoes(const Chart& chart, T&& tabelas, int32_t no, F&& f) {
                 (k < s.itens.size() && chart.itens[s.itens[k]].regra < s.lexicais[l])) {
                 const int32_t x = s.itens[k++];
                 const RegraFrases& regra = g.regras[chart.itens[x].regra];
-                const std::span<const EntradaTabela> t = tabelas(nsimb + x);
+                const std::vector<EntradaTabela>& t = tabelas[nsimb + x];
                 for (size_t e = 0; e < t.size(); ++e)
                     f(cabecaDe(regra, t[e].padrao), nsimb + x, static_cast<int32_t>(e), -1, -1);
             } else {
@@ -203,12 +203,16 @@ void combinacoes(const Chart& chart, T&& tabelas, int32_t no, F&& f) {
         const Alternativa& alt = alts[k];
         // The tables of a node's alternatives lie all over memory; asking for those a few
         // alternatives ahead keeps the loop from waiting on each in turn.
-        if (k + 4 < alts.size()) {
-            __builtin_prefetch(tabelas(nsimb + alts[k + 4].anterior).data());
-            __builtin_prefetch(tabelas(alts[k + 4].simbolo).data());
+        if (k + 8 < alts.size()) {
+            __builtin_prefetch(&tabelas[nsimb + alts[k + 8].anterior]);
+            __builtin_prefetch(&tabelas[alts[k + 8].simbolo]);
         }
-        const std::span<const EntradaTabela> ta = tabelas(nsimb + alt.anterior);
-        const std::span<const EntradaTabela> tb = tabelas(alt.simbolo);
+        if (k + 4 < alts.size()) {
+            __builtin_prefetch(tabelas[nsimb + alts[k + 4].anterior].data());
+            __builtin_prefetch(tabelas[alts[k + 4].simbolo].data());
+        }
+        const std::vector<EntradaTabela>& ta = tabelas[nsimb + alt.anterior];
+        const std::vector<EntradaTabela>& tb = tabelas[alt.simbolo];
         // A daughter without arguments binds nothing: each pair leaves the slots as they were.
         if (filho.argumentos.empty()) {
             for (size_t a = 0; a < ta.size(); ++a)
@@ -230,8 +234,7 @@ void combinacoes(const Chart& chart, T&& tabelas, int32_t no, F&& f) {
 Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
     const auto nsimb = static_cast<int32_t>(chart.simbolos.size());
     const auto n = static_cast<int32_t>(nsimb + chart.itens.size());
-    inicio_.assign(n, 0);
-    tamanho_.assign(n, 0);
+    tabelas_.resize(n);
     ciclico_.assign(nsimb, 0);
     if (chart.raiz < 0) return;
     auto grau = [&](int32_t v) -> int32_t {
@@ -252,76 +255,48 @@ Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
             if (v < nsimb) ciclico_[v] = 1;
         resolveCiclo(nos);
     });
-    for (const EntradaTabela& e : de(chart.raiz)) soma(total_, e.contagem);
-}
-
-std::span<const EntradaTabela> Tabelas::de(int32_t no) const {
-    if (posicaoNoCiclo_ != nullptr) {
-        auto achado = posicaoNoCiclo_->find(no);
-        if (achado != posicaoNoCiclo_->end()) return (*ciclo_)[achado->second];
-    }
-    return {entradas_.data() + inicio_[no], tamanho_[no]};
-}
-
-void Tabelas::guarda(int32_t no, std::vector<EntradaTabela>& tabela) {
-    inicio_[no] = static_cast<uint32_t>(entradas_.size());
-    tamanho_[no] = static_cast<uint32_t>(tabela.size());
-    for (EntradaTabela& e : tabela) entradas_.push_back(std::move(e));
-    tabela.clear();
+    for (const EntradaTabela& e : tabelas_[chart.raiz]) soma(total_, e.contagem);
 }
 
 void Tabelas::avalia(int32_t no) {
-    // Filled apart and then appended: the tables it reads lie in entradas_, which must not
-    // grow while they are read.
-    std::vector<EntradaTabela>& tabela = trabalho_;
-    tabela.clear();
+    std::vector<EntradaTabela>& tabela = tabelas_[no];
     Acumulador acumulador(tabela);
-    const auto tabelas = [this](int32_t n) { return de(n); };
-    combinacoes(chart_, tabelas, no,
+    combinacoes(chart_, tabelas_, no,
                 [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
                     Contagem& destino = tabela[acumulador.entrada(p)].contagem;
                     if (a < 0) {
                         destino.valor += 1;
                         return;
                     }
-                    const Contagem& ca = de(a)[ea].contagem;
+                    const Contagem& ca = tabelas_[a][ea].contagem;
                     if (b < 0) {
                         soma(destino, ca);
                         return;
                     }
-                    const Contagem& cb = de(b)[eb].contagem;
+                    const Contagem& cb = tabelas_[b][eb].contagem;
                     if (ca.infinita || cb.infinita)
                         destino.infinita = true;
                     else if (!destino.infinita)
                         destino.valor += ca.valor * cb.valor;
                 });
-    guarda(no, tabela);
 }
 
 void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     // First the patterns each node of the cycle can leave: a least fixed point, as sets.
     std::unordered_map<int32_t, int32_t> posicao;  // node -> its index in nos
     for (size_t k = 0; k < nos.size(); ++k) posicao.emplace(nos[k], static_cast<int32_t>(k));
-    // The cycle's tables grow together while they are read: they are kept apart until done.
-    std::vector<std::vector<EntradaTabela>> emCurso(nos.size());
-    posicaoNoCiclo_ = &posicao;
-    ciclo_ = &emCurso;
-    const auto tabelas = [this](int32_t n) { return de(n); };
-    const auto tabela = [&](int32_t v) -> std::vector<EntradaTabela>& {
-        return emCurso[posicao.at(v)];
-    };
     for (bool mudou = true; mudou;) {
         mudou = false;
         for (int32_t v : nos) {
             std::vector<Padrao> novos;
             combinacoes(
-                chart_, tabelas, v,
+                chart_, tabelas_, v,
                 [&](const Padrao& p, int32_t, int32_t, int32_t, int32_t) { novos.push_back(p); });
-            Acumulador acumulador(tabela(v));
+            Acumulador acumulador(tabelas_[v]);
             for (const Padrao& p : novos) {
-                const size_t antes = tabela(v).size();
+                const size_t antes = tabelas_[v].size();
                 acumulador.entrada(p);
-                mudou |= tabela(v).size() != antes;
+                mudou |= tabelas_[v].size() != antes;
             }
         }
     }
@@ -329,7 +304,7 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     // itself has infinitely many derivations, and so has every pair made from such a one.
     std::vector<int32_t> base(nos.size() + 1, 0);
     for (size_t k = 0; k < nos.size(); ++k)
-        base[k + 1] = base[k] + static_cast<int32_t>(emCurso[k].size());
+        base[k + 1] = base[k] + static_cast<int32_t>(tabelas_[nos[k]].size());
     struct Modo {
         int32_t a, ea, b, eb;
     };
@@ -341,8 +316,8 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     };
     for (size_t k = 0; k < nos.size(); ++k) {
         const int32_t v = nos[k];
-        Acumulador acumulador(emCurso[k]);
-        combinacoes(chart_, tabelas, v,
+        Acumulador acumulador(tabelas_[v]);
+        combinacoes(chart_, tabelas_, v,
                     [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
                         const int32_t eu = base[k] + acumulador.entrada(p);
                         modos[eu].push_back({a, ea, b, eb});
@@ -354,8 +329,8 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     for (int32_t k = 0; k < base.back(); ++k) raizes[k] = k;
     std::vector<Contagem*> contagens(base.back());
     for (size_t k = 0; k < nos.size(); ++k)
-        for (size_t e = 0; e < emCurso[k].size(); ++e)
-            contagens[base[k] + e] = &emCurso[k][e].contagem;
+        for (size_t e = 0; e < tabelas_[nos[k]].size(); ++e)
+            contagens[base[k] + e] = &tabelas_[nos[k]][e].contagem;
     componentes(
         base.back(), raizes, [&](int32_t v) { return static_cast<int32_t>(arestas[v].size()); },
         [&](int32_t v, int32_t k) { return arestas[v][k]; },
@@ -372,13 +347,10 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
                 for (const Modo& m : modos[eu]) {
                     Contagem c;
                     c.valor = 1;
-                    if (m.a >= 0) c = de(m.a)[m.ea].contagem;
-                    if (m.b >= 0) c = produto(c, de(m.b)[m.eb].contagem);
+                    if (m.a >= 0) c = tabelas_[m.a][m.ea].contagem;
+                    if (m.b >= 0) c = produto(c, tabelas_[m.b][m.eb].contagem);
                     soma(total, c);
                 }
             }
         });
-    posicaoNoCiclo_ = nullptr;
-    ciclo_ = nullptr;
-    for (size_t k = 0; k < nos.size(); ++k) guarda(nos[k], emCurso[k]);
 }

@@ -2,8 +2,6 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstdint>
-#include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "parse/chart.h"
@@ -45,10 +43,10 @@ class Tabelas {
 public:
     explicit Tabelas(const Chart& chart);
 
-    std::span<const EntradaTabela> doItem(int32_t item) const {
-        return de(static_cast<int32_t>(chart_.simbolos.size()) + item);
+    const std::vector<EntradaTabela>& doItem(int32_t item) const {
+        return tabelas_[chart_.simbolos.size() + item];
     }
-    std::span<const EntradaTabela> doSimbolo(int32_t simbolo) const { return de(simbolo); }
+    const std::vector<EntradaTabela>& doSimbolo(int32_t simbolo) const { return tabelas_[simbolo]; }
     // The sentence's parses: every pattern of the root, since the start is asked with fresh
     // variables.
     const Contagem& total() const { return total_; }
@@ -56,20 +54,11 @@ public:
     bool emCiclo(int32_t simbolo) const { return ciclico_[simbolo]; }
 
 private:
-    std::span<const EntradaTabela> de(int32_t no) const;
-    void guarda(int32_t no, std::vector<EntradaTabela>& tabela);
     void avalia(int32_t no);
     void resolveCiclo(const std::vector<int32_t>& nos);
 
     const Chart& chart_;
-    // Every node's table in one array, symbol nodes first, then item nodes: a node's entries
-    // from inicio_ on, tamanho_ of them, appended once the node is counted.
-    std::vector<EntradaTabela> entradas_;
-    std::vector<uint32_t> inicio_, tamanho_;
-    std::vector<EntradaTabela> trabalho_;  // the table of the node being counted
-    // While a cycle of the forest is counted, its nodes' tables, which grow together.
-    const std::unordered_map<int32_t, int32_t>* posicaoNoCiclo_ = nullptr;
-    std::vector<std::vector<EntradaTabela>>* ciclo_ = nullptr;
+    std::vector<std::vector<EntradaTabela>> tabelas_;  // symbol nodes, then item nodes
     std::vector<char> ciclico_;
     Contagem total_;
 };
