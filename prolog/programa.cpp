@@ -63,6 +63,94 @@ ignore(G) :- ( call(G) -> true ; true ).
 forall(C, A) :- \+ ( call(C), \+ call(A) ).
 '$alt'(X, [X|_]).
 '$alt'(X, [_|T]) :- '$alt'(X, T).
+nextto(X, Y, [X,Y|_]).
+nextto(X, Y, [_|T]) :- nextto(X, Y, T).
+delete([], _, []).
+delete([E|T], D, R) :- ( E \= D -> R = [E|R1] ; R = R1 ), delete(T, D, R1).
+subtract([], _, []).
+subtract([E|T], D, R) :- ( memberchk(E, D) -> R = R1 ; R = [E|R1] ), subtract(T, D, R1).
+intersection([], _, []).
+intersection([E|T], L, R) :- ( memberchk(E, L) -> R = [E|R1] ; R = R1 ), intersection(T, L, R1).
+union([], L, L).
+union([E|T], L, R) :- ( memberchk(E, L) -> R = R1 ; R = [E|R1] ), union(T, L, R1).
+subset([], _).
+subset([E|T], L) :- memberchk(E, L), subset(T, L).
+list_to_set(L, S) :- '$list_to_set'(L, [], S).
+'$list_to_set'([], _, []).
+'$list_to_set'([E|T], Vistos, S) :-
+    ( '$memberchk_eq'(E, Vistos) -> S = S1 ; S = [E|S1] ), '$list_to_set'(T, [E|Vistos], S1).
+'$memberchk_eq'(X, [Y|T]) :- ( X == Y -> true ; '$memberchk_eq'(X, T) ).
+max_list([H|T], M) :- '$max_list'(T, H, M).
+'$max_list'([], M, M).
+'$max_list'([H|T], M0, M) :- M1 is max(M0, H), '$max_list'(T, M1, M).
+min_list([H|T], M) :- '$min_list'(T, H, M).
+'$min_list'([], M, M).
+'$min_list'([H|T], M0, M) :- M1 is min(M0, H), '$min_list'(T, M1, M).
+max_member(M, [H|T]) :- '$max_member'(T, H, M).
+'$max_member'([], M, M).
+'$max_member'([H|T], M0, M) :- ( H @> M0 -> '$max_member'(T, H, M) ; '$max_member'(T, M0, M) ).
+min_member(M, [H|T]) :- '$min_member'(T, H, M).
+'$min_member'([], M, M).
+'$min_member'([H|T], M0, M) :- ( H @< M0 -> '$min_member'(T, H, M) ; '$min_member'(T, M0, M) ).
+numlist(L, H, R) :- L =< H, '$numlist'(L, H, R).
+'$numlist'(H, H, [H]) :- !.
+'$numlist'(L, H, [L|T]) :- L1 is L + 1, '$numlist'(L1, H, T).
+permutation(Xs, Ys) :-
+    ( is_list(Xs) -> length(Xs, N), length(Ys, N) ; is_list(Ys) -> length(Ys, N), length(Xs, N)
+    ; length(Xs, N), length(Ys, N) ),
+    '$perm'(Xs, Ys).
+'$perm'([], []).
+'$perm'(L, [P|Ps]) :- select(P, L, R), '$perm'(R, Ps).
+flatten(L, F) :- '$flatten'(L, [], F0), !, F = F0.
+'$flatten'(V, T, [V|T]) :- var(V), !.
+'$flatten'([], T, T) :- !.
+'$flatten'([H|T], R, F) :- !, '$flatten'(H, F1, F), '$flatten'(T, R, F1).
+'$flatten'(A, T, [A|T]).
+pairs_keys_values([], [], []).
+pairs_keys_values([K-V|T], [K|Ks], [V|Vs]) :- pairs_keys_values(T, Ks, Vs).
+pairs_keys([], []).
+pairs_keys([K-_|T], [K|Ks]) :- pairs_keys(T, Ks).
+pairs_values([], []).
+pairs_values([_-V|T], [V|Vs]) :- pairs_values(T, Vs).
+maplist(_, []).
+maplist(G, [A|As]) :- call(G, A), maplist(G, As).
+maplist(_, [], []).
+maplist(G, [A|As], [B|Bs]) :- call(G, A, B), maplist(G, As, Bs).
+maplist(_, [], [], []).
+maplist(G, [A|As], [B|Bs], [C|Cs]) :- call(G, A, B, C), maplist(G, As, Bs, Cs).
+maplist(_, [], [], [], []).
+maplist(G, [A|As], [B|Bs], [C|Cs], [D|Ds]) :- call(G, A, B, C, D), maplist(G, As, Bs, Cs, Ds).
+include(_, [], []).
+include(P, [X|Xs], R) :- ( call(P, X) -> R = [X|R1] ; R = R1 ), include(P, Xs, R1).
+exclude(_, [], []).
+exclude(P, [X|Xs], R) :- ( call(P, X) -> R = R1 ; R = [X|R1] ), exclude(P, Xs, R1).
+partition(_, [], [], []).
+partition(P, [X|Xs], I, E) :-
+    ( call(P, X) -> I = [X|I1], E = E1 ; I = I1, E = [X|E1] ), partition(P, Xs, I1, E1).
+foldl(G, L, V0, V) :- '$foldl'(L, G, V0, V).
+'$foldl'([], _, V, V).
+'$foldl'([X|Xs], G, V0, V) :- call(G, X, V0, V1), '$foldl'(Xs, G, V1, V).
+foldl(G, L1, L2, V0, V) :- '$foldl'(L1, L2, G, V0, V).
+'$foldl'([], [], _, V, V).
+'$foldl'([X|Xs], [Y|Ys], G, V0, V) :- call(G, X, Y, V0, V1), '$foldl'(Xs, Ys, G, V1, V).
+atomic_list_concat(L, A) :- atomic_list_concat(L, '', A).
+atomic_list_concat(L, S, A) :- '$atomicos'(L), !, '$junta'(L, S, Cs), atom_codes(A, Cs).
+atomic_list_concat(L, S, A) :- atomic(A), atomic(S), S \== '', !,
+    '$codigos'(S, Cs), '$codigos'(A, As), '$parte'(As, Cs, Partes), '$atomos'(Partes, L).
+atomic_list_concat(_, _, _) :- throw(error(instantiation_error, _)).
+'$atomicos'(L) :- is_list(L), '$todos_atomicos'(L).
+'$todos_atomicos'([]).
+'$todos_atomicos'([X|Xs]) :- atomic(X), '$todos_atomicos'(Xs).
+'$codigos'(X, Cs) :- number(X), !, number_codes(X, Cs).
+'$codigos'(X, Cs) :- atom_codes(X, Cs).
+'$junta'([], _, []).
+'$junta'([X], _, Cs) :- !, '$codigos'(X, Cs).
+'$junta'([X|Xs], S, Cs) :- '$codigos'(X, C1), '$codigos'(S, C2), '$junta'(Xs, S, C3),
+    append(C2, C3, C4), append(C1, C4, Cs).
+'$parte'(As, S, [P|Ps]) :- append(P, R, As), append(S, R2, R), !, '$parte'(R2, S, Ps).
+'$parte'(As, _, [As]).
+'$atomos'([], []).
+'$atomos'([Cs|Css], [A|As]) :- atom_codes(A, Cs), '$atomos'(Css, As).
 )";
 
 void declaraDinamicos(Programa& p, Termo lista) {

@@ -402,6 +402,57 @@ TEST(prologResolvedor, listasComoSwipl) {
     });
 }
 
+// The rest of library(lists) and library(apply) that grammars' goals call, as SWI autoloads it.
+TEST(prologResolvedor, bibliotecaComoSwipl) {
+    comparaComSwipl({
+        {"conjuntos e buscas",
+         "",
+         {"nextto(X, Y, [a, b, c])",
+          "delete([a, B, a(1), a, c], a, L)",
+          "subtract([a, b, c, a], [a, d], L)",
+          "intersection([a, b, c, a], [c, a], L)",
+          "union([a, b], [b, c], L)",
+          "subset([a, c], [a, b, c])",
+          "subset([d], [a])",
+          "list_to_set([a, B, a, C, B, b], L)",
+          "max_list([1, 3.0, 2], M)",
+          "min_list([4, 2, 7], M)",
+          "max_list([], M)",
+          "max_member(M, [b, f(a), 3, a])",
+          "min_member(M, [b, f(a), 3, a])",
+          "max_member(M, [])",
+          "numlist(1, 4, L)",
+          "numlist(3, 3, L)",
+          "numlist(5, 1, L)",
+          "permutation([a, b, c], P)",
+          "permutation(P, [x, y])",
+          "permutation([a, b], [b, a])",
+          "flatten([a, [b, [c, []]], [], d], F)",
+          "flatten([a, [X|T]], F)",
+          "flatten(a, F)",
+          "pairs_keys_values(P, [a, b], [1, 2])",
+          "pairs_keys_values([a-1, b-2], K, V)",
+          "pairs_keys([a-1, b-2], K)",
+          "pairs_values([a-1, b-2], V)"}},
+        {"ordem superior",
+         "dobro(X, Y) :- Y is 2 * X.\npar(X) :- 0 is X mod 2.\nsoma(X, A0, A) :- A is A0 + X.\n"
+         "junta(X, Y, A0, A) :- A = [X-Y|A0].\nigual(X, X).\n",
+         {"maplist(dobro, [1, 2, 3], L)", "maplist(par, [2, 4])", "maplist(par, [2, 3])",
+          "maplist(igual, L, [a, b])", "maplist(dobro, [1, a], L)", "maplist(=, [A, B], [x, y])",
+          "maplist(junta(k), [a, b], [1, 2], L)", "include(par, [1, 2, 3, 4], L)",
+          "exclude(par, [1, 2, 3, 4], L)", "include(igual(a), [a, X, b], L)",
+          "partition(par, [1, 2, 3, 4], I, E)", "foldl(soma, [1, 2, 3], 0, S)",
+          "foldl(junta, [a, b], [1, 2], [], L)"}},
+        {"átomos de listas",
+         "",
+         {"atomic_list_concat([a, b, c], X)", "atomic_list_concat([a, 1, 2.5, b], X)",
+          "atomic_list_concat([a, b], '-', X)", "atomic_list_concat(L, ',', 'a,1,,b')",
+          "atomic_list_concat(L, '--', 'x--y')", "atomic_list_concat([a, B], X)",
+          "atomic_list_concat([], X)", "atomic_list_concat([a, b], '', ab)",
+          "atomic_list_concat([x], ',', X)"}},
+    });
+}
+
 TEST(prologResolvedor, atomosComoSwipl) {
     comparaComSwipl({
         {"\xC3\xA1tomos",
