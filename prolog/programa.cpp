@@ -151,6 +151,29 @@ atomic_list_concat(_, _, _) :- throw(error(instantiation_error, _)).
 '$parte'(As, _, [As]).
 '$atomos'([], []).
 '$atomos'([Cs|Css], [A|As]) :- atom_codes(A, Cs), '$atomos'(Css, As).
+bagof(T, G, L) :-
+    '$livres'(G, T, G1, W),
+    ( W == [] -> findall(T, G1, L), L \== []
+    ; findall(W-T, G1, Ps), Ps \== [], '$chaves_chao'(Ps), keysort(Ps, Ss), '$grupos'(Ss, W, L) ).
+% Solutions that leave a free variable unbound are grouped by which variable of the goal it was,
+% which copies of the solutions no longer tell: such a call is refused, not answered otherwise.
+'$chaves_chao'([]).
+'$chaves_chao'([K-_|Ps]) :-
+    ( ground(K) -> '$chaves_chao'(Ps)
+    ; throw(error(representation_error(bagof_setof_com_variavel_livre_sem_valor), _)) ).
+setof(T, G, L) :- bagof(T, G, L0), sort(L0, L).
+'$livres'(G, T, G1, W) :-
+    '$sem_chapeus'(G, G1, Ligadas),
+    term_variables(G1, Vs), term_variables(T-Ligadas, Fora), '$fora'(Vs, Fora, W).
+'$sem_chapeus'(G, G, []) :- var(G), !.
+'$sem_chapeus'(V^G, G1, [V|L]) :- !, '$sem_chapeus'(G, G1, L).
+'$sem_chapeus'(G, G, []).
+'$fora'([], _, []).
+'$fora'([V|Vs], Fora, W) :- ( '$memberchk_eq'(V, Fora) -> W = W1 ; W = [V|W1] ), '$fora'(Vs, Fora, W1).
+'$grupos'(Ss, W, L) :- '$grupo'(Ss, K, L0, Resto), ( W = K, L = L0 ; Resto \== [], '$grupos'(Resto, W, L) ).
+'$grupo'([K-T|Ps], K, [T|Ts], Resto) :- '$mesma'(Ps, K, Ts, Resto).
+'$mesma'([K1-T|Ps], K, [T|Ts], Resto) :- K1 == K, !, '$mesma'(Ps, K, Ts, Resto).
+'$mesma'(Resto, _, [], Resto).
 )";
 
 void declaraDinamicos(Programa& p, Termo lista) {

@@ -785,6 +785,12 @@ bool bCopyTerm(Resolvedor& r, Termo t) {
     return r.m.unifica(r.m.argumento(t, 1), r.m.copia(r.m.argumento(t, 0)));
 }
 
+bool bTermVariables(Resolvedor& r, Termo t) {
+    std::vector<Termo> vars;
+    r.m.variaveis(r.m.argumento(t, 0), vars);
+    return r.m.unifica(r.m.argumento(t, 1), r.m.lista(vars));
+}
+
 bool bSkipList(Resolvedor& r, Termo t) {
     Termo l = arg(r, t, 0);
     const Functor ponto = r.m.atomos().functor(aLista, 2);
@@ -1178,6 +1184,7 @@ const Registro registros[] = {
     {"arg", 3, bArg},
     {"=..", 2, bUniv},
     {"copy_term", 2, bCopyTerm},
+    {"term_variables", 2, bTermVariables},
     {"$skip_list", 3, bSkipList},
     {"msort", 2, bMsort},
     {"sort", 2, bSort},

@@ -443,6 +443,14 @@ TEST(prologResolvedor, bibliotecaComoSwipl) {
           "exclude(par, [1, 2, 3, 4], L)", "include(igual(a), [a, X, b], L)",
           "partition(par, [1, 2, 3, 4], I, E)", "foldl(soma, [1, 2, 3], 0, S)",
           "foldl(junta, [a, b], [1, 2], [], L)"}},
+        {"soluções agrupadas",
+         "p(1, a).\np(2, b).\np(3, a).\np(4, c).\nq(X, Y, Z) :- member(X-Y-Z, [1-a-x, 2-b-x, "
+         "1-a-y]).\n",
+         {"bagof(X, p(X, Y), L)", "setof(X, p(X, Y), L)", "bagof(X, Y^p(X, Y), L)",
+          "setof(Y, X^p(X, Y), L)", "bagof(X, p(X, z), L)", "setof(X-Y, p(X, Y), L)",
+          "bagof(X, q(X, Y, Z), L)", "setof(Z, X^Y^q(X, Y, Z), L)",
+          "bagof(X, member(X, [c, a, b, a]), L)", "setof(X, member(X, [c, a, b, a]), L)",
+          "term_variables(f(X, g(Y, X), _), Vs)", "term_variables(a, Vs)", "X = 1, Y^(X > 0)"}},
         {"átomos de listas",
          "",
          {"atomic_list_concat([a, b, c], X)", "atomic_list_concat([a, 1, 2.5, b], X)",
@@ -614,6 +622,10 @@ TEST(prologResolvedor, mensagensDeErro) {
         {"X is 1 / 0", "erro: divis\xC3\xA3o por zero na meta _1 is 1/0"},
         {"atom_length(X, 3)",
          "erro: argumentos insuficientemente instanciados na meta atom_length(_1,3)"},
+        // SWI groups such solutions by the goal's own variables, which copies lose.
+        {"bagof(X, member(X-Y, [1-_]), L)",
+         "erro: erro de representa\xC3\xA7\xC3\xA3o: bagof_setof_com_variavel_livre_sem_valor na "
+         "meta throw(error(representation_error(bagof_setof_com_variavel_livre_sem_valor),_1))"},
     };
     for (const CasoErro& c : casos) {
         SCOPED_TRACE(c.meta);
