@@ -1,5 +1,6 @@
 #include "prolog/escrita.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -93,6 +94,14 @@ void escreveEscapado(std::string_view s, char aspa, std::string& saida) {
     saida += aspa;
 }
 
+// 1 for a letter, digit or _, 2 for a symbol character, 0 else: two tokens of one class would
+// run together. ASCII from a table, as nearly every token is.
+const std::array<uint8_t, 128> classesAscii = [] {
+    std::array<uint8_t, 128> t{};
+    for (uint32_t k = 0; k < 128; ++k) t[k] = ehAlfanumerico(k) ? 1 : ehSimbolo(k) ? 2 : 0;
+    return t;
+}();
+
 // What the writer does next: a term at a priority, or a token of its own.
 struct Tarefa {
     enum Tipo : uint8_t { termo, pontuacao, atomoOp, operadorPalavra } tipo;
@@ -154,14 +163,19 @@ private:
                 while (k > 0 && (static_cast<unsigned char>(saida_[k]) & 0xC0) == 0x80) --k;
                 ultimo = decodifica(saida_, k);
             }
-            cola = (ehAlfanumerico(ultimo) && ehAlfanumerico(primeiro)) ||
-                   (ehSimbolo(ultimo) && ehSimbolo(primeiro)) ||
+            const int anterior = classe(ultimo);
+            cola = (anterior != 0 && anterior == classe(primeiro)) ||
                    (depoisDeMenos_ && primeiro >= '0' && primeiro <= '9');
             if (cola) saida_ += ' ';
         }
         depoisDeMenos_ = false;
         saida_.append(s);
         return cola;
+    }
+
+    static int classe(uint32_t c) {
+        if (c < 128) return classesAscii[c];
+        return ehAlfanumerico(c) ? 1 : ehSimbolo(c) ? 2 : 0;
     }
 
     void atomo(Atomo a) {

@@ -1,6 +1,7 @@
 #include "prolog/termos.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <optional>
@@ -619,9 +620,21 @@ bool ehMaiuscula(uint32_t c) {
     return c >= 0x400 && c <= 0x42F;
 }
 
+namespace {
+
+// The symbol characters of ASCII as a 128-bit set: the writer asks for every token it joins.
+constexpr std::array<uint64_t, 2> simbolosAscii = [] {
+    std::array<uint64_t, 2> bits{};
+    for (const char c : std::string_view("#$&*+-./:<=>?@^~\\"))
+        bits[static_cast<unsigned char>(c) / 64] |= uint64_t{1}
+                                                    << (static_cast<unsigned char>(c) % 64);
+    return bits;
+}();
+
+}  // namespace
+
 bool ehSimbolo(uint32_t c) {
-    if (c < 0x80)
-        return c != 0 && std::strchr("#$&*+-./:<=>?@^~\\", static_cast<int>(c)) != nullptr;
+    if (c < 0x80) return (simbolosAscii[c / 64] >> (c % 64)) & 1;
     if (c >= 0xA1 && c <= 0xBF) return c != 0xAA && c != 0xB5 && c != 0xBA;
     return c == 0xD7 || c == 0xF7;
 }
