@@ -10,6 +10,7 @@
 #include "grammar/categorias.h"
 #include "grammar/gramatica.h"
 #include "grammar/leitor.h"
+#include "parse/regras_prolog.h"
 #include "parse/grafo.h"
 #include "parse/gramatica_frases.h"
 #include "parse/regras_prolog.h"
@@ -425,8 +426,9 @@ struct Verificador {
         for (size_t r = 0; r < g.regrasDoArquivo; ++r) {
             const RegraFrases& regra = g.regras[r];
             if (g.ehAuxiliar(regra.cabeca.categoria)) continue;  // a rule that could not be read
-            if (!regra.forma.empty()) {
-                auto [it, nova] = formas.emplace(regra.forma, static_cast<int32_t>(r));
+            const std::string* forma = g.prolog ? &g.prolog->regras[r].forma : nullptr;
+            if (forma != nullptr && !forma->empty()) {
+                auto [it, nova] = formas.emplace(*forma, static_cast<int32_t>(r));
                 if (!nova)
                     acha(regra.onde, cp1252("regra repetida (já escrita na linha ").str() +
                                          std::to_string(g.regras[it->second].onde.linha) +

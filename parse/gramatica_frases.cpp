@@ -745,7 +745,7 @@ private:
                                                         : palavraDe(static_cast<Atomo>(w.carga()));
             }
             regraLexical(c, palavra, molde(cabeca, elementos), daRegra, auxiliar);
-            g_.regras.back().forma =
+            rp_.regras.back().forma =
                 prolog::escreveTermo(m_, p_.operadores, rp_.regras.back().molde);
             g_.regras.back().onde = onde;
             g_.regras.back().cabeca.onde = onde;
@@ -771,7 +771,7 @@ private:
         feita.variaveis.assign(static_cast<size_t>(base), "_");
         RegraProlog& rp = rp_.regras[indice];
         rp.molde = molde(cabeca, elementos);
-        feita.forma = prolog::escreveTermo(m_, p_.operadores, rp.molde);
+        rp.forma = prolog::escreveTermo(m_, p_.operadores, rp.molde);
         for (const Elemento& e : elementos) {
             rp.elementos.push_back(e.tipo);
             rp.negadas.push_back(e.tipo == TipoElemento::nega ? categoriaDe(e.termo) : -1);

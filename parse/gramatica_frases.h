@@ -75,9 +75,6 @@ struct RegraFrases {
     // Where it is written in the grammar's text, from the head to "." (offsets, both included):
     // GramaticaFrases::textoDaRegra writes it out only when a message or a finding needs it.
     long long textoDe = 0, textoAte = -1;
-    // A rule outside the subset: its terms written with the variables numbered in order, so that
-    // two rules that differ only in their variables' names are written alike. Empty else.
-    std::string forma;
 };
 
 struct GramaticaFrases {

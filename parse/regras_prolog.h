@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "prolog/programa.h"
@@ -32,6 +33,9 @@ struct RegraProlog {
     // alternative's own rule, the rule the alternative is written in.
     int32_t daRegra = -1;
     bool auxiliar = false;  // an alternative's rule: its daughters belong to the node above
+    // Its terms written with the variables numbered in order, so that two rules that differ
+    // only in their variables' names are written alike.
+    std::string forma;
 };
 
 struct RegrasProlog {

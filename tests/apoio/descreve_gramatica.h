@@ -4,6 +4,7 @@
 #include <string>
 
 #include "parse/gramatica_frases.h"
+#include "parse/regras_prolog.h"
 
 // Every field of a grammar loaded for sentences that the parser, the messages and the views
 // read, written out so that two loadings are compared and a difference shows where it is.
@@ -37,7 +38,9 @@ inline std::string descreveGramatica(const GramaticaFrases& g) {
         for (const TermoFrases& f : r.filhos) s << descreveTermo(f) << " ";
         s << "] vars";
         for (const std::string& v : r.variaveis) s << " " << v;
-        s << " texto {" << g.textoDaRegra(r) << "} forma {" << r.forma << "}\n";
+        const size_t k = static_cast<size_t>(&r - g.regras.data());
+        s << " texto {" << g.textoDaRegra(r) << "} forma {"
+          << (g.prolog ? g.prolog->regras[k].forma : std::string()) << "}\n";
     }
     s << "abertas " << g.abertas.size() << "\ntexto {" << g.texto << "}\n";
     return s.str();
