@@ -57,30 +57,30 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     p.anulavel.assign(ncat, 0);
     p.preterminal.assign(ncat, -1);
     int32_t npre = 0;
+    // One pass over the rules, which on a large lexicon are mostly lexical: the later passes
+    // walk the phrase rules or the words' rules by these lists, not the whole table again.
+    std::vector<int32_t> frasaisEmOrdem;
     for (size_t r = 0; r < g.regras.size(); ++r) {
         const RegraFrases& regra = g.regras[r];
         const int32_t c = regra.cabeca.categoria;
         if (!regra.lexical) {
             p.frasais[c].push_back(static_cast<int32_t>(r));
+            frasaisEmOrdem.push_back(static_cast<int32_t>(r));
         } else if (regra.palavra < 0) {
             p.vazias[c].push_back(static_cast<int32_t>(r));
             p.anulavel[c] = 1;
         } else {
             ++p.inicioPalavra[regra.palavra + 1];
             if (p.preterminal[c] < 0) p.preterminal[c] = npre++;
+            p.comPalavra.push_back(static_cast<int32_t>(r));
         }
     }
     for (size_t w = 0; w < g.palavras.size(); ++w) p.inicioPalavra[w + 1] += p.inicioPalavra[w];
     p.regrasPalavras.resize(p.inicioPalavra.back());
     {
         std::vector<int32_t> proxima(p.inicioPalavra.begin(), p.inicioPalavra.end() - 1);
-        for (size_t r = 0; r < g.regras.size(); ++r)
-            if (g.regras[r].lexical && g.regras[r].palavra >= 0)
-                p.regrasPalavras[proxima[g.regras[r].palavra]++] = static_cast<int32_t>(r);
+        for (int32_t r : p.comPalavra) p.regrasPalavras[proxima[g.regras[r].palavra]++] = r;
     }
-    for (size_t r = 0; r < g.regras.size(); ++r)
-        if (g.regras[r].lexical && g.regras[r].palavra >= 0)
-            p.comPalavra.push_back(static_cast<int32_t>(r));
     if (g.curinga >= 0) {
         // The rules whose word is a variable take every word: each word's list gets them too,
         // in the file's order among its own.
@@ -104,11 +104,9 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
         // nullable, and a category found nullable lowers the counts of the rules that use it.
         std::vector<int32_t> faltam(g.regras.size(), 0), novas;
         std::vector<std::vector<int32_t>> usam(ncat);
-        for (size_t r = 0; r < g.regras.size(); ++r) {
-            const RegraFrases& regra = g.regras[r];
-            if (regra.lexical) continue;
-            for (const TermoFrases& f : regra.filhos) {
-                usam[f.categoria].push_back(static_cast<int32_t>(r));
+        for (int32_t r : frasaisEmOrdem) {
+            for (const TermoFrases& f : g.regras[r].filhos) {
+                usam[f.categoria].push_back(r);
                 ++faltam[r];
             }
         }
@@ -128,20 +126,19 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     }
     p.porPrimeira.resize(ncat);
     p.previstas.resize(ncat);
-    for (size_t r = 0; r < g.regras.size(); ++r) {
+    for (int32_t r : frasaisEmOrdem) {
         const RegraFrases& regra = g.regras[r];
-        if (regra.lexical) continue;
         const int32_t primeira = regra.filhos[0].categoria;
         if (p.anulavel[primeira])
-            p.previstas[regra.cabeca.categoria].push_back(static_cast<int32_t>(r));
+            p.previstas[regra.cabeca.categoria].push_back(r);
         else
-            p.porPrimeira[primeira].push_back(static_cast<int32_t>(r));
+            p.porPrimeira[primeira].push_back(r);
     }
     // What a category may begin with: each daughter up to the first that is not nullable. Both
     // the left corners and the FIRST sets close over it.
     std::vector<std::vector<int32_t>> comeca(ncat);
-    for (const RegraFrases& regra : g.regras) {
-        if (regra.lexical) continue;
+    for (int32_t r : frasaisEmOrdem) {
+        const RegraFrases& regra = g.regras[r];
         for (const TermoFrases& f : regra.filhos) {
             comeca[regra.cabeca.categoria].push_back(f.categoria);
             if (!p.anulavel[f.categoria]) break;
@@ -173,8 +170,8 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     // follows the head, which the closure carries.
     std::vector<std::vector<int32_t>> acaba(ncat);
     std::vector<uint64_t> resto(n);
-    for (const RegraFrases& regra : g.regras) {
-        if (regra.lexical) continue;
+    for (int32_t r : frasaisEmOrdem) {
+        const RegraFrases& regra = g.regras[r];
         std::fill(resto.begin(), resto.end(), 0);
         bool noFim = true;
         for (size_t k = regra.filhos.size(); k-- > 0;) {
