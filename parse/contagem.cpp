@@ -236,6 +236,9 @@ Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
     const auto n = static_cast<int32_t>(nsimb + chart.itens.size());
     tabelas_.resize(n);
     ciclico_.assign(nsimb, 0);
+    const auto& categorias = chart.preparada.gramatica->categorias;
+    semArgumentos_ = std::all_of(categorias.begin(), categorias.end(),
+                                 [](const CategoriaFrases& c) { return c.aridade == 0; });
     if (chart.raiz < 0) return;
     auto grau = [&](int32_t v) -> int32_t {
         if (v < nsimb) return static_cast<int32_t>(chart.simbolos[v].itens.size());
@@ -258,7 +261,49 @@ Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
     for (const EntradaTabela& e : tabelas_[chart.raiz]) soma(total_, e.contagem);
 }
 
+// Without arguments every derivation leaves the one empty pattern: a node's table is its count
+// alone, a sum of products over its children, as the general case would find it.
+void Tabelas::avaliaSemArgumentos(int32_t no) {
+    const auto nsimb = static_cast<int32_t>(chart_.simbolos.size());
+    Contagem total;
+    bool alguma = false;
+    const auto de = [&](int32_t n) -> const Contagem* {
+        const std::vector<EntradaTabela>& t = tabelas_[n];
+        return t.empty() ? nullptr : &t[0].contagem;
+    };
+    if (no < nsimb) {
+        const NoSimbolo& s = chart_.simbolos[no];
+        for (int32_t x : s.itens)
+            if (const Contagem* c = de(nsimb + x)) {
+                soma(total, *c);
+                alguma = true;
+            }
+        if (!s.lexicais.empty()) {
+            total.valor += static_cast<int64_t>(s.lexicais.size());
+            alguma = true;
+        }
+    } else {
+        const NoItem& item = chart_.itens[no - nsimb];
+        if (item.ponto == 0) {
+            total.valor = 1;
+            alguma = true;
+        }
+        for (const Alternativa& alt : item.alternativas) {
+            const Contagem* a = de(nsimb + alt.anterior);
+            const Contagem* b = de(alt.simbolo);
+            if (a == nullptr || b == nullptr) continue;
+            alguma = true;
+            if (a->infinita || b->infinita)
+                total.infinita = true;
+            else if (!total.infinita)
+                total.valor += a->valor * b->valor;
+        }
+    }
+    if (alguma) tabelas_[no].push_back({{}, std::move(total)});
+}
+
 void Tabelas::avalia(int32_t no) {
+    if (semArgumentos_) return avaliaSemArgumentos(no);
     std::vector<EntradaTabela>& tabela = tabelas_[no];
     Acumulador acumulador(tabela);
     combinacoes(chart_, tabelas_, no,

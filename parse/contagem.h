@@ -55,10 +55,12 @@ public:
 
 private:
     void avalia(int32_t no);
+    void avaliaSemArgumentos(int32_t no);
     void resolveCiclo(const std::vector<int32_t>& nos);
 
     const Chart& chart_;
     std::vector<std::vector<EntradaTabela>> tabelas_;  // symbol nodes, then item nodes
     std::vector<char> ciclico_;
+    bool semArgumentos_ = false;  // no category has arguments
     Contagem total_;
 };
