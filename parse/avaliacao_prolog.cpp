@@ -239,8 +239,7 @@ void AvaliacaoProlog::avisa(int32_t regra, const std::string& texto) {
                       ", na regra " + g_.textoDaRegra(r));
 }
 
-bool AvaliacaoProlog::algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada,
-                                   int32_t regra) {
+bool AvaliacaoProlog::algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada) {
     // While generating the words are the search's own variables, which the kept answers do
     // not see: there the test cannot run, and \+ B is taken to hold. That only adds sentences,
     // never loses one, and each sentence generated is then parsed as given, which runs it.
@@ -424,7 +423,7 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItemSemCiclo(int32_t x, Termo esta
                 }
                 case TipoElemento::nega:
                     if (!algumPrefixo(regra.negadas[el], chart_.simbolos[alt.simbolo].inicio,
-                                      elemento, item.regra))
+                                      elemento))
                         adiciona(ch, estado, antes);
                     break;
             }
@@ -630,7 +629,7 @@ bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
             return true;
         }
         case TipoElemento::nega: {
-            if (algumPrefixo(rp.negadas[e], item.fim, elemento, regra)) {
+            if (algumPrefixo(rp.negadas[e], item.fim, elemento)) {
                 if (!gerando_)
                     anotaFalha(regra, item.fim,
                                deUtf8("o que \\+ nega tem análise a partir da palavra ") +

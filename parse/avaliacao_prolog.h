@@ -109,7 +109,7 @@ private:
     // Ends the sentence with erro_ naming the grammar rule that regra (of the skeleton) is from.
     [[noreturn]] void falhaNaRegra(int32_t regra, const std::string& mensagem);
     // Whether the category parses some words from inicio on with chamada as it stands (\+).
-    bool algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada, int32_t regra);
+    bool algumPrefixo(int32_t categoria, int32_t inicio, Termo chamada);
     // The entry of a call, made (not ready) when new; false when it is under way already.
     int32_t entrada(int32_t no, Termo t, bool& nova);
     // A call's answers while they are found: from base on in pilha_, indexed by hash once many.

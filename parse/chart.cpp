@@ -231,7 +231,6 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
         desejadas_.assign(static_cast<size_t>(n + 1) * p.palavrasPorCanto, 0);
     if (p.filtra()) {
         const int32_t nb = p.palavrasPorConjunto;
-        palavrasLexicais_ = nb;
         lexicaisEm_.assign(static_cast<size_t>(n + 1) * nb, 0);
         for (int32_t j = 0; j < n; ++j) {
             if (palavras[j] < 0 && palavras[j] != palavraQualquer) continue;

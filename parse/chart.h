@@ -182,9 +182,8 @@ private:
     // while it is the one processed, so they lie in one run of fila_, from inicioFila_ (-1 for
     // a position not reached yet).
     std::vector<int32_t> fila_, inicioFila_;
-    std::vector<uint64_t> desejadas_;  // by position: left corners of what its items wait for
-    std::vector<char> tudoPrevisto_;   // by position, without left corners: every top-down rule
-    int32_t palavrasLexicais_ = 0;
+    std::vector<uint64_t> desejadas_;   // by position: left corners of what its items wait for
+    std::vector<char> tudoPrevisto_;    // by position, without left corners: every top-down rule
     std::vector<uint64_t> lexicaisEm_;  // by position: the next word's preterminals
     std::vector<int32_t> processados_;  // by position: items already processed
     // Symbol nodes whose completion lookahead held back at posicaoRetidos_, the position being

@@ -60,7 +60,6 @@ void IndiceTextos::reserva(size_t textos) {
     if (2 * textos <= casas_.size()) return;
     size_t n = 16;
     while (n < 2 * textos) n *= 2;
-    if (n <= casas_.size()) return;
     std::vector<Casa> antigas(n);
     antigas.swap(casas_);
     const size_t mascara = n - 1;
