@@ -117,11 +117,14 @@ TEST(programa, fluxosPadrao) {
         escreveArquivo(pasta / "grande.pl", grande);
         const Processo p = executa(pasta, calvisto, c.comando);
         EXPECT_EQ(p.status, c.status);
-        if (c.erros != "?") EXPECT_EQ(p.erros, c.erros);
-        if (c.transcricao == "-")
+        if (c.erros != "?") {
+            EXPECT_EQ(p.erros, c.erros);
+        }
+        if (c.transcricao == "-") {
             EXPECT_FALSE(fs::exists(pasta / "t"));
-        else
+        } else {
             EXPECT_EQ(leArquivo(pasta / "t"), c.transcricao);
+        }
         EXPECT_EQ(leArquivo(pasta / "g.pl"), falha);
     }
 }
