@@ -195,15 +195,7 @@ bool CursorArvores::chama(int32_t categoria, int32_t inicio, const std::vector<i
         this->sai();
         return k(simbolo);
     };
-    // The rules that end at one of alvos, in file order.
-    std::vector<int32_t> regras;
-    for (int32_t s : alvos) {
-        const NoSimbolo& no = chart_.simbolos[s];
-        for (int32_t z : no.itens) regras.push_back(chart_.itens[z].regra);
-        regras.insert(regras.end(), no.lexicais.begin(), no.lexicais.end());
-    }
-    std::sort(regras.begin(), regras.end());
-    regras.erase(std::unique(regras.begin(), regras.end()), regras.end());
+    const std::vector<int32_t> regras = regrasQueAcabam(alvos);
     const GramaticaFrases& g = *chart_.preparada.gramatica;
     for (int32_t r : regras) {
         if (g.regras[r].lexical) {
@@ -217,33 +209,9 @@ bool CursorArvores::chama(int32_t categoria, int32_t inicio, const std::vector<i
             }
             continue;
         }
-        // The rule's items that lead to one of alvos, and from each the daughter that follows.
-        std::vector<int32_t> pilha;
-        ++selo_;
-        for (int32_t s : alvos)
-            for (int32_t z : chart_.simbolos[s].itens)
-                if (chart_.itens[z].regra == r && visto_[z] != selo_) {
-                    visto_[z] = selo_;
-                    pilha.push_back(z);
-                }
-        if (pilha.empty()) continue;
         std::vector<Seguinte> seguintes;
-        int32_t primeiro = -1;
-        while (!pilha.empty()) {
-            const int32_t x = pilha.back();
-            pilha.pop_back();
-            if (chart_.itens[x].ponto == 0) primeiro = x;
-            for (const Alternativa& alt : chart_.itens[x].alternativas) {
-                seguintes.push_back({alt.anterior, x, alt.simbolo});
-                if (visto_[alt.anterior] != selo_) {
-                    visto_[alt.anterior] = selo_;
-                    pilha.push_back(alt.anterior);
-                }
-            }
-        }
+        const int32_t primeiro = seguintesDaRegra(r, alvos, seguintes);
         if (primeiro < 0) continue;
-        std::sort(seguintes.begin(), seguintes.end(),
-                  [](const Seguinte& a, const Seguinte& b) { return a.anterior < b.anterior; });
         const Marca m = marca();
         bool segue = true;
         if (abre(r, -1, pai, lugar)) {
@@ -257,6 +225,51 @@ bool CursorArvores::chama(int32_t categoria, int32_t inicio, const std::vector<i
         if (!segue) return false;
     }
     return true;
+}
+
+// Kept out of chama, which each word of a long derivation nests a frame of: its sorting would
+// make every one of those frames larger.
+std::vector<int32_t> CursorArvores::regrasQueAcabam(const std::vector<int32_t>& alvos) const {
+    // The rules that end at one of alvos, in file order.
+    std::vector<int32_t> regras;
+    for (int32_t s : alvos) {
+        const NoSimbolo& no = chart_.simbolos[s];
+        for (int32_t z : no.itens) regras.push_back(chart_.itens[z].regra);
+        regras.insert(regras.end(), no.lexicais.begin(), no.lexicais.end());
+    }
+    std::sort(regras.begin(), regras.end());
+    regras.erase(std::unique(regras.begin(), regras.end()), regras.end());
+    return regras;
+}
+
+int32_t CursorArvores::seguintesDaRegra(int32_t r, const std::vector<int32_t>& alvos,
+                                        std::vector<Seguinte>& seguintes) {
+    // The rule's items that lead to one of alvos, and from each the daughter that follows.
+    std::vector<int32_t> pilha;
+    ++selo_;
+    for (int32_t s : alvos)
+        for (int32_t z : chart_.simbolos[s].itens)
+            if (chart_.itens[z].regra == r && visto_[z] != selo_) {
+                visto_[z] = selo_;
+                pilha.push_back(z);
+            }
+    int32_t primeiro = -1;
+    while (!pilha.empty()) {
+        const int32_t x = pilha.back();
+        pilha.pop_back();
+        if (chart_.itens[x].ponto == 0) primeiro = x;
+        for (const Alternativa& alt : chart_.itens[x].alternativas) {
+            seguintes.push_back({alt.anterior, x, alt.simbolo});
+            if (visto_[alt.anterior] != selo_) {
+                visto_[alt.anterior] = selo_;
+                pilha.push_back(alt.anterior);
+            }
+        }
+    }
+    if (primeiro >= 0)
+        std::sort(seguintes.begin(), seguintes.end(),
+                  [](const Seguinte& a, const Seguinte& b) { return a.anterior < b.anterior; });
+    return primeiro;
 }
 
 bool CursorArvores::segue(int32_t x, int32_t eu, const std::vector<Seguinte>& seguintes,

@@ -63,6 +63,11 @@ private:
     struct Seguinte {
         int32_t anterior, item, simbolo;
     };
+    [[gnu::noinline]] std::vector<int32_t> regrasQueAcabam(const std::vector<int32_t>& alvos) const;
+    // The steps of rule r's items that lead to one of alvos, by the item they leave; the rule's
+    // first item, or -1 when none leads there.
+    [[gnu::noinline]] int32_t seguintesDaRegra(int32_t r, const std::vector<int32_t>& alvos,
+                                               std::vector<Seguinte>& seguintes);
     // From item x of node eu's rule on: the daughters still to parse, then k at its symbol node.
     bool segue(int32_t x, int32_t eu, const std::vector<Seguinte>& seguintes,
                const std::vector<int32_t>& alvos, RefFuncao<bool(int32_t)> k);
