@@ -443,17 +443,22 @@ private:
             Atomo nomeAlvo;
             uint32_t aridadeAlvo;
             if (alvo.etiqueta() == Etiqueta::ref) {
-                // Still unbound when reached, G is called as Prolog calls it, which raises the
-                // instantiation error; bound, it picks its rule of the call's own category.
-                const Termo g = m_.argumento(t, 0);
-                const Termo guarda = m_.estrutura(
-                    functor(prolog::aPontoVirgula, 2),
-                    {m_.estrutura(functor(prolog::aSe, 2),
-                                  {m_.estrutura(p_.atomos.functor(p_.atomos.atomo("var"), 1), {g}),
-                                   m_.estrutura(functor(prolog::aCall, 1), {g})}),
-                     prolog::Monte::atomo(prolog::aTrue)});
+                // Bound when reached, G picks its rule of the call's own category. Before that
+                // a goal checks it as Prolog's call would: unbound, not callable, or naming no
+                // nonterminal of the file, it raises what Prolog raises.
+                const uint32_t n = aridade - 1;
+                const auto candidatos = nomesQueChamam(n);
+                std::vector<Termo> nomes;
+                for (auto [nome, k] : candidatos)
+                    nomes.push_back(
+                        m_.estrutura(functor(prolog::aBarraDiv, 2),
+                                     {prolog::Monte::atomo(nome), prolog::Monte::pequeno(k)}));
+                const Termo guarda =
+                    m_.estrutura(p_.atomos.functor(p_.atomos.atomo("$chama_guarda"), 3),
+                                 {m_.argumento(t, 0), prolog::Monte::pequeno(n), m_.lista(nomes)});
                 saida.push_back({TipoElemento::meta, guarda, onde});
-                saida.push_back({TipoElemento::chamada, chamadaAberta(t, regra, onde), onde});
+                saida.push_back(
+                    {TipoElemento::chamada, chamadaAberta(t, candidatos, regra, onde), onde});
                 return true;
             }
             if (!m_.indicador(alvo, nomeAlvo, aridadeAlvo)) {
@@ -477,9 +482,8 @@ private:
     // rule for each nonterminal of the file G may name, f/k with k >= n, whose head takes G as
     // f(X1, ..., Xk-n) and whose body calls f(X1, ..., Xk-n, A1, ..., An). G's binding picks the
     // one rule Prolog would call.
-    Termo chamadaAberta(Termo t, int32_t regra, Posicao onde) {
-        const uint32_t n = p_.atomos.aridadeDe(m_.functorDe(t)) - 1;
-        const size_t indice = novaOuvida("$chama", t, regra, onde);
+    // The nonterminals of the file that call(G, A1, ..., An) may call: f/k with k >= n.
+    std::vector<std::pair<Atomo, uint32_t>> nomesQueChamam(uint32_t n) const {
         std::vector<std::pair<Atomo, uint32_t>> candidatos;
         for (const prolog::RegraGramatica& r : p_.regras) {
             Atomo nome;
@@ -489,6 +493,13 @@ private:
             if (std::find(candidatos.begin(), candidatos.end(), c) == candidatos.end())
                 candidatos.push_back(c);
         }
+        return candidatos;
+    }
+
+    Termo chamadaAberta(Termo t, const std::vector<std::pair<Atomo, uint32_t>>& candidatos,
+                        int32_t regra, Posicao onde) {
+        const uint32_t n = p_.atomos.aridadeDe(m_.functorDe(t)) - 1;
+        const size_t indice = novaOuvida("$chama", t, regra, onde);
         for (auto [nome, aridade] : candidatos) {
             const uint32_t proprios = aridade - n;
             std::vector<Termo> xs;

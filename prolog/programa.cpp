@@ -151,6 +151,11 @@ atomic_list_concat(_, _, _) :- throw(error(instantiation_error, _)).
 '$parte'(As, _, [As]).
 '$atomos'([], []).
 '$atomos'([Cs|Css], [A|As]) :- atom_codes(A, Cs), '$atomos'(Css, As).
+'$chama_guarda'(G, _, _) :- var(G), !, call(G).
+'$chama_guarda'(G, _, _) :- \+ callable(G), !, throw(error(type_error(callable, G), _)).
+'$chama_guarda'(G, N, Ks) :- functor(G, F, A0), A is A0 + N, memberchk(F/A, Ks), !.
+'$chama_guarda'(G, N, _) :-
+    G =.. L, N2 is N + 2, length(E, N2), append(L, E, L2), G2 =.. L2, call(G2).
 bagof(T, G, L) :-
     '$livres'(G, T, G1, W),
     ( W == [] -> findall(T, G1, L), L \== []
