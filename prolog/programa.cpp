@@ -92,7 +92,10 @@ max_member(M, [H|T]) :- '$max_member'(T, H, M).
 min_member(M, [H|T]) :- '$min_member'(T, H, M).
 '$min_member'([], M, M).
 '$min_member'([H|T], M0, M) :- ( H @< M0 -> '$min_member'(T, H, M) ; '$min_member'(T, M0, M) ).
-numlist(L, H, R) :- L =< H, '$numlist'(L, H, R).
+numlist(L, H, R) :- '$inteiro'(L), '$inteiro'(H), L =< H, '$numlist'(L, H, R).
+'$inteiro'(X) :- integer(X), !.
+'$inteiro'(X) :- var(X), !, throw(error(instantiation_error, _)).
+'$inteiro'(X) :- throw(error(type_error(integer, X), _)).
 '$numlist'(H, H, [H]) :- !.
 '$numlist'(L, H, [L|T]) :- L1 is L + 1, '$numlist'(L1, H, T).
 permutation(Xs, Ys) :-
@@ -135,7 +138,9 @@ foldl(G, L1, L2, V0, V) :- '$foldl'(L1, L2, G, V0, V).
 '$foldl'([X|Xs], [Y|Ys], G, V0, V) :- call(G, X, Y, V0, V1), '$foldl'(Xs, Ys, G, V1, V).
 atomic_list_concat(L, A) :- atomic_list_concat(L, '', A).
 atomic_list_concat(L, S, A) :- '$atomicos'(L), !, '$junta'(L, S, Cs), atom_codes(A, Cs).
-atomic_list_concat(L, S, A) :- atomic(A), atomic(S), S \== '', !,
+atomic_list_concat(_, S, A) :- atomic(A), S == '', !,
+    throw(error(domain_error(non_empty_atom, S), _)).
+atomic_list_concat(L, S, A) :- atomic(A), atomic(S), !,
     '$codigos'(S, Cs), '$codigos'(A, As), '$parte'(As, Cs, Partes), '$atomos'(Partes, L).
 atomic_list_concat(_, _, _) :- throw(error(instantiation_error, _)).
 '$atomicos'(L) :- is_list(L), '$todos_atomicos'(L).

@@ -424,6 +424,9 @@ TEST(prologResolvedor, bibliotecaComoSwipl) {
           "numlist(1, 4, L)",
           "numlist(3, 3, L)",
           "numlist(5, 1, L)",
+          "numlist(a, 3, L)",
+          "numlist(X, 3, L)",
+          "numlist(1, 2.0, L)",
           "permutation([a, b, c], P)",
           "permutation(P, [x, y])",
           "permutation([a, b], [b, a])",
@@ -457,7 +460,8 @@ TEST(prologResolvedor, bibliotecaComoSwipl) {
           "atomic_list_concat([a, b], '-', X)", "atomic_list_concat(L, ',', 'a,1,,b')",
           "atomic_list_concat(L, '--', 'x--y')", "atomic_list_concat([a, B], X)",
           "atomic_list_concat([], X)", "atomic_list_concat([a, b], '', ab)",
-          "atomic_list_concat([x], ',', X)"}},
+          "atomic_list_concat([x], ',', X)", "atomic_list_concat(L, '', abc)",
+          "atomic_list_concat([a|T], '-', X)", "atomic_list_concat(L, S, abc)"}},
     });
 }
 
