@@ -280,8 +280,7 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
 
 int32_t Chart::simboloEm(int32_t categoria, int32_t inicio, int32_t fim) const {
     const size_t k = casasSimbolos_.procura(hashSimbolo(categoria, inicio, fim), [&](int32_t id) {
-        const NoSimbolo& s = simbolos[id];
-        return s.categoria == categoria && s.inicio == inicio && s.fim == fim;
+        return simboloEh(id, categoria, inicio, fim);
     });
     return casasSimbolos_.ids[k];
 }
@@ -304,57 +303,53 @@ bool Chart::podeSeguir(int32_t categoria, int32_t j) const {
 }
 
 int32_t Chart::item(int32_t regra, int32_t ponto, int32_t origem, int32_t fim, bool naFila) {
-    casasItens_.cresce([&](int32_t id) {
-        const NoItem& x = itens[id];
-        return hashItem(x.regra, x.ponto, x.origem, x.fim);
-    });
-    const size_t k = casasItens_.procura(hashItem(regra, ponto, origem, fim), [&](int32_t id) {
-        const NoItem& x = itens[id];
-        return x.regra == regra && x.ponto == ponto && x.origem == origem && x.fim == fim;
-    });
-    if (casasItens_.ids[k] >= 0) return casasItens_.ids[k];
-    const auto id = static_cast<int32_t>(itens.size());
-    casasItens_.ids[k] = id;
-    ++casasItens_.usadas;
-    itens.push_back({regra, ponto, origem, fim, {}});
-    if (naFila) fila_.push_back(id);
-    return id;
+    return casasItens_.achaOuPoe(
+        hashItem(regra, ponto, origem, fim),
+        [&](int32_t id) {
+            const NoItem& x = itens[id];
+            return hashItem(x.regra, x.ponto, x.origem, x.fim);
+        },
+        [&](int32_t id) {
+            const NoItem& x = itens[id];
+            return x.regra == regra && x.ponto == ponto && x.origem == origem && x.fim == fim;
+        },
+        [&] {
+            const auto id = static_cast<int32_t>(itens.size());
+            itens.push_back({regra, ponto, origem, fim, {}});
+            if (naFila) fila_.push_back(id);
+            return id;
+        });
 }
 
 int32_t Chart::simbolo(int32_t categoria, int32_t inicio, int32_t fim) {
-    casasSimbolos_.cresce([&](int32_t id) {
-        const NoSimbolo& s = simbolos[id];
-        return hashSimbolo(s.categoria, s.inicio, s.fim);
-    });
-    const size_t k = casasSimbolos_.procura(hashSimbolo(categoria, inicio, fim), [&](int32_t id) {
-        const NoSimbolo& s = simbolos[id];
-        return s.categoria == categoria && s.inicio == inicio && s.fim == fim;
-    });
-    if (casasSimbolos_.ids[k] >= 0) return casasSimbolos_.ids[k];
-    const auto id = static_cast<int32_t>(simbolos.size());
-    casasSimbolos_.ids[k] = id;
-    ++casasSimbolos_.usadas;
-    simbolos.push_back({categoria, inicio, fim, {}, {}, false});
-    return id;
+    return casasSimbolos_.achaOuPoe(
+        hashSimbolo(categoria, inicio, fim),
+        [&](int32_t id) {
+            const NoSimbolo& s = simbolos[id];
+            return hashSimbolo(s.categoria, s.inicio, s.fim);
+        },
+        [&](int32_t id) { return simboloEh(id, categoria, inicio, fim); },
+        [&] {
+            simbolos.push_back({categoria, inicio, fim, {}, {}, false});
+            return static_cast<int32_t>(simbolos.size() - 1);
+        });
 }
 
 void Chart::espera(int32_t categoria, int32_t j, int32_t x) {
-    casasEsperas_.cresce([&](int32_t id) {
-        const Espera& e = esperas_[id];
-        return hashEspera(e.categoria, e.posicao);
-    });
-    const size_t k = casasEsperas_.procura(hashEspera(categoria, j), [&](int32_t id) {
-        return esperas_[id].categoria == categoria && esperas_[id].posicao == j;
-    });
     const auto elo = static_cast<int32_t>(elos_.size());
     elos_.push_back({x, -1});
-    if (casasEsperas_.ids[k] < 0) {
-        casasEsperas_.ids[k] = static_cast<int32_t>(esperas_.size());
-        ++casasEsperas_.usadas;
-        esperas_.push_back({categoria, j, elo, elo});
-        return;
-    }
-    Espera& e = esperas_[casasEsperas_.ids[k]];
+    bool nova = false;
+    const int32_t id = casasEsperas_.achaOuPoe(
+        hashEspera(categoria, j),
+        [&](int32_t e) { return hashEspera(esperas_[e].categoria, esperas_[e].posicao); },
+        [&](int32_t e) { return esperas_[e].categoria == categoria && esperas_[e].posicao == j; },
+        [&] {
+            nova = true;
+            esperas_.push_back({categoria, j, elo, elo});
+            return static_cast<int32_t>(esperas_.size() - 1);
+        });
+    if (nova) return;
+    Espera& e = esperas_[id];
     elos_[e.ultimo].proximo = elo;
     e.ultimo = elo;
 }

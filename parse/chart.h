@@ -119,6 +119,18 @@ private:
             for (size_t k = h & mascara;; k = (k + 1) & mascara)
                 if (ids[k] < 0 || igual(ids[k])) return k;
         }
+        // The id filed under the key of hash h, or the one novo() makes, filed there. hash(id)
+        // gives a filed id's hash again, for growing.
+        template <class Hash, class Igual, class Novo>
+        int32_t achaOuPoe(uint64_t h, Hash&& hash, Igual&& igual, Novo&& novo) {
+            cresce(hash);
+            const size_t k = procura(h, igual);
+            if (ids[k] < 0) {
+                ids[k] = novo();
+                ++usadas;
+            }
+            return ids[k];
+        }
         // Doubles the slots when half are taken; hash(id) gives an id's hash again.
         template <class Hash>
         void cresce(Hash&& hash) {
@@ -153,6 +165,10 @@ private:
     void avanca(int32_t x, int32_t s, int32_t j);
     void fecha(int32_t j);
     void espera(int32_t categoria, int32_t j, int32_t x);
+    bool simboloEh(int32_t id, int32_t categoria, int32_t inicio, int32_t fim) const {
+        const NoSimbolo& s = simbolos[id];
+        return s.categoria == categoria && s.inicio == inicio && s.fim == fim;
+    }
     static uint64_t hashItem(int32_t regra, int32_t ponto, int32_t origem, int32_t fim);
     static uint64_t hashSimbolo(int32_t categoria, int32_t inicio, int32_t fim);
     static uint64_t hashEspera(int32_t categoria, int32_t posicao);

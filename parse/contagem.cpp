@@ -88,6 +88,18 @@ Contagem produto(const Contagem& a, const Contagem& b) {
     return c;
 }
 
+namespace {
+
+// destino += a × b, without the product's own number when either is infinite.
+void somaProduto(Contagem& destino, const Contagem& a, const Contagem& b) {
+    if (a.infinita || b.infinita)
+        destino.infinita = true;
+    else if (!destino.infinita)
+        destino.valor += a.valor * b.valor;
+}
+
+}  // namespace
+
 Padrao estadoInicial(const RegraFrases& regra) {
     Padrao p(regra.variaveis.size());
     for (size_t k = 0; k < p.size(); ++k) p[k] = -1 - static_cast<int32_t>(k);
@@ -293,10 +305,7 @@ void Tabelas::avaliaSemArgumentos(int32_t no) {
             const Contagem* b = de(alt.simbolo);
             if (a == nullptr || b == nullptr) continue;
             alguma = true;
-            if (a->infinita || b->infinita)
-                total.infinita = true;
-            else if (!total.infinita)
-                total.valor += a->valor * b->valor;
+            somaProduto(total, *a, *b);
         }
     }
     if (alguma) tabelas_[no].push_back({{}, std::move(total)});
@@ -318,11 +327,7 @@ void Tabelas::avalia(int32_t no) {
                         soma(destino, ca);
                         return;
                     }
-                    const Contagem& cb = tabelas_[b][eb].contagem;
-                    if (ca.infinita || cb.infinita)
-                        destino.infinita = true;
-                    else if (!destino.infinita)
-                        destino.valor += ca.valor * cb.valor;
+                    somaProduto(destino, ca, tabelas_[b][eb].contagem);
                 });
 }
 

@@ -285,14 +285,17 @@ private:
         o.onde = onde;
         std::vector<Termo> vars;
         m_.variaveis(t, vars);
-        const Atomo nome = p_.atomos.atomo(prefixo + std::to_string(ouvidas_.size() + 1));
-        o.cabeca = vars.empty()
-                       ? prolog::Monte::atomo(nome)
-                       : m_.estrutura(p_.atomos.functor(nome, static_cast<uint32_t>(vars.size())));
-        for (size_t k = 0; k < vars.size(); ++k)
-            m_.argumento(o.cabeca, static_cast<uint32_t>(k)) = vars[k];
+        o.cabeca = composto(p_.atomos.atomo(prefixo + std::to_string(ouvidas_.size() + 1)), vars);
         ouvidas_.push_back(std::move(o));
         return ouvidas_.size() - 1;
+    }
+    // nome(args...), or the atom nome when there are none.
+    Termo composto(Atomo nome, std::span<const Termo> args) {
+        if (args.empty()) return prolog::Monte::atomo(nome);
+        const Termo t = m_.estrutura(p_.atomos.functor(nome, static_cast<uint32_t>(args.size())));
+        for (size_t k = 0; k < args.size(); ++k)
+            m_.argumento(t, static_cast<uint32_t>(k)) = args[k];
+        return t;
     }
 
     // The functors of the control constructs, by their fixed atoms: looked up once each.
@@ -478,10 +481,6 @@ private:
         return true;
     }
 
-    // call(G, A1, ..., An) with G bound only while parsing: a category of its own with one
-    // rule for each nonterminal of the file G may name, f/k with k >= n, whose head takes G as
-    // f(X1, ..., Xk-n) and whose body calls f(X1, ..., Xk-n, A1, ..., An). G's binding picks the
-    // one rule Prolog would call.
     // The nonterminals of the file that call(G, A1, ..., An) may call: f/k with k >= n.
     std::vector<std::pair<Atomo, uint32_t>> nomesQueChamam(uint32_t n) const {
         std::vector<std::pair<Atomo, uint32_t>> candidatos;
@@ -496,34 +495,26 @@ private:
         return candidatos;
     }
 
+    // call(G, A1, ..., An) with G bound only while parsing: a category of its own with one
+    // rule for each of candidatos, f/k, whose head takes G as f(X1, ..., Xk-n) and whose body
+    // calls f(X1, ..., Xk-n, A1, ..., An). G's binding picks the one rule Prolog would call.
     Termo chamadaAberta(Termo t, const std::vector<std::pair<Atomo, uint32_t>>& candidatos,
                         int32_t regra, Posicao onde) {
         const uint32_t n = p_.atomos.aridadeDe(m_.functorDe(t)) - 1;
         const size_t indice = novaOuvida("$chama", t, regra, onde);
+        // G is the general head's first argument, as the first variable of call(G, ...).
+        const Termo geral = ouvidas_[indice].cabeca;
+        const uint32_t nv = p_.atomos.aridadeDe(m_.functorDe(geral));
         for (auto [nome, aridade] : candidatos) {
-            const uint32_t proprios = aridade - n;
-            std::vector<Termo> xs;
-            for (uint32_t k = 0; k < proprios; ++k) xs.push_back(m_.novaVariavel());
-            Termo forma = prolog::Monte::atomo(nome);
-            if (proprios > 0) {
-                forma = m_.estrutura(p_.atomos.functor(nome, proprios));
-                for (uint32_t k = 0; k < proprios; ++k) m_.argumento(forma, k) = xs[k];
-            }
-            Termo chamada = prolog::Monte::atomo(nome);
-            if (aridade > 0) {
-                chamada = m_.estrutura(p_.atomos.functor(nome, aridade));
-                for (uint32_t k = 0; k < proprios; ++k) m_.argumento(chamada, k) = xs[k];
-                for (uint32_t k = 0; k < n; ++k)
-                    m_.argumento(chamada, proprios + k) = m_.argumento(t, k + 1);
-            }
-            // G is the head's first argument, as the first variable of call(G, ...).
-            const Termo geral = ouvidas_[indice].cabeca;
-            const uint32_t nv = p_.atomos.aridadeDe(m_.functorDe(geral));
+            std::vector<Termo> args;
+            for (uint32_t k = 0; k < aridade - n; ++k) args.push_back(m_.novaVariavel());
+            const Termo forma = composto(nome, args);
+            for (uint32_t k = 0; k < n; ++k) args.push_back(m_.argumento(t, k + 1));
             const Termo cabeca = m_.estrutura(m_.functorDe(geral));
             m_.argumento(cabeca, 0) = forma;
             for (uint32_t k = 1; k < nv; ++k) m_.argumento(cabeca, k) = m_.argumento(geral, k);
             ouvidas_[indice].cabecas.push_back(cabeca);
-            ouvidas_[indice].ramos.push_back({{TipoElemento::chamada, chamada, onde}});
+            ouvidas_[indice].ramos.push_back({{TipoElemento::chamada, composto(nome, args), onde}});
         }
         return ouvidas_[indice].cabeca;
     }
