@@ -85,11 +85,12 @@ bool CursorArvores::proximaEmOrdem(Arvore& arvore) {
             return !total_.infinita && total_.valor == static_cast<unsigned>(vistas);
         };
         const auto busca = [&](RefFuncao<bool()> visita) {
-            // Deep trees are searched again on a stack of their own, which costs a thread.
+            // Deep trees are searched on a stack of their own, which costs a thread: at once
+            // where the forest is large, else once the stack there is would not do.
             pilhaGrande_ = false;
             vistas = 0;
-            emOrdem(visita);
-            if (fundoDemais_) {
+            if (!fundo(chart_)) emOrdem(visita);
+            if (fundo(chart_) || fundoDemais_) {
                 pilhaGrande_ = true;
                 vistas = 0;
                 comPilhaGrande([&] { emOrdem(visita); });
