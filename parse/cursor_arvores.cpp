@@ -85,26 +85,17 @@ bool CursorArvores::proximaEmOrdem(Arvore& arvore) {
             return !total_.infinita && total_.valor == static_cast<unsigned>(vistas);
         };
         const auto busca = [&](RefFuncao<bool()> visita) {
-            // Deep trees are searched on a stack of their own, which costs a thread: at once
-            // where the forest is large, else once the stack there is would not do.
-            pilhaGrande_ = false;
             vistas = 0;
-            if (!fundo(chart_)) emOrdem(visita);
-            if (fundo(chart_) || fundoDemais_) {
-                pilhaGrande_ = true;
-                vistas = 0;
-                comPilhaGrande([&] { emOrdem(visita); });
-            }
+            emOrdem(visita);
         };
         busca([&] {
-            if (vistas == 0) novo.clear();  // a search begun again on a stack of its own
             if (++vistas > dadas_) novo.push_back(nos_);
             return novo.size() < quantas && !ultima();
         });
         const bool cheio = novo.size() == quantas;
         // A search that ended finds every tree the count has; one that did not is no order to
         // go on in. The forest's order then skips the trees given, found again to know them.
-        if (recusada_ || fundoDemais_ || (!cheio && !ultima())) {
+        if (recusada_ || (!cheio && !ultima())) {
             daFloresta_ = true;
             loteNos_.clear();
             novo.clear();
@@ -143,12 +134,6 @@ std::string CursorArvores::chave(const Arvore& arvore) {
 bool CursorArvores::emOrdem(RefFuncao<bool()> arvore) {
     topoDe_.assign(chart_.preparada.gramatica->categorias.size(), -1);
     ativos_.clear();
-    fundoDemais_ = false;
-    // On a stack the search did not choose, it takes up to half of what is left, and goes on
-    // a stack of its own past that.
-    const char aqui = 0;
-    fundoDaPilha_ = reinterpret_cast<uintptr_t>(&aqui);
-    pilhaUsavel_ = pilhaGrande_ ? 0 : pilhaLivre() / 2;
     visto_.assign(chart_.itens.size(), 0);
     selo_ = 0;
     nos_.clear();
@@ -158,147 +143,277 @@ bool CursorArvores::emOrdem(RefFuncao<bool()> arvore) {
     rastro_.clear();
     passos_ = 0;
     recusada_ = false;
-    const std::vector<int32_t> alvos{chart_.raiz};
-    return chama(chart_.simbolos[chart_.raiz].categoria, 0, alvos, -1, nullptr,
-                 [&](int32_t) { return arvore(); });
+    quadros_.clear();
+    alvos_.assign(1, chart_.raiz);
+    regras_.clear();
+    seguintes_.clear();
+    chama(chart_.simbolos[chart_.raiz].categoria, 0, 0, 1, -1, nullptr, -1);
+    const bool acabou = percorre(arvore);
+    // As the search unwinds when it stops: no node, binding or call left.
+    volta({0, 0, 0});
+    for (const Ativo& a : ativos_) topoDe_[a.categoria] = -1;
+    ativos_.clear();
+    quadros_.clear();
+    return acabou;
 }
 
-bool CursorArvores::chama(int32_t categoria, int32_t inicio, const std::vector<int32_t>& alvos,
-                          int32_t pai, const TermoFrases* lugar, RefFuncao<bool(int32_t)> k) {
-    if (++passos_ > limitePassos) {
-        recusada_ = true;
-        return false;
-    }
-    const char aqui = 0;
-    if (!pilhaGrande_ && fundoDaPilha_ - reinterpret_cast<uintptr_t>(&aqui) > pilhaUsavel_) {
-        fundoDemais_ = true;
-        return false;
-    }
-    // The calls under way begin where their mothers do or later: the category is under way
-    // at inicio when its last call under way began there.
-    if (topoDe_[categoria] >= 0 && ativos_[topoDe_[categoria]].inicio == inicio) {
-        recusada_ = true;
-        return false;
-    }
-    entra(categoria, inicio);
-    struct Sai {
-        CursorArvores& c;
-        ~Sai() { c.sai(); }
-    } sai{*this};
-    // Once it ends, the call is no longer under way for what follows it: a second nullable
-    // daughter at the same place is not a cycle.
-    const auto termina = [&](int32_t simbolo) {
-        struct Volta {
-            CursorArvores& c;
-            int32_t categoria, inicio;
-            ~Volta() { c.entra(categoria, inicio); }
-        } volta{*this, categoria, inicio};
-        this->sai();
-        return k(simbolo);
-    };
-    const std::vector<int32_t> regras = regrasQueAcabam(alvos);
+// The search is a depth-first walk whose frames are kept here rather than on the machine's
+// stack: a derivation nests a few frames for every word, and a long sentence's would not fit
+// there. A call (chama) tries the rules that end at its targets in file order; a step (segue)
+// calls the daughter after an item and goes on at the item that daughter leads to; an end
+// (termina) hands a call's result to what follows it, the call no longer under way meanwhile.
+// Each frame says what it does when the one above it returns; a result that ends the search
+// (the visitor had enough, or the search was refused) ends it at once.
+void CursorArvores::chama(int32_t categoria, int32_t inicio, int32_t alvosDe, int32_t alvosAte,
+                          int32_t pai, const TermoFrases* lugar, int32_t k) {
+    Quadro q;
+    q.tipo = Quadro::chama;
+    q.categoria = categoria;
+    q.inicio = inicio;
+    q.alvosDe = alvosDe;
+    q.alvosAte = alvosAte;
+    q.pai = pai;
+    q.lugar = lugar;
+    q.k = k;
+    quadros_.push_back(q);
+}
+
+bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
     const GramaticaFrases& g = *chart_.preparada.gramatica;
-    for (int32_t r : regras) {
-        if (g.regras[r].lexical) {
-            for (int32_t s : alvos) {
-                const std::vector<int32_t>& lexicais = chart_.simbolos[s].lexicais;
-                if (std::find(lexicais.begin(), lexicais.end(), r) == lexicais.end()) continue;
-                const Marca m = marca();
-                const bool segue = !abre(r, s, pai, lugar) || termina(s);
-                volta(m);
-                if (!segue) return false;
+    // The frame on top returns (true: the search goes on) to the one below it.
+    const auto retorna = [&] {
+        const Quadro& q = quadros_.back();
+        if (q.tipo == Quadro::segue && q.filhosDe >= 0)
+            alvos_.resize(static_cast<size_t>(q.filhosDe));
+        if (q.tipo == Quadro::chama && q.regrasDe >= 0) {
+            regras_.resize(static_cast<size_t>(q.regrasDe));
+            seguintes_.resize(static_cast<size_t>(q.seguintesDe));
+        }
+        quadros_.pop_back();
+    };
+    // What follows call c once it ends at symbol node s: the root's visitor, or the step after
+    // the daughter it is.
+    // Returns false when the search stops; pushes the step that follows, if any.
+    const auto segueDe = [&](int32_t c, int32_t s) {
+        const int32_t k = quadros_[c].k;
+        if (k < 0) return arvore();
+        const Quadro& passo = quadros_[k];
+        for (int32_t p = passo.de; p != passo.ate; ++p)
+            if (seguintes_[p].simbolo == s) {
+                Quadro q;
+                q.tipo = Quadro::segue;
+                q.x = seguintes_[p].item;
+                q.eu = passo.eu;
+                q.seguintesDe = passo.seguintesDe;
+                q.seguintesAte = passo.seguintesAte;
+                q.alvosDe = passo.alvosDe;
+                q.alvosAte = passo.alvosAte;
+                q.k = passo.k;
+                quadros_.push_back(q);
+                return true;
             }
-            continue;
+        return true;
+    };
+    // Call c ends at s, its node eu (-1: a lexical one, which has it): no longer under way
+    // while what follows it runs.
+    const auto termina = [&](int32_t c, int32_t s, int32_t eu) {
+        if (eu >= 0) nos_[eu].simbolo = s;
+        Quadro q;
+        q.tipo = Quadro::termina;
+        q.k = c;
+        quadros_.push_back(q);
+        sai();
+        const size_t antes = quadros_.size();
+        if (!segueDe(c, s)) return false;
+        // Nothing follows here: the end returns at once.
+        if (quadros_.size() == antes) {
+            entra(quadros_[c].categoria, quadros_[c].inicio);
+            quadros_.pop_back();
         }
-        std::vector<Seguinte> seguintes;
-        const int32_t primeiro = seguintesDaRegra(r, alvos, seguintes);
-        if (primeiro < 0) continue;
-        const Marca m = marca();
-        bool segue = true;
-        if (abre(r, -1, pai, lugar)) {
-            const auto eu = static_cast<int32_t>(nos_.size() - 1);
-            segue = this->segue(primeiro, eu, seguintes, alvos, [&](int32_t s) {
-                nos_[eu].simbolo = s;
-                return termina(s);
-            });
+        return true;
+    };
+    while (!quadros_.empty()) {
+        const auto c = static_cast<int32_t>(quadros_.size() - 1);
+        Quadro& q = quadros_.back();
+        switch (q.tipo) {
+            case Quadro::termina: {
+                // What followed returned.
+                const Quadro& chamada = quadros_[q.k];
+                entra(chamada.categoria, chamada.inicio);
+                quadros_.pop_back();
+                break;
+            }
+            case Quadro::segue: {
+                if (q.fase == 1) {  // the daughter's call returned
+                    retorna();
+                    break;
+                }
+                if (++passos_ > limitePassos) {
+                    recusada_ = true;
+                    return false;
+                }
+                const NoItem& item = chart_.itens[q.x];
+                const RegraFrases& regra = g.regras[item.regra];
+                if (static_cast<size_t>(item.ponto) == regra.filhos.size()) {
+                    int32_t fim = -1;
+                    for (int32_t a = q.alvosDe; a < q.alvosAte; ++a)
+                        if (chart_.simbolos[alvos_[a]].fim == item.fim) {
+                            fim = alvos_[a];
+                            break;
+                        }
+                    const int32_t chamada = q.k, eu = q.eu;
+                    retorna();
+                    if (fim >= 0 && !termina(chamada, fim, eu)) return false;
+                    break;
+                }
+                const auto de = std::lower_bound(
+                    seguintes_.begin() + q.seguintesDe, seguintes_.begin() + q.seguintesAte, q.x,
+                    [](const Seguinte& a, int32_t anterior) { return a.anterior < anterior; });
+                auto ate = de;
+                q.filhosDe = static_cast<int32_t>(alvos_.size());
+                for (; ate != seguintes_.begin() + q.seguintesAte && ate->anterior == q.x; ++ate)
+                    alvos_.push_back(ate->simbolo);
+                q.de = static_cast<int32_t>(de - seguintes_.begin());
+                q.ate = static_cast<int32_t>(ate - seguintes_.begin());
+                if (q.de == q.ate) {
+                    retorna();
+                    break;
+                }
+                q.fase = 1;
+                const TermoFrases& lugar = regra.filhos[item.ponto];
+                chama(lugar.categoria, item.fim, q.filhosDe, static_cast<int32_t>(alvos_.size()),
+                      q.eu, &lugar, c);
+                break;
+            }
+            case Quadro::chama: {
+                if (q.fase == 0) {
+                    if (++passos_ > limitePassos) {
+                        recusada_ = true;
+                        return false;
+                    }
+                    // The calls under way begin where their mothers do or later: the category
+                    // is under way at inicio when its last call under way began there.
+                    if (topoDe_[q.categoria] >= 0 &&
+                        ativos_[topoDe_[q.categoria]].inicio == q.inicio) {
+                        recusada_ = true;
+                        return false;
+                    }
+                    entra(q.categoria, q.inicio);
+                    q.regrasDe = static_cast<int32_t>(regras_.size());
+                    regrasQueAcabam(q.alvosDe, q.alvosAte);
+                    q.regrasAte = static_cast<int32_t>(regras_.size());
+                    q.seguintesDe = static_cast<int32_t>(seguintes_.size());
+                    q.proxima = q.regrasDe;
+                    q.fase = 1;
+                } else {
+                    // A rule's derivations, or one of a lexical rule's, returned.
+                    volta(q.marca);
+                    if (q.fase == 2) ++q.proxima;
+                }
+                bool desceu = false;
+                while (!desceu && q.proxima < q.regrasAte) {
+                    const int32_t r = regras_[q.proxima];
+                    if (g.regras[r].lexical) {
+                        // By target: the next one that has the rule, from the one after the last.
+                        if (q.fase != 3) q.alvo = q.alvosDe - 1;
+                        q.fase = 3;
+                        while (++q.alvo < q.alvosAte) {
+                            const int32_t s = alvos_[q.alvo];
+                            const std::vector<int32_t>& lexicais = chart_.simbolos[s].lexicais;
+                            if (std::find(lexicais.begin(), lexicais.end(), r) == lexicais.end())
+                                continue;
+                            q.marca = marca();
+                            if (abre(r, s, q.pai, q.lugar)) {
+                                if (!termina(c, s, -1)) return false;
+                                desceu = true;
+                                break;
+                            }
+                            volta(q.marca);
+                        }
+                        if (!desceu) {
+                            ++q.proxima;
+                            q.fase = 1;
+                        }
+                        continue;
+                    }
+                    seguintes_.resize(static_cast<size_t>(q.seguintesDe));
+                    const int32_t primeiro = seguintesDaRegra(r, q.alvosDe, q.alvosAte);
+                    q.seguintesAte = static_cast<int32_t>(seguintes_.size());
+                    if (primeiro < 0) {
+                        ++q.proxima;
+                        continue;
+                    }
+                    q.marca = marca();
+                    if (!abre(r, -1, q.pai, q.lugar)) {
+                        volta(q.marca);
+                        ++q.proxima;
+                        continue;
+                    }
+                    q.fase = 2;
+                    Quadro passo;
+                    passo.tipo = Quadro::segue;
+                    passo.x = primeiro;
+                    passo.eu = static_cast<int32_t>(nos_.size() - 1);
+                    passo.seguintesDe = q.seguintesDe;
+                    passo.seguintesAte = q.seguintesAte;
+                    passo.alvosDe = q.alvosDe;
+                    passo.alvosAte = q.alvosAte;
+                    passo.k = c;
+                    quadros_.push_back(passo);  // q is not to be used past here
+                    desceu = true;
+                }
+                if (!desceu) {
+                    sai();
+                    retorna();
+                }
+                break;
+            }
         }
-        volta(m);
-        if (!segue) return false;
     }
     return true;
 }
 
-// Kept out of chama, which each word of a long derivation nests a frame of: its sorting would
-// make every one of those frames larger.
-std::vector<int32_t> CursorArvores::regrasQueAcabam(const std::vector<int32_t>& alvos) const {
-    // The rules that end at one of alvos, in file order.
-    std::vector<int32_t> regras;
-    for (int32_t s : alvos) {
-        const NoSimbolo& no = chart_.simbolos[s];
-        for (int32_t z : no.itens) regras.push_back(chart_.itens[z].regra);
-        regras.insert(regras.end(), no.lexicais.begin(), no.lexicais.end());
+// The rules that end at one of the targets, in file order.
+void CursorArvores::regrasQueAcabam(int32_t alvosDe, int32_t alvosAte) {
+    const size_t de = regras_.size();
+    for (int32_t a = alvosDe; a < alvosAte; ++a) {
+        const NoSimbolo& no = chart_.simbolos[alvos_[a]];
+        for (int32_t z : no.itens) regras_.push_back(chart_.itens[z].regra);
+        regras_.insert(regras_.end(), no.lexicais.begin(), no.lexicais.end());
     }
-    std::sort(regras.begin(), regras.end());
-    regras.erase(std::unique(regras.begin(), regras.end()), regras.end());
-    return regras;
+    std::sort(regras_.begin() + static_cast<std::ptrdiff_t>(de), regras_.end());
+    regras_.erase(std::unique(regras_.begin() + static_cast<std::ptrdiff_t>(de), regras_.end()),
+                  regras_.end());
 }
 
-int32_t CursorArvores::seguintesDaRegra(int32_t r, const std::vector<int32_t>& alvos,
-                                        std::vector<Seguinte>& seguintes) {
-    // The rule's items that lead to one of alvos, and from each the daughter that follows.
-    std::vector<int32_t> pilha;
+int32_t CursorArvores::seguintesDaRegra(int32_t r, int32_t alvosDe, int32_t alvosAte) {
+    // The rule's items that lead to one of the targets, and from each the daughter that follows.
+    const size_t de = seguintes_.size();
+    pilhaItens_.clear();
     ++selo_;
-    for (int32_t s : alvos)
-        for (int32_t z : chart_.simbolos[s].itens)
+    for (int32_t a = alvosDe; a < alvosAte; ++a)
+        for (int32_t z : chart_.simbolos[alvos_[a]].itens)
             if (chart_.itens[z].regra == r && visto_[z] != selo_) {
                 visto_[z] = selo_;
-                pilha.push_back(z);
+                pilhaItens_.push_back(z);
             }
     int32_t primeiro = -1;
-    while (!pilha.empty()) {
-        const int32_t x = pilha.back();
-        pilha.pop_back();
+    while (!pilhaItens_.empty()) {
+        const int32_t x = pilhaItens_.back();
+        pilhaItens_.pop_back();
         if (chart_.itens[x].ponto == 0) primeiro = x;
         for (const Alternativa& alt : chart_.itens[x].alternativas) {
-            seguintes.push_back({alt.anterior, x, alt.simbolo});
+            seguintes_.push_back({alt.anterior, x, alt.simbolo});
             if (visto_[alt.anterior] != selo_) {
                 visto_[alt.anterior] = selo_;
-                pilha.push_back(alt.anterior);
+                pilhaItens_.push_back(alt.anterior);
             }
         }
     }
     if (primeiro >= 0)
-        std::sort(seguintes.begin(), seguintes.end(),
+        std::sort(seguintes_.begin() + static_cast<std::ptrdiff_t>(de), seguintes_.end(),
                   [](const Seguinte& a, const Seguinte& b) { return a.anterior < b.anterior; });
     return primeiro;
-}
-
-bool CursorArvores::segue(int32_t x, int32_t eu, const std::vector<Seguinte>& seguintes,
-                          const std::vector<int32_t>& alvos, RefFuncao<bool(int32_t)> k) {
-    if (++passos_ > limitePassos) {
-        recusada_ = true;
-        return false;
-    }
-    const NoItem& item = chart_.itens[x];
-    const RegraFrases& regra = chart_.preparada.gramatica->regras[item.regra];
-    if (static_cast<size_t>(item.ponto) == regra.filhos.size()) {
-        for (int32_t s : alvos)
-            if (chart_.simbolos[s].fim == item.fim) return k(s);
-        return true;
-    }
-    const auto de =
-        std::lower_bound(seguintes.begin(), seguintes.end(), x,
-                         [](const Seguinte& a, int32_t anterior) { return a.anterior < anterior; });
-    auto ate = de;
-    std::vector<int32_t> filhos;
-    for (; ate != seguintes.end() && ate->anterior == x; ++ate) filhos.push_back(ate->simbolo);
-    if (filhos.empty()) return true;
-    const TermoFrases& lugar = regra.filhos[item.ponto];
-    return chama(lugar.categoria, item.fim, filhos, eu, &lugar, [&](int32_t s) {
-        for (auto p = de; p != ate; ++p)
-            if (p->simbolo == s) return segue(p->item, eu, seguintes, alvos, k);
-        return true;
-    });
 }
 
 void CursorArvores::entra(int32_t categoria, int32_t inicio) {

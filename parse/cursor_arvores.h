@@ -56,31 +56,44 @@ private:
     // The ordered search: arvore is called with nos_ holding each tree, and returns whether to go
     // on. False when it stopped, recusada_ telling whether it was refused.
     bool emOrdem(RefFuncao<bool()> arvore);
-    // Calls categoria at inicio, its derivations ending at one of alvos (symbol nodes), as the
-    // daughter lugar of node pai (-1 and null for the root); k takes the node it ended at.
-    bool chama(int32_t categoria, int32_t inicio, const std::vector<int32_t>& alvos, int32_t pai,
-               const TermoFrases* lugar, RefFuncao<bool(int32_t)> k);
+    struct Marca {
+        size_t nos, variaveis, rastro;
+    };
+    Marca marca() const { return {nos_.size(), paiVariavel_.size(), rastro_.size()}; }
+    // The ordered search's frames: a call of a category, a step of a rule past a daughter, the
+    // end of a call, which hands its result on.
+    struct Quadro {
+        enum Tipo : uint8_t { chama, segue, termina } tipo = chama;
+        // chama: 0 not begun, 1 at rule proxima, 2 a phrase rule's derivations under way, 3 a
+        // lexical rule's at target alvo; segue: 0 not begun, 1 the daughter's call under way.
+        uint8_t fase = 0;
+        int32_t categoria = 0, inicio = 0, pai = -1;
+        const TermoFrases* lugar = nullptr;
+        // chama: the step whose daughter it is (-1: the root); segue: its rule's call;
+        // termina: the call that ended.
+        int32_t k = -1;
+        int32_t alvosDe = 0, alvosAte = 0;  // the symbol nodes the call may end at
+        int32_t regrasDe = -1, regrasAte = 0, proxima = 0, alvo = 0;
+        int32_t seguintesDe = 0, seguintesAte = 0;  // the rule's steps, by the item they leave
+        int32_t x = 0, eu = -1, de = 0, ate = 0, filhosDe = -1;
+        Marca marca{};
+    };
     struct Seguinte {
         int32_t anterior, item, simbolo;
     };
-    [[gnu::noinline]] std::vector<int32_t> regrasQueAcabam(const std::vector<int32_t>& alvos) const;
-    // The steps of rule r's items that lead to one of alvos, by the item they leave; the rule's
-    // first item, or -1 when none leads there.
-    [[gnu::noinline]] int32_t seguintesDaRegra(int32_t r, const std::vector<int32_t>& alvos,
-                                               std::vector<Seguinte>& seguintes);
-    // From item x of node eu's rule on: the daughters still to parse, then k at its symbol node.
-    bool segue(int32_t x, int32_t eu, const std::vector<Seguinte>& seguintes,
-               const std::vector<int32_t>& alvos, RefFuncao<bool(int32_t)> k);
+    void chama(int32_t categoria, int32_t inicio, int32_t alvosDe, int32_t alvosAte, int32_t pai,
+               const TermoFrases* lugar, int32_t k);
+    bool percorre(RefFuncao<bool()> arvore);
+    void regrasQueAcabam(int32_t alvosDe, int32_t alvosAte);
+    // The steps of rule r's items that lead to one of the targets, by the item they leave, onto
+    // seguintes_; the rule's first item, or -1 when none leads there.
+    int32_t seguintesDaRegra(int32_t r, int32_t alvosDe, int32_t alvosAte);
     // Node of rule regra under pai at lugar, its head unified with the place; false on a clash.
     bool abre(int32_t regra, int32_t simbolo, int32_t pai, const TermoFrases* lugar);
     bool une(int32_t a, int32_t b);
     void entra(int32_t categoria, int32_t inicio);
     void sai();
     int32_t raizDe(int32_t v) const;
-    struct Marca {
-        size_t nos, variaveis, rastro;
-    };
-    Marca marca() const { return {nos_.size(), paiVariavel_.size(), rastro_.size()}; }
     void volta(const Marca& m);
     // The trees of the ordered search, in batches, each searched from the first tree again.
     bool proximaEmOrdem(Arvore& arvore);
@@ -124,9 +137,12 @@ private:
     };
     std::vector<Ativo> ativos_;
     std::vector<int32_t> topoDe_;  // by category: its last call under way in ativos_, or -1
-    uintptr_t fundoDaPilha_ = 0;
-    size_t pilhaUsavel_ = 0;
-    bool pilhaGrande_ = false, fundoDemais_ = false;
+    std::vector<Quadro> quadros_;
+    // The frames' lists, each frame's above those of the frames below it: the targets of the
+    // calls, the rules of each call, the steps of the rules under way.
+    std::vector<int32_t> alvos_, regras_;
+    std::vector<Seguinte> seguintes_;
+    std::vector<int32_t> pilhaItens_;
     std::vector<int32_t> base_, paiVariavel_, valorVariavel_;
     struct Rastro {
         int32_t variavel, pai, valor;
