@@ -168,12 +168,13 @@ void CursorArvores::chama(int32_t categoria, int32_t inicio, int32_t alvosDe, in
                           int32_t pai, const TermoFrases* lugar, int32_t k) {
     Quadro q;
     q.tipo = Quadro::chama;
-    q.categoria = categoria;
-    q.inicio = inicio;
+    q.c.categoria = categoria;
+    q.c.inicio = inicio;
     q.alvosDe = alvosDe;
     q.alvosAte = alvosAte;
-    q.pai = pai;
-    q.lugar = lugar;
+    q.c.pai = pai;
+    q.c.lugar = lugar;
+    q.c.regrasDe = -1;
     q.k = k;
     quadros_.push_back(q);
 }
@@ -183,10 +184,10 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
     // The frame on top returns (true: the search goes on) to the one below it.
     const auto retorna = [&] {
         const Quadro& q = quadros_.back();
-        if (q.tipo == Quadro::segue && q.filhosDe >= 0)
-            alvos_.resize(static_cast<size_t>(q.filhosDe));
-        if (q.tipo == Quadro::chama && q.regrasDe >= 0) {
-            regras_.resize(static_cast<size_t>(q.regrasDe));
+        if (q.tipo == Quadro::segue && q.p.filhosDe >= 0)
+            alvos_.resize(static_cast<size_t>(q.p.filhosDe));
+        if (q.tipo == Quadro::chama && q.c.regrasDe >= 0) {
+            regras_.resize(static_cast<size_t>(q.c.regrasDe));
             seguintes_.resize(static_cast<size_t>(q.seguintesDe));
         }
         quadros_.pop_back();
@@ -198,12 +199,13 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
         const int32_t k = quadros_[c].k;
         if (k < 0) return arvore();
         const Quadro& passo = quadros_[k];
-        for (int32_t p = passo.de; p != passo.ate; ++p)
+        for (int32_t p = passo.p.de; p != passo.p.ate; ++p)
             if (seguintes_[p].simbolo == s) {
                 Quadro q;
                 q.tipo = Quadro::segue;
-                q.x = seguintes_[p].item;
-                q.eu = passo.eu;
+                q.p.x = seguintes_[p].item;
+                q.p.eu = passo.p.eu;
+                q.p.filhosDe = -1;
                 q.seguintesDe = passo.seguintesDe;
                 q.seguintesAte = passo.seguintesAte;
                 q.alvosDe = passo.alvosDe;
@@ -227,7 +229,7 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
         if (!segueDe(c, s)) return false;
         // Nothing follows here: the end returns at once.
         if (quadros_.size() == antes) {
-            entra(quadros_[c].categoria, quadros_[c].inicio);
+            entra(quadros_[c].c.categoria, quadros_[c].c.inicio);
             quadros_.pop_back();
         }
         return true;
@@ -239,7 +241,7 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
             case Quadro::termina: {
                 // What followed returned.
                 const Quadro& chamada = quadros_[q.k];
-                entra(chamada.categoria, chamada.inicio);
+                entra(chamada.c.categoria, chamada.c.inicio);
                 quadros_.pop_back();
                 break;
             }
@@ -252,7 +254,7 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
                     recusada_ = true;
                     return false;
                 }
-                const NoItem& item = chart_.itens[q.x];
+                const NoItem& item = chart_.itens[q.p.x];
                 const RegraFrases& regra = g.regras[item.regra];
                 if (static_cast<size_t>(item.ponto) == regra.filhos.size()) {
                     int32_t fim = -1;
@@ -261,28 +263,28 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
                             fim = alvos_[a];
                             break;
                         }
-                    const int32_t chamada = q.k, eu = q.eu;
+                    const int32_t chamada = q.k, eu = q.p.eu;
                     retorna();
                     if (fim >= 0 && !termina(chamada, fim, eu)) return false;
                     break;
                 }
                 const auto de = std::lower_bound(
-                    seguintes_.begin() + q.seguintesDe, seguintes_.begin() + q.seguintesAte, q.x,
+                    seguintes_.begin() + q.seguintesDe, seguintes_.begin() + q.seguintesAte, q.p.x,
                     [](const Seguinte& a, int32_t anterior) { return a.anterior < anterior; });
                 auto ate = de;
-                q.filhosDe = static_cast<int32_t>(alvos_.size());
-                for (; ate != seguintes_.begin() + q.seguintesAte && ate->anterior == q.x; ++ate)
+                q.p.filhosDe = static_cast<int32_t>(alvos_.size());
+                for (; ate != seguintes_.begin() + q.seguintesAte && ate->anterior == q.p.x; ++ate)
                     alvos_.push_back(ate->simbolo);
-                q.de = static_cast<int32_t>(de - seguintes_.begin());
-                q.ate = static_cast<int32_t>(ate - seguintes_.begin());
-                if (q.de == q.ate) {
+                q.p.de = static_cast<int32_t>(de - seguintes_.begin());
+                q.p.ate = static_cast<int32_t>(ate - seguintes_.begin());
+                if (q.p.de == q.p.ate) {
                     retorna();
                     break;
                 }
                 q.fase = 1;
                 const TermoFrases& lugar = regra.filhos[item.ponto];
-                chama(lugar.categoria, item.fim, q.filhosDe, static_cast<int32_t>(alvos_.size()),
-                      q.eu, &lugar, c);
+                chama(lugar.categoria, item.fim, q.p.filhosDe, static_cast<int32_t>(alvos_.size()),
+                      q.p.eu, &lugar, c);
                 break;
             }
             case Quadro::chama: {
@@ -293,45 +295,45 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
                     }
                     // The calls under way begin where their mothers do or later: the category
                     // is under way at inicio when its last call under way began there.
-                    if (topoDe_[q.categoria] >= 0 &&
-                        ativos_[topoDe_[q.categoria]].inicio == q.inicio) {
+                    if (topoDe_[q.c.categoria] >= 0 &&
+                        ativos_[topoDe_[q.c.categoria]].inicio == q.c.inicio) {
                         recusada_ = true;
                         return false;
                     }
-                    entra(q.categoria, q.inicio);
-                    q.regrasDe = static_cast<int32_t>(regras_.size());
+                    entra(q.c.categoria, q.c.inicio);
+                    q.c.regrasDe = static_cast<int32_t>(regras_.size());
                     regrasQueAcabam(q.alvosDe, q.alvosAte);
-                    q.regrasAte = static_cast<int32_t>(regras_.size());
+                    q.c.regrasAte = static_cast<int32_t>(regras_.size());
                     q.seguintesDe = static_cast<int32_t>(seguintes_.size());
-                    q.proxima = q.regrasDe;
+                    q.c.proxima = q.c.regrasDe;
                     q.fase = 1;
                 } else {
                     // A rule's derivations, or one of a lexical rule's, returned.
-                    volta(q.marca);
-                    if (q.fase == 2) ++q.proxima;
+                    volta(q.c.marca);
+                    if (q.fase == 2) ++q.c.proxima;
                 }
                 bool desceu = false;
-                while (!desceu && q.proxima < q.regrasAte) {
-                    const int32_t r = regras_[q.proxima];
+                while (!desceu && q.c.proxima < q.c.regrasAte) {
+                    const int32_t r = regras_[q.c.proxima];
                     if (g.regras[r].lexical) {
                         // By target: the next one that has the rule, from the one after the last.
-                        if (q.fase != 3) q.alvo = q.alvosDe - 1;
+                        if (q.fase != 3) q.c.alvo = q.alvosDe - 1;
                         q.fase = 3;
-                        while (++q.alvo < q.alvosAte) {
-                            const int32_t s = alvos_[q.alvo];
+                        while (++q.c.alvo < q.alvosAte) {
+                            const int32_t s = alvos_[q.c.alvo];
                             const std::vector<int32_t>& lexicais = chart_.simbolos[s].lexicais;
                             if (std::find(lexicais.begin(), lexicais.end(), r) == lexicais.end())
                                 continue;
-                            q.marca = marca();
-                            if (abre(r, s, q.pai, q.lugar)) {
+                            q.c.marca = marca();
+                            if (abre(r, s, q.c.pai, q.c.lugar)) {
                                 if (!termina(c, s, -1)) return false;
                                 desceu = true;
                                 break;
                             }
-                            volta(q.marca);
+                            volta(q.c.marca);
                         }
                         if (!desceu) {
-                            ++q.proxima;
+                            ++q.c.proxima;
                             q.fase = 1;
                         }
                         continue;
@@ -340,20 +342,21 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
                     const int32_t primeiro = seguintesDaRegra(r, q.alvosDe, q.alvosAte);
                     q.seguintesAte = static_cast<int32_t>(seguintes_.size());
                     if (primeiro < 0) {
-                        ++q.proxima;
+                        ++q.c.proxima;
                         continue;
                     }
-                    q.marca = marca();
-                    if (!abre(r, -1, q.pai, q.lugar)) {
-                        volta(q.marca);
-                        ++q.proxima;
+                    q.c.marca = marca();
+                    if (!abre(r, -1, q.c.pai, q.c.lugar)) {
+                        volta(q.c.marca);
+                        ++q.c.proxima;
                         continue;
                     }
                     q.fase = 2;
                     Quadro passo;
                     passo.tipo = Quadro::segue;
-                    passo.x = primeiro;
-                    passo.eu = static_cast<int32_t>(nos_.size() - 1);
+                    passo.p.x = primeiro;
+                    passo.p.eu = static_cast<int32_t>(nos_.size() - 1);
+                    passo.p.filhosDe = -1;
                     passo.seguintesDe = q.seguintesDe;
                     passo.seguintesAte = q.seguintesAte;
                     passo.alvosDe = q.alvosDe;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parse/arvore.h"
+#include "parse/blocos.h"
 #include "parse/chart.h"
 #include "parse/contagem.h"
 #include "parse/ref_funcao.h"
@@ -57,9 +58,12 @@ private:
     // on. False when it stopped, recusada_ telling whether it was refused.
     bool emOrdem(RefFuncao<bool()> arvore);
     struct Marca {
-        size_t nos, variaveis, rastro;
+        uint32_t nos, variaveis, rastro;
     };
-    Marca marca() const { return {nos_.size(), paiVariavel_.size(), rastro_.size()}; }
+    Marca marca() const {
+        return {static_cast<uint32_t>(nos_.size()), static_cast<uint32_t>(paiVariavel_.size()),
+                static_cast<uint32_t>(rastro_.size())};
+    }
     // The ordered search's frames: a call of a category, a step of a rule past a daughter, the
     // end of a call, which hands its result on.
     struct Quadro {
@@ -67,16 +71,25 @@ private:
         // chama: 0 not begun, 1 at rule proxima, 2 a phrase rule's derivations under way, 3 a
         // lexical rule's at target alvo; segue: 0 not begun, 1 the daughter's call under way.
         uint8_t fase = 0;
-        int32_t categoria = 0, inicio = 0, pai = -1;
-        const TermoFrases* lugar = nullptr;
         // chama: the step whose daughter it is (-1: the root); segue: its rule's call;
         // termina: the call that ended.
         int32_t k = -1;
-        int32_t alvosDe = 0, alvosAte = 0;  // the symbol nodes the call may end at
-        int32_t regrasDe = -1, regrasAte = 0, proxima = 0, alvo = 0;
+        int32_t alvosDe = 0, alvosAte = 0;          // the symbol nodes the call may end at
         int32_t seguintesDe = 0, seguintesAte = 0;  // the rule's steps, by the item they leave
-        int32_t x = 0, eu = -1, de = 0, ate = 0, filhosDe = -1;
-        Marca marca{};
+        struct Chamada {
+            int32_t categoria, inicio, pai;
+            int32_t regrasDe, regrasAte, proxima, alvo;  // regrasDe -1: none taken yet
+            Marca marca;
+            const TermoFrases* lugar;
+        };
+        struct Passo {
+            int32_t x, eu, de, ate;  // item x of node eu; the steps it leaves, from de to ate
+            int32_t filhosDe;        // where its daughter's targets begin, or -1
+        };
+        union {
+            Chamada c;
+            Passo p;
+        };
     };
     struct Seguinte {
         int32_t anterior, item, simbolo;
@@ -137,7 +150,7 @@ private:
     };
     std::vector<Ativo> ativos_;
     std::vector<int32_t> topoDe_;  // by category: its last call under way in ativos_, or -1
-    std::vector<Quadro> quadros_;
+    Blocos<Quadro> quadros_;
     // The frames' lists, each frame's above those of the frames below it: the targets of the
     // calls, the rules of each call, the steps of the rules under way.
     std::vector<int32_t> alvos_, regras_;
