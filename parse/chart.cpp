@@ -224,6 +224,10 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
     casasItens_.inicia(8 * static_cast<size_t>(n + 1));
     casasSimbolos_.inicia(4 * static_cast<size_t>(n + 1));
     casasEsperas_.inicia(4 * static_cast<size_t>(n + 1));
+    // As many as the tables expect: a long sentence's nodes are then not copied as they grow,
+    // and what is reserved and never used is never touched.
+    itens.reserve(8 * static_cast<size_t>(n + 1));
+    simbolos.reserve(4 * static_cast<size_t>(n + 1));
     if (p.inicial < 0) return;
     if (p.cantos.empty())
         tudoPrevisto_.assign(n + 1, 0);
