@@ -709,6 +709,8 @@ Arvore AvaliacaoProlog::monta() const {
     Arvore a;
     a.nos.resize(nos_.size());
     prolog::NomesVariaveis nomes;
+    // A node's arguments nest in its mother's: each is copied from where it was first written.
+    prolog::EscritaPartilhada escrita(m_, rp_.programa.operadores, nomes);
     for (size_t k = 0; k < nos_.size(); ++k) {
         const NoParcial& p = nos_[k];
         NoArvore& no = a.nos[k];
@@ -738,10 +740,8 @@ Arvore AvaliacaoProlog::monta() const {
                     // As writeq writes it inside its compound: an operator term above 999
                     // ("a, b", "a :- b") in parentheses, lest it read as more arguments.
                     const bool entre = prioridadeDe(m_.desreferencia(arg)) > 999;
-                    std::string texto = entre ? "(" : "";
-                    prolog::escreveTermo(m_, rp_.programa.operadores, arg, texto, nomes);
-                    if (entre) texto += ")";
-                    no.argumentos.push_back(deUtf8(texto));
+                    const std::string_view texto = escrita.escreve(arg, !entre);
+                    no.argumentos.push_back(entre ? "(" + deUtf8(texto) + ")" : deUtf8(texto));
                 }
             }
             if (p.lexical) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace prolog {
@@ -104,21 +106,46 @@ const std::array<uint8_t, 128> classesAscii = [] {
 
 // What the writer does next: a term at a priority, or a token of its own.
 struct Tarefa {
-    enum Tipo : uint8_t { termo, pontuacao, atomoOp, operadorPalavra } tipo;
+    enum Tipo : uint8_t { termo, pontuacao, atomoOp, operadorPalavra, fimTrecho } tipo;
     Termo t;
     int maxima = 0;
     const char* texto = nullptr;
     bool operando = false;  // an operand of an operator: an operator atom is bracketed
+    // An argument of a compound in canonical form or an element of a list, written after "(",
+    // "[" or ",": its text is the same wherever it comes so.
+    bool argumento = false;
+    size_t inicio = 0;  // fimTrecho: where the argument's text began
 };
+
+}  // namespace
+
+// The arguments already written, by their term: where their text lies in the output. Only long
+// ones are kept, as copying pays only for those.
+struct MemoriaEscrita {
+    std::unordered_map<uint64_t, std::pair<size_t, size_t>> trechos;
+};
+
+namespace {
+
+constexpr size_t trechoMinimo = 64;
 
 class Escritor {
 public:
     Escritor(const Monte& m, const Operadores& ops, std::string& saida, NomesVariaveis& nomes,
-             OpcoesEscrita opcoes)
-        : m_(m), ops_(ops), a_(m.atomos()), saida_(saida), nomes_(nomes), opcoes_(opcoes) {}
+             OpcoesEscrita opcoes, MemoriaEscrita* memoria = nullptr)
+        : m_(m),
+          ops_(ops),
+          a_(m.atomos()),
+          saida_(saida),
+          inicio_(saida.size()),
+          nomes_(nomes),
+          opcoes_(opcoes),
+          memoria_(memoria) {}
 
-    void escreve(Termo raiz) {
-        pilha_.push_back({Tarefa::termo, raiz, 1200});
+    // argumento: written as an argument would be, which is the same text for a term of
+    // priority up to 999.
+    void escreve(Termo raiz, int maxima = 1200, bool argumento = false) {
+        pilha_.push_back({Tarefa::termo, raiz, maxima, nullptr, false, argumento});
         size_t passos = 0;
         while (!pilha_.empty()) {
             const Tarefa t = pilha_.back();
@@ -136,8 +163,26 @@ public:
                     // 1 rem -1, but (=)mod-1 (deliberate: it is how SWI-Prolog writes them).
                     if (token(a_.nome(static_cast<Atomo>(t.t.carga())))) saida_ += ' ';
                     break;
-                case Tarefa::termo:
-                    termo(m_.desreferencia(t.t), t.maxima, t.operando);
+                case Tarefa::termo: {
+                    const Termo d = m_.desreferencia(t.t);
+                    if (memoria_ != nullptr && t.argumento && d.etiqueta() == Etiqueta::estrutura) {
+                        const auto achado = memoria_->trechos.find(d.v);
+                        if (achado != memoria_->trechos.end()) {
+                            // Its variables were named when it was first written.
+                            saida_.append(saida_, achado->second.first, achado->second.second);
+                            depoisDeMenos_ = false;
+                            break;
+                        }
+                        pilha_.push_back(
+                            {Tarefa::fimTrecho, d, 0, nullptr, false, false, saida_.size()});
+                    }
+                    termo(d, t.maxima, t.operando);
+                    break;
+                }
+                case Tarefa::fimTrecho:
+                    if (saida_.size() - t.inicio >= trechoMinimo)
+                        memoria_->trechos.emplace(t.t.v,
+                                                  std::pair{t.inicio, saida_.size() - t.inicio});
                     break;
             }
         }
@@ -150,7 +195,7 @@ private:
     bool token(std::string_view s) {
         if (s.empty()) return false;
         bool cola = false;
-        if (!saida_.empty()) {
+        if (saida_.size() > inicio_) {
             // ASCII, by far the most common, without decoding.
             uint32_t primeiro = static_cast<unsigned char>(s[0]);
             if (primeiro >= 0x80) {
@@ -226,6 +271,9 @@ private:
 
     void empilhaTermo(Termo t, int maxima, bool operando = false) {
         pilha_.push_back({Tarefa::termo, t, maxima, nullptr, operando});
+    }
+    void empilhaArgumento(Termo t) {
+        pilha_.push_back({Tarefa::termo, t, 999, nullptr, false, true});
     }
     void empilha(const char* s) { pilha_.push_back({Tarefa::pontuacao, {}, 0, s}); }
 
@@ -367,7 +415,7 @@ private:
         token("(");
         empilha(")");
         for (uint32_t k = n; k-- > 0;) {
-            empilhaTermo(m_.argumento(t, k), 999);
+            empilhaArgumento(m_.argumento(t, k));
             if (k > 0) empilha(",");
         }
     }
@@ -390,7 +438,7 @@ private:
             empilha("|");
         }
         for (size_t k = elementos.size(); k-- > 0;) {
-            empilhaTermo(elementos[k], 999);
+            empilhaArgumento(elementos[k]);
             if (k > 0) empilha(",");
         }
     }
@@ -399,8 +447,10 @@ private:
     const Operadores& ops_;
     const Atomos& a_;
     std::string& saida_;
+    size_t inicio_;  // where this term's text begins in saida_
     NomesVariaveis& nomes_;
     OpcoesEscrita opcoes_;
+    MemoriaEscrita* memoria_;
     std::vector<Tarefa> pilha_;
     bool depoisDeMenos_ = false;
 };
@@ -480,6 +530,22 @@ void escreveTermo(const Monte& monte, const Operadores& operadores, Termo t, std
     std::string texto;
     Escritor(monte, operadores, texto, nomes, opcoes).escreve(t);
     saida += texto;
+}
+
+EscritaPartilhada::EscritaPartilhada(const Monte& monte, const Operadores& operadores,
+                                     NomesVariaveis& nomes)
+    : monte_(monte),
+      operadores_(operadores),
+      nomes_(nomes),
+      memoria_(std::make_unique<MemoriaEscrita>()) {}
+
+EscritaPartilhada::~EscritaPartilhada() = default;
+
+std::string_view EscritaPartilhada::escreve(Termo t, bool argumento) {
+    const size_t de = texto_.size();
+    Escritor(monte_, operadores_, texto_, nomes_, {}, memoria_.get())
+        .escreve(t, argumento ? 999 : 1200, argumento);
+    return std::string_view(texto_).substr(de);
 }
 
 std::string escreveTermo(const Monte& monte, const Operadores& operadores, Termo t,

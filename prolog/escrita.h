@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "prolog/leitor.h"
@@ -31,6 +33,28 @@ void escreveTermo(const Monte& monte, const Operadores& operadores, Termo t, std
                   NomesVariaveis& nomes, OpcoesEscrita opcoes = {});
 std::string escreveTermo(const Monte& monte, const Operadores& operadores, Termo t,
                          OpcoesEscrita opcoes = {});
+
+// Terms written one after another as escreveTermo writes each, their variables named alike,
+// onto one text that holds them all: a long compound met again as an argument (or as a whole
+// term, when it is written as one would be) is copied from where it was first written, as the
+// labels of one parse tree, which nest in one another, meet theirs. The terms' bindings must
+// stay as they are while it is used.
+struct MemoriaEscrita;
+class EscritaPartilhada {
+public:
+    EscritaPartilhada(const Monte& monte, const Operadores& operadores, NomesVariaveis& nomes);
+    ~EscritaPartilhada();
+    // Appends t's text, and returns it (good until the next call). argumento: t's priority is
+    // at most 999, so that it is written as an argument would be.
+    std::string_view escreve(Termo t, bool argumento);
+
+private:
+    const Monte& monte_;
+    const Operadores& operadores_;
+    NomesVariaveis& nomes_;
+    std::unique_ptr<MemoriaEscrita> memoria_;
+    std::string texto_;
+};
 
 // An atom as writeq writes it: quoted where Prolog would not read it back bare.
 void escreveAtomo(std::string_view nome, std::string& saida);

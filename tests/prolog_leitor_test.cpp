@@ -308,3 +308,57 @@ TEST(prologLeitor, textoQueAcabaNoMeioDeUmTermo) {
         EXPECT_EQ(leitor.le(c, e), Leitor::Resultado::fim);
     }
 }
+
+TEST(prologLeitor, escritaPartilhadaComoCadaTermoApart) {
+    // The labels of a parse tree nest in one another; written onto one text, a long compound
+    // met again is copied from where it was first written. Each text must be the one the term
+    // gets written alone, whatever comes before it: operators, signs, quoted atoms, variables.
+    const std::string texto =
+        "t(s(np(det('The'), n(- 1)), vp(v(a-b), np([x, - 2 | T], {c, 'd e'}), X = - (1), "
+        "'$VAR'(3), (p :- q, r), f(-), [-], - (-), 1 - -1, \"s\", Y)), T, "
+        "w(s(np(det('The'), n(- 1)), vp(v(a-b), np([x, - 2 | T], {c, 'd e'}), X = - (1), "
+        "'$VAR'(3), (p :- q, r), f(-), [-], - (-), 1 - -1, \"s\", Y))), Z).\n";
+    Atomos atomos;
+    Monte monte(atomos);
+    Operadores operadores(atomos);
+    Leitor leitor(texto, monte, operadores);
+    ClausulaLida c;
+    ErroSintaxe e;
+    ASSERT_EQ(leitor.le(c, e), Leitor::Resultado::clausula);
+    // Every subterm, mothers before daughters, as a tree's nodes come.
+    std::vector<Termo> termos;
+    std::vector<Termo> pilha{c.termo};
+    while (!pilha.empty()) {
+        const Termo t = monte.desreferencia(pilha.back());
+        pilha.pop_back();
+        termos.push_back(t);
+        if (t.etiqueta() != Etiqueta::estrutura) continue;
+        for (uint32_t k = atomos.aridadeDe(monte.functorDe(t)); k-- > 0;)
+            pilha.push_back(monte.argumento(t, k));
+    }
+    const auto acima999 = [&](Termo t) {
+        if (t.etiqueta() != Etiqueta::estrutura) return false;
+        const Functor f = monte.functorDe(t);
+        const Atomo nome = atomos.nomeDe(f);
+        const Operadores::Definicao* d = nullptr;
+        if (atomos.aridadeDe(f) == 2) d = operadores.infixo(nome);
+        if (atomos.aridadeDe(f) == 1) {
+            d = operadores.prefixo(nome);
+            if (d == nullptr) d = operadores.posfixo(nome);
+        }
+        return d != nullptr && d->prioridade > 999;
+    };
+    NomesVariaveis nomesSos, nomesJuntos;
+    EscritaPartilhada juntos(monte, operadores, nomesJuntos);
+    size_t copiados = 0;
+    for (Termo t : termos) {
+        std::string so;
+        escreveTermo(monte, operadores, t, so, nomesSos);
+        SCOPED_TRACE(so);
+        const std::string_view escrito = juntos.escreve(t, !acima999(t));
+        EXPECT_EQ(escrito, so);
+        if (so.size() >= 64) ++copiados;
+    }
+    // The long ones came again: the copying was taken.
+    EXPECT_GE(copiados, 4u);
+}
