@@ -675,18 +675,41 @@ void AvaliacaoProlog::anotaFalha(int32_t regra, int32_t posicao, const std::stri
              g_.textoDaRegra(r);
 }
 
-size_t AvaliacaoProlog::celulas(Termo t, size_t limite) const {
-    std::vector<Termo> pilha{t};
-    size_t n = 0;
-    while (!pilha.empty() && n < limite) {
-        const Termo s = m_.desreferencia(pilha.back());
+size_t AvaliacaoProlog::celulas(Termo t, size_t limite, TamanhosTermos& tamanhos) const {
+    // Each compound's size once, from its arguments' (a tree's labels share their subterms),
+    // up to a cap past any limit asked: shared subterms count once for every place they take.
+    static constexpr size_t teto = 1'000'001;
+    const auto soma = [](size_t a, size_t b) { return std::min(a + b, teto); };
+    struct Passo {
+        Termo s;
+        uint32_t proximo;
+        size_t total;
+    };
+    t = m_.desreferencia(t);
+    if (t.etiqueta() != Etiqueta::estrutura) return std::min<size_t>(1, limite);
+    if (const auto achado = tamanhos.find(t.v); achado != tamanhos.end())
+        return std::min(achado->second, limite);
+    std::vector<Passo> pilha{{t, 0, 1}};
+    size_t total = 0;
+    while (!pilha.empty()) {
+        Passo& p = pilha.back();
+        if (p.proximo < atomos_.aridadeDe(m_.functorDe(p.s))) {
+            const Termo a = m_.desreferencia(m_.argumento(p.s, p.proximo++));
+            if (a.etiqueta() != Etiqueta::estrutura) {
+                p.total = soma(p.total, 1);
+            } else if (const auto achado = tamanhos.find(a.v); achado != tamanhos.end()) {
+                p.total = soma(p.total, achado->second);
+            } else {
+                pilha.push_back({a, 0, 1});
+            }
+            continue;
+        }
+        total = p.total;
+        tamanhos.emplace(p.s.v, total);
         pilha.pop_back();
-        ++n;
-        if (s.etiqueta() == Etiqueta::estrutura)
-            for (uint32_t i = atomos_.aridadeDe(m_.functorDe(s)); i-- > 0;)
-                pilha.push_back(m_.argumento(s, i));
+        if (!pilha.empty()) pilha.back().total = soma(pilha.back().total, total);
     }
-    return n;
+    return std::min(total, limite);
 }
 
 int AvaliacaoProlog::prioridadeDe(Termo t) const {
@@ -711,6 +734,7 @@ Arvore AvaliacaoProlog::monta() const {
     prolog::NomesVariaveis nomes;
     // A node's arguments nest in its mother's: each is copied from where it was first written.
     prolog::EscritaPartilhada escrita(m_, rp_.programa.operadores, nomes);
+    TamanhosTermos tamanhos;
     for (size_t k = 0; k < nos_.size(); ++k) {
         const NoParcial& p = nos_[k];
         NoArvore& no = a.nos[k];
@@ -730,7 +754,7 @@ Arvore AvaliacaoProlog::monta() const {
                     // Each node holds its subtree's term: on a long list built up in the
                     // arguments the labels grow with the square of the words. Past a bound
                     // for the whole tree an argument is written "...".
-                    const size_t tamanho = celulas(arg, orcamento);
+                    const size_t tamanho = celulas(arg, orcamento, tamanhos);
                     if (tamanho >= orcamento) {
                         orcamento = 0;
                         no.argumentos.emplace_back("...");

@@ -144,8 +144,9 @@ private:
     Arvore monta() const;
     // The priority of an operator term, as its functor's definition gives it; 0 for any other.
     int prioridadeDe(Termo t) const;
-    // The cells of t, counted up to limite.
-    size_t celulas(Termo t, size_t limite) const;
+    // The cells of t written out, up to limite; tamanhos keeps each compound's, for the next.
+    using TamanhosTermos = std::unordered_map<uint64_t, size_t>;
+    size_t celulas(Termo t, size_t limite, TamanhosTermos& tamanhos) const;
     std::string escreve(Termo t) const;
     void anotaFalha(int32_t regra, int32_t posicao, const std::string& texto);
 

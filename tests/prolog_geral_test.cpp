@@ -779,3 +779,44 @@ TEST(prologGeral, termoCiclicoNomeiaARegra) {
     ASSERT_GE(ditos.size(), 1u);
     EXPECT_TRUE(ditos[0].ciclica);
 }
+
+TEST(prologGeral, rotulosDeUmaArvoreAteUmMilhaoDeCelulas) {
+    // Each node of a parse-tree list holds its subtree's term, so the labels grow with the
+    // square of the words: past a million cells for the tree an argument is written "...".
+    // l-node k of n holds l(x, ...) with n - k l's, 2 (n - k) cells; an x-node's x, one.
+    const std::string texto = "l(l(X, T)) --> x(X), l(T).\nl(l(X)) --> x(X).\nx(x) --> [a].\n";
+    DialogosRoteiro d;
+    std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(texto, "g.pl", d);
+    ASSERT_TRUE(g.has_value());
+    Analisador analisador(*g);
+    const int n = 1200;
+    Analise analise(analisador, std::vector<std::string>(n, "a"));
+    CursorArvores cursor = analise.arvores();
+    Arvore arvore;
+    ASSERT_TRUE(cursor.proxima(arvore));
+    const auto termo = [](int ls) {
+        std::string t = "l(x)";
+        for (int k = 1; k < ls; ++k) t = "l(x," + t + ")";
+        return t;
+    };
+    size_t orcamento = 1'000'000, escritos = 0, cortados = 0;
+    int fundo = 0;
+    for (const NoArvore& no : arvore.nos) {
+        if (no.ehPalavra) continue;
+        ASSERT_EQ(no.argumentos.size(), 1u);
+        const size_t celulas = no.categoria == "l" ? 2 * static_cast<size_t>(n - fundo) : 1;
+        if (celulas >= orcamento) {
+            orcamento = 0;
+            EXPECT_EQ(no.argumentos[0], "...");
+            ++cortados;
+        } else {
+            orcamento -= celulas;
+            EXPECT_EQ(no.argumentos[0], no.categoria == "l" ? termo(n - fundo) : "x") << fundo;
+            ++escritos;
+        }
+        if (no.categoria == "l") ++fundo;
+    }
+    // Both sides of the bound are met.
+    EXPECT_GT(escritos, 400u);
+    EXPECT_GT(cortados, 400u);
+}
