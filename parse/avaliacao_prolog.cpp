@@ -473,191 +473,395 @@ std::string AvaliacaoProlog::nomeDe(Termo t) const {
     return deUtf8(atomos_.nome(nome));
 }
 
-bool AvaliacaoProlog::enumera(int32_t categoria, int32_t inicio, const std::vector<int32_t>& fins,
-                              Termo chamada, int32_t pai, Continuacao k) {
-    if (passosBusca_ >= 0 && --passosBusca_ < 0) throw Excedeu{};
-    // A call that meets itself unchanged below itself would take a cycle of the forest again.
-    for (const auto& [c, f] : ativosEm_[inicio])
-        if (c == categoria && *f == fins) {
-            recusou_ = true;
-            return true;
+// The search keeps its frames here rather than on the machine's stack, which a long
+// derivation's would outgrow: a call (chamada) tries its category's rules that end at one of its
+// ends, in file order; a step (passo) takes the element of the rule after an item and goes on at
+// the items it leads to; an end (fecha) hands a call's end to what follows it, the call no
+// longer under way meanwhile. Each frame says what it does when the one above it returns; a
+// search its visitor stops ends at once.
+void AvaliacaoProlog::chama(int32_t categoria, int32_t inicio, int32_t finsDe, int32_t finsAte,
+                            Termo chamada, int32_t pai, int32_t k) {
+    QuadroBusca q;
+    q.tipo = QuadroBusca::chamada;
+    q.categoria = categoria;
+    q.inicio = inicio;
+    q.finsDe = finsDe;
+    q.finsAte = finsAte;
+    q.termo = chamada;
+    q.pai = pai;
+    q.k = k;
+    quadros_.push_back(q);
+}
+
+void AvaliacaoProlog::passo(int32_t regra, int32_t x, const QuadroBusca& de) {
+    QuadroBusca q;
+    q.tipo = QuadroBusca::passo;
+    q.regra = regra;
+    q.x = x;
+    q.estado = de.estado;
+    q.pai = de.pai;
+    q.alvosDe = de.alvosDe;
+    q.alvosAte = de.alvosAte;
+    q.arestasDe = de.arestasDe;
+    q.arestasAte = de.arestasAte;
+    q.k = de.k;
+    quadros_.push_back(q);
+}
+
+bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
+    // The top frame returns to the one below it, its lists going with it.
+    const auto retorna = [&] {
+        const QuadroBusca& q = quadros_.back();
+        if (q.tipo == QuadroBusca::chamada && q.opcoesDe >= 0) {
+            opcoes_.resize(static_cast<size_t>(q.opcoesDe));
+            alvos_.resize(static_cast<size_t>(q.alvosDe));
+            arestas_.resize(static_cast<size_t>(q.arestasDe));
         }
-    ativosEm_[inicio].emplace_back(categoria, &fins);
-    struct Sai {
-        std::vector<std::pair<int32_t, const std::vector<int32_t>*>>& ativos;
-        ~Sai() { ativos.pop_back(); }
-    } sai{ativosEm_[inicio]};
-    // The rules of the category that end at one of fins, in the file's order: a lexical rule
-    // alone, a phrase rule with the completed items it may reach.
-    std::vector<std::pair<int32_t, int32_t>> opcoes;  // (rule, item node or -1 - symbol node)
-    for (int32_t fim : fins) {
-        const int32_t s = chart_.simboloEm(categoria, inicio, fim);
-        if (s < 0) continue;
-        for (int32_t r : chart_.simbolos[s].lexicais) opcoes.emplace_back(r, -1 - s);
-        for (int32_t x : chart_.simbolos[s].itens) opcoes.emplace_back(chart_.itens[x].regra, x);
-    }
-    std::stable_sort(opcoes.begin(), opcoes.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < opcoes.size();) {
-        const int32_t regra = opcoes[i].first;
-        size_t j = i;
-        while (j < opcoes.size() && opcoes[j].first == regra) ++j;
-        const RegraProlog& rp = rp_.regras[regra];
-        const Monte::Marca marca = m_.marca();
-        const Termo rho = renomeia(regra);
-        const size_t nosAntes = nos_.size();
-        bool segue = true;
-        if (m_.unifica(m_.argumento(rho, 0), chamada)) {
-            int32_t eu = pai;
+        if (q.tipo == QuadroBusca::passo) {
+            if (q.filhosDe >= 0) {
+                fins_.resize(static_cast<size_t>(q.filhosDe));
+                depois_.resize(static_cast<size_t>(q.depoisDe));
+            }
+            if (q.solsDe >= 0) sols_.resize(static_cast<size_t>(q.solsDe));
+        }
+        quadros_.pop_back();
+    };
+    // What follows call c once it ends at fim: the root's visitor, or the step after the
+    // daughter it is. False when the search stops.
+    const auto continua = [&](int32_t c, int32_t fim) {
+        const int32_t k = quadros_[c].k;
+        if (k < 0) return solucao();
+        const QuadroBusca& p = quadros_[k];
+        for (int32_t d = p.depoisDe; d < p.depoisAte; ++d)
+            if (depois_[d].first == fim) {
+                passo(p.regra, depois_[d].second, p);
+                return true;
+            }
+        return true;
+    };
+    // Call c ends at fim: it is no longer under way while what follows it runs.
+    const auto fecha = [&](int32_t c, int32_t fim) {
+        const QuadroBusca& chamada = quadros_[c];
+        if (!rp_.regras[chamada.regra].auxiliar) nos_[chamada.eu].fim = fim;
+        ativosEm_[chamada.inicio].pop_back();
+        QuadroBusca f;
+        f.tipo = QuadroBusca::fecha;
+        f.k = c;
+        quadros_.push_back(f);
+        const size_t antes = quadros_.size();
+        if (!continua(c, fim)) return false;
+        if (quadros_.size() == antes) {  // nothing follows here
+            const QuadroBusca& ch = quadros_[c];
+            ativosEm_[ch.inicio].push_back({ch.categoria, ch.finsDe, ch.finsAte});
+            quadros_.pop_back();
+        }
+        return true;
+    };
+    while (!quadros_.empty()) {
+        const auto c = static_cast<int32_t>(quadros_.size() - 1);
+        QuadroBusca& q = quadros_.back();
+        if (q.tipo == QuadroBusca::fecha) {
+            const QuadroBusca& ch = quadros_[q.k];
+            ativosEm_[ch.inicio].push_back({ch.categoria, ch.finsDe, ch.finsAte});
+            quadros_.pop_back();
+            continue;
+        }
+        if (q.tipo == QuadroBusca::passo) {
+            if (!anda(c, q, fecha)) return false;
+            continue;
+        }
+        // A call.
+        if (q.fase == 0) {
+            if (passosBusca_ >= 0 && --passosBusca_ < 0) throw Excedeu{};
+            // A call that meets itself unchanged below itself would take a cycle of the
+            // forest again.
+            bool repete = false;
+            for (const Ativo& at : ativosEm_[q.inicio])
+                if (at.categoria == q.categoria && at.ate - at.de == q.finsAte - q.finsDe &&
+                    std::equal(fins_.begin() + at.de, fins_.begin() + at.ate,
+                               fins_.begin() + q.finsDe)) {
+                    repete = true;
+                    break;
+                }
+            if (repete) {
+                recusou_ = true;
+                retorna();
+                continue;
+            }
+            ativosEm_[q.inicio].push_back({q.categoria, q.finsDe, q.finsAte});
+            // The rules of the category that end at one of its ends, in the file's order: a
+            // lexical rule alone, a phrase rule with the completed items it may reach.
+            q.opcoesDe = static_cast<int32_t>(opcoes_.size());
+            for (int32_t f = q.finsDe; f < q.finsAte; ++f) {
+                const int32_t s = chart_.simboloEm(q.categoria, q.inicio, fins_[f]);
+                if (s < 0) continue;
+                for (int32_t r : chart_.simbolos[s].lexicais) opcoes_.emplace_back(r, -1 - s);
+                for (int32_t x : chart_.simbolos[s].itens)
+                    opcoes_.emplace_back(chart_.itens[x].regra, x);
+            }
+            std::stable_sort(opcoes_.begin() + q.opcoesDe, opcoes_.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            q.opcoesAte = static_cast<int32_t>(opcoes_.size());
+            q.alvosDe = q.alvosAte = static_cast<int32_t>(alvos_.size());
+            q.arestasDe = q.arestasAte = static_cast<int32_t>(arestas_.size());
+            q.i = q.opcoesDe;
+            q.fase = 1;
+        } else if (q.fase == 2) {
+            // The rule's derivations returned.
+            nos_.resize(q.nosAntes);
+            m_.desfaz(q.marca);
+            q.i = q.j;
+            q.fase = 1;
+        } else if (q.fase == 4) {
+            // A lexical rule's end returned.
+            if (q.folha) nos_.pop_back();
+            m_.desfaz(q.marcaPalavra);
+            ++q.o;
+            q.fase = 3;
+        }
+        bool desceu = false;
+        while (!desceu) {
+            if (q.fase == 3) {
+                const RegraProlog& rp = rp_.regras[q.regra];
+                for (; q.o < q.j; ++q.o) {
+                    const int32_t s = -1 - opcoes_[q.o].second;
+                    const int32_t fim = chart_.simbolos[s].fim;
+                    q.marcaPalavra = m_.marca();
+                    q.folha = false;
+                    if (!rp.elementos.empty()) {
+                        if (!m_.unifica(m_.argumento(q.rho, 1), palavras_[q.inicio])) {
+                            m_.desfaz(q.marcaPalavra);
+                            continue;
+                        }
+                        // An alternative's word belongs to the node above, as a leaf.
+                        if (rp.auxiliar) {
+                            nos_.push_back(
+                                {m_.argumento(q.rho, 1), 0, q.pai, q.inicio, fim, true, false});
+                            q.folha = true;
+                        }
+                    }
+                    q.fase = 4;
+                    if (!fecha(c, fim)) return false;
+                    desceu = true;
+                    break;
+                }
+                if (desceu) break;
+                nos_.resize(q.nosAntes);
+                m_.desfaz(q.marca);
+                q.i = q.j;
+                q.fase = 1;
+            }
+            if (q.i >= q.opcoesAte) {
+                ativosEm_[q.inicio].pop_back();
+                retorna();
+                break;
+            }
+            const int32_t regra = opcoes_[q.i].first;
+            q.j = q.i;
+            while (q.j < q.opcoesAte && opcoes_[q.j].first == regra) ++q.j;
+            q.regra = regra;
+            const RegraProlog& rp = rp_.regras[regra];
+            q.marca = m_.marca();
+            q.rho = renomeia(regra);
+            q.nosAntes = nos_.size();
+            if (!m_.unifica(m_.argumento(q.rho, 0), q.termo)) {
+                nos_.resize(q.nosAntes);
+                m_.desfaz(q.marca);
+                q.i = q.j;
+                continue;
+            }
+            q.eu = q.pai;
             if (!rp.auxiliar) {
-                eu = static_cast<int32_t>(nos_.size());
-                nos_.push_back({m_.argumento(rho, 0), regra, pai, inicio, inicio, false,
+                q.eu = static_cast<int32_t>(nos_.size());
+                nos_.push_back({m_.argumento(q.rho, 0), regra, q.pai, q.inicio, q.inicio, false,
                                 g_.regras[regra].lexical});
             }
-            // Once it ends, the call is no longer above what its continuation parses: a second
-            // nullable daughter at the same place (p --> l, l) is not a cycle.
-            auto fecha = [&](int32_t fim) {
-                if (!rp.auxiliar) nos_[eu].fim = fim;
-                auto& ativos = ativosEm_[inicio];
-                struct Volta {
-                    std::vector<std::pair<int32_t, const std::vector<int32_t>*>>& ativos;
-                    std::pair<int32_t, const std::vector<int32_t>*> ativo;
-                    ~Volta() { ativos.push_back(ativo); }
-                } volta{ativos, ativos.back()};
-                ativos.pop_back();
-                return k(fim);
-            };
             if (g_.regras[regra].lexical) {
-                for (size_t o = i; o < j && segue; ++o) {
-                    const int32_t s = -1 - opcoes[o].second;
-                    const int32_t fim = chart_.simbolos[s].fim;
-                    const Monte::Marca m2 = m_.marca();
-                    if (rp.elementos.empty()) {
-                        segue = fecha(fim);
-                    } else if (m_.unifica(m_.argumento(rho, 1), palavras_[inicio])) {
-                        // An alternative's word belongs to the node above, as a leaf.
-                        if (rp.auxiliar)
-                            nos_.push_back(
-                                {m_.argumento(rho, 1), 0, pai, inicio, fim, true, false});
-                        segue = fecha(fim);
-                        if (rp.auxiliar) nos_.pop_back();
-                    }
-                    m_.desfaz(m2);
-                }
-            } else {
-                // The items that lead to one of the completed ones, and the steps between
-                // them, sorted by the item they leave.
-                std::vector<int32_t> alvos, vistos, pilha;
-                std::vector<Aresta> arestas;
-                for (size_t o = i; o < j; ++o) {
-                    alvos.push_back(opcoes[o].second);
-                    pilha.push_back(opcoes[o].second);
-                }
-                int32_t zero = -1;
-                while (!pilha.empty()) {
-                    const int32_t y = pilha.back();
-                    pilha.pop_back();
-                    if (std::find(vistos.begin(), vistos.end(), y) != vistos.end()) continue;
-                    vistos.push_back(y);
-                    if (chart_.itens[y].ponto == 0) zero = y;
-                    for (const Alternativa& alt : chart_.itens[y].alternativas) {
-                        arestas.push_back({alt.anterior, y, alt.simbolo});
-                        pilha.push_back(alt.anterior);
-                    }
-                }
-                std::stable_sort(arestas.begin(), arestas.end());
-                if (zero >= 0) segue = anda(regra, zero, rho, eu, arestas, alvos, fecha);
+                q.o = q.i;
+                q.fase = 3;
+                continue;
             }
+            // The items that lead to one of the completed ones, and the steps between them,
+            // sorted by the item they leave.
+            alvos_.resize(static_cast<size_t>(q.alvosDe));
+            arestas_.resize(static_cast<size_t>(q.arestasDe));
+            vistos_.clear();
+            pilhaItens_.clear();
+            for (int32_t o = q.i; o < q.j; ++o) {
+                alvos_.push_back(opcoes_[o].second);
+                pilhaItens_.push_back(opcoes_[o].second);
+            }
+            int32_t zero = -1;
+            while (!pilhaItens_.empty()) {
+                const int32_t y = pilhaItens_.back();
+                pilhaItens_.pop_back();
+                if (std::find(vistos_.begin(), vistos_.end(), y) != vistos_.end()) continue;
+                vistos_.push_back(y);
+                if (chart_.itens[y].ponto == 0) zero = y;
+                for (const Alternativa& alt : chart_.itens[y].alternativas) {
+                    arestas_.push_back({alt.anterior, y, alt.simbolo});
+                    pilhaItens_.push_back(alt.anterior);
+                }
+            }
+            std::stable_sort(arestas_.begin() + q.arestasDe, arestas_.end());
+            q.alvosAte = static_cast<int32_t>(alvos_.size());
+            q.arestasAte = static_cast<int32_t>(arestas_.size());
+            if (zero < 0) {
+                nos_.resize(q.nosAntes);
+                m_.desfaz(q.marca);
+                q.i = q.j;
+                continue;
+            }
+            q.fase = 2;
+            QuadroBusca inicio;
+            inicio.estado = q.rho;
+            inicio.pai = q.eu;
+            inicio.alvosDe = q.alvosDe;
+            inicio.alvosAte = q.alvosAte;
+            inicio.arestasDe = q.arestasDe;
+            inicio.arestasAte = q.arestasAte;
+            inicio.k = c;
+            passo(regra, zero, inicio);
+            desceu = true;
         }
-        nos_.resize(nosAntes);
-        m_.desfaz(marca);
-        if (!segue) return false;
-        i = j;
     }
     return true;
 }
 
-bool AvaliacaoProlog::anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
-                           const std::vector<Aresta>& arestas, const std::vector<int32_t>& alvos,
-                           Continuacao k) {
-    const NoItem& item = chart_.itens[x];
-    if (std::find(alvos.begin(), alvos.end(), x) != alvos.end()) return k(item.fim);
-    const auto [de, ate] = std::equal_range(arestas.begin(), arestas.end(), Aresta{x, 0, 0});
-    if (de == ate) return true;
-    const RegraProlog& rp = rp_.regras[regra];
-    const auto e = static_cast<uint32_t>(item.ponto);
-    const Termo elemento = m_.argumento(estado, e + 1);
-    switch (rp.elementos[e]) {
-        case TipoElemento::chamada: {
-            std::vector<int32_t> fins;
-            std::vector<std::pair<int32_t, int32_t>> depois;  // (end, next item)
-            int32_t categoria = -1;
-            for (auto a = de; a != ate; ++a) {
-                categoria = chart_.simbolos[a->simbolo].categoria;
-                const int32_t fim = chart_.simbolos[a->simbolo].fim;
-                if (std::find(fins.begin(), fins.end(), fim) == fins.end()) {
-                    fins.push_back(fim);
-                    depois.emplace_back(fim, a->para);
-                }
-            }
-            std::sort(fins.begin(), fins.end());
-            auto segue = [&](int32_t fim) {
-                for (auto [f, y] : depois)
-                    if (f == fim) return anda(regra, y, estado, pai, arestas, alvos, k);
-                return true;
-            };
-            return enumera(categoria, item.fim, fins, elemento, pai, segue);
+template <class Fecha>
+bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
+    const NoItem& item = chart_.itens[q.x];
+    const RegraProlog& rp = rp_.regras[q.regra];
+    const auto retorna = [&] {
+        if (q.filhosDe >= 0) {
+            fins_.resize(static_cast<size_t>(q.filhosDe));
+            depois_.resize(static_cast<size_t>(q.depoisDe));
         }
-        case TipoElemento::palavra: {
-            for (auto a = de; a != ate; ++a) {
-                const Monte::Marca marca = m_.marca();
-                bool segue = true;
-                if (m_.unifica(elemento, palavras_[item.fim])) {
-                    nos_.push_back({elemento, 0, pai, item.fim, item.fim + 1, true, false});
-                    segue = anda(regra, a->para, estado, pai, arestas, alvos, k);
-                    nos_.pop_back();
-                } else {
-                    m_.desfaz(marca);
-                    if (!gerando_)
-                        anotaFalha(regra, item.fim,
-                                   "a palavra " + std::to_string(item.fim + 1) + ", \"" +
-                                       textos_[item.fim] + "\", não casa com " + escreve(elemento));
-                }
-                m_.desfaz(marca);
-                if (!segue) return false;
-            }
+        if (q.solsDe >= 0) sols_.resize(static_cast<size_t>(q.solsDe));
+        quadros_.pop_back();
+    };
+    if (q.fase == 0) {
+        if (std::find(alvos_.begin() + q.alvosDe, alvos_.begin() + q.alvosAte, q.x) !=
+            alvos_.begin() + q.alvosAte) {
+            // The rule's last item: its call ends here, as this step would.
+            const int32_t chamada = q.k;
+            retorna();
+            return fecha(chamada, item.fim);
+        }
+        const auto [de, ate] = std::equal_range(arestas_.begin() + q.arestasDe,
+                                                arestas_.begin() + q.arestasAte, Aresta{q.x, 0, 0});
+        if (de == ate) {
+            retorna();
             return true;
         }
-        case TipoElemento::nega: {
-            if (algumPrefixo(rp.negadas[e], item.fim, elemento)) {
-                if (!gerando_)
-                    anotaFalha(regra, item.fim,
-                               deUtf8("o que \\+ nega tem análise a partir da palavra ") +
-                                   std::to_string(item.fim + 1));
-                return true;
-            }
-            for (auto a = de; a != ate; ++a)
-                if (!anda(regra, a->para, estado, pai, arestas, alvos, k)) return false;
-            return true;
-        }
-        case TipoElemento::meta: {
-            std::vector<Termo> sols;
-            solucoes(elemento, regra, sols);
-            if (sols.empty() && !gerando_)
-                anotaFalha(regra, item.fim, deUtf8("a meta {") + escreve(elemento) + "} falhou");
-            for (Termo sol : sols) {
+        q.de = static_cast<int32_t>(de - arestas_.begin());
+        q.ate = static_cast<int32_t>(ate - arestas_.begin());
+        q.a = q.de;
+        const auto e = static_cast<uint32_t>(item.ponto);
+        q.elemento = m_.argumento(q.estado, e + 1);
+        switch (rp.elementos[e]) {
+            case TipoElemento::chamada: {
+                q.filhosDe = static_cast<int32_t>(fins_.size());
+                q.depoisDe = static_cast<int32_t>(depois_.size());
+                int32_t categoria = -1;
                 for (auto a = de; a != ate; ++a) {
-                    const Monte::Marca marca = m_.marca();
-                    bool segue = true;
-                    if (m_.unifica(elemento, solucoes_.copiaPara(sol, m_)))
-                        segue = anda(regra, a->para, estado, pai, arestas, alvos, k);
-                    m_.desfaz(marca);
-                    if (!segue) return false;
+                    categoria = chart_.simbolos[a->simbolo].categoria;
+                    const int32_t fim = chart_.simbolos[a->simbolo].fim;
+                    if (std::find(fins_.begin() + q.filhosDe, fins_.end(), fim) == fins_.end()) {
+                        fins_.push_back(fim);
+                        depois_.emplace_back(fim, a->para);
+                    }
                 }
+                std::sort(fins_.begin() + q.filhosDe, fins_.end());
+                q.depoisAte = static_cast<int32_t>(depois_.size());
+                q.fase = 1;
+                chama(categoria, item.fim, q.filhosDe, static_cast<int32_t>(fins_.size()),
+                      q.elemento, q.pai, c);
+                return true;
             }
+            case TipoElemento::palavra:
+                q.fase = 2;
+                break;
+            case TipoElemento::nega:
+                if (algumPrefixo(rp.negadas[e], item.fim, q.elemento)) {
+                    if (!gerando_)
+                        anotaFalha(q.regra, item.fim,
+                                   deUtf8("o que \\+ nega tem análise a partir da palavra ") +
+                                       std::to_string(item.fim + 1));
+                    retorna();
+                    return true;
+                }
+                q.fase = 3;
+                break;
+            case TipoElemento::meta: {
+                solucoesMeta_.clear();
+                solucoes(q.elemento, q.regra, solucoesMeta_);
+                if (solucoesMeta_.empty() && !gerando_)
+                    anotaFalha(q.regra, item.fim,
+                               deUtf8("a meta {") + escreve(q.elemento) + "} falhou");
+                q.solsDe = static_cast<int32_t>(sols_.size());
+                sols_.insert(sols_.end(), solucoesMeta_.begin(), solucoesMeta_.end());
+                q.solsAte = static_cast<int32_t>(sols_.size());
+                q.sol = q.solsDe;
+                q.fase = 4;
+                break;
+            }
+        }
+    } else if (q.fase == 1) {  // the daughter's call returned
+        retorna();
+        return true;
+    } else if (q.fase == 5) {  // a word's step returned
+        nos_.pop_back();
+        m_.desfaz(q.marca);
+        ++q.a;
+        q.fase = 2;
+    } else if (q.fase == 6) {  // a step past \+ returned
+        ++q.a;
+        q.fase = 3;
+    } else if (q.fase == 7) {  // a solution's step returned
+        m_.desfaz(q.marca);
+        ++q.a;
+        q.fase = 4;
+    }
+    if (q.fase == 2) {
+        for (; q.a < q.ate; ++q.a) {
+            q.marca = m_.marca();
+            if (m_.unifica(q.elemento, palavras_[item.fim])) {
+                nos_.push_back({q.elemento, 0, q.pai, item.fim, item.fim + 1, true, false});
+                q.fase = 5;
+                passo(q.regra, arestas_[q.a].para, q);
+                return true;
+            }
+            m_.desfaz(q.marca);
+            if (!gerando_)
+                anotaFalha(q.regra, item.fim,
+                           "a palavra " + std::to_string(item.fim + 1) + ", \"" +
+                               textos_[item.fim] + "\", não casa com " + escreve(q.elemento));
+        }
+    } else if (q.fase == 3) {
+        if (q.a < q.ate) {
+            q.fase = 6;
+            passo(q.regra, arestas_[q.a].para, q);
             return true;
+        }
+    } else if (q.fase == 4) {
+        while (q.sol < q.solsAte) {
+            if (q.a >= q.ate) {
+                q.a = q.de;
+                ++q.sol;
+                continue;
+            }
+            q.marca = m_.marca();
+            if (m_.unifica(q.elemento, solucoes_.copiaPara(sols_[q.sol], m_))) {
+                q.fase = 7;
+                passo(q.regra, arestas_[q.a].para, q);
+                return true;
+            }
+            m_.desfaz(q.marca);
+            ++q.a;
         }
     }
+    retorna();
     return true;
 }
 
@@ -798,8 +1002,15 @@ void AvaliacaoProlog::busca(RefFuncao<bool()> solucao) {
         m_.desfaz(marca);
     };
     try {
-        const auto fecha = [&](int32_t) { return solucao(); };
-        enumera(c, 0, {n}, chamada, -1, fecha);
+        quadros_.clear();
+        fins_.assign(1, n);
+        opcoes_.clear();
+        alvos_.clear();
+        arestas_.clear();
+        depois_.clear();
+        sols_.clear();
+        chama(c, 0, 0, 1, chamada, -1, -1);
+        percorre(solucao);
     } catch (const Falhou&) {
     } catch (const prolog::ErroCiclico&) {
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parse/arvore.h"
+#include "parse/blocos.h"
 #include "parse/chart.h"
 #include "parse/contagem.h"
 #include "parse/ref_funcao.h"
@@ -132,15 +133,49 @@ private:
         bool palavra;
         bool lexical;
     };
-    using Continuacao = RefFuncao<bool(int32_t)>;
     struct Aresta {
         int32_t de, para, simbolo;  // item nodes, and the symbol node between them
         bool operator<(const Aresta& o) const { return de < o.de; }
     };
-    bool enumera(int32_t categoria, int32_t inicio, const std::vector<int32_t>& fins, Termo chamada,
-                 int32_t pai, Continuacao k);
-    bool anda(int32_t regra, int32_t x, Termo estado, int32_t pai,
-              const std::vector<Aresta>& arestas, const std::vector<int32_t>& alvos, Continuacao k);
+    // A frame of the search: a call of a category, a step of a rule past an item, the end of a
+    // call, which hands its end on. Its lists lie in the arrays below, above those of the frames
+    // under it.
+    struct QuadroBusca {
+        enum Tipo : uint8_t { chamada, passo, fecha } tipo = chamada;
+        // chamada: 0 not begun, 1 at rule group i, 2 a phrase rule's derivations under way,
+        // 3 a lexical rule at option o, 4 its end under way; passo: 0 not begun, 1 the
+        // daughter's call under way, 2/5 a word, 3/6 past \+, 4/7 a goal's solutions, each
+        // the first to try and the second its step under way.
+        uint8_t fase = 0;
+        bool folha = false;  // chamada: a lexical alternative's word leaf pushed
+        // chamada: the step whose daughter it is (-1: the root); passo: its rule's call;
+        // fecha: the call that ended.
+        int32_t k = -1;
+        int32_t regra = -1, pai = -1;
+        int32_t alvosDe = 0, alvosAte = 0, arestasDe = 0, arestasAte = 0;  // the rule's
+        prolog::Monte::Marca marca{};
+        // chamada: the category at inicio, ending at one of fins_[finsDe, finsAte); its rules'
+        // options in opcoes_, the group of rule regra from i to j.
+        int32_t categoria = 0, inicio = 0, finsDe = 0, finsAte = 0, opcoesDe = -1, opcoesAte = 0;
+        int32_t i = 0, j = 0, o = 0, eu = -1;
+        size_t nosAntes = 0;
+        Termo termo{}, rho{};
+        prolog::Monte::Marca marcaPalavra{};
+        // passo: item x of the rule's copy estado; its steps arestas_[de, ate), at a; the
+        // daughter's ends from filhosDe, each with the item it leads to in depois_; the goal's
+        // solutions in sols_.
+        int32_t x = 0, de = 0, ate = 0, a = 0, filhosDe = -1, depoisDe = 0, depoisAte = 0;
+        int32_t solsDe = -1, solsAte = 0, sol = 0;
+        Termo estado{}, elemento{};
+    };
+    void chama(int32_t categoria, int32_t inicio, int32_t finsDe, int32_t finsAte, Termo chamada,
+               int32_t pai, int32_t k);
+    // A step from item x of regra, the rest as in de.
+    void passo(int32_t regra, int32_t x, const QuadroBusca& de);
+    bool percorre(RefFuncao<bool()> solucao);
+    // Step q (frame c) goes on; fecha ends a call. False when the search stops.
+    template <class Fecha>
+    bool anda(int32_t c, QuadroBusca& q, Fecha& fecha);
     Arvore monta() const;
     // The priority of an operator term, as its functor's definition gives it; 0 for any other.
     int prioridadeDe(Termo t) const;
@@ -182,6 +217,15 @@ private:
     std::vector<Arvore> todas_;      // every tree, when the search counted them
     bool todasAchadas_ = false;
     std::vector<NoParcial> nos_;
-    // By start: the calls under way there, each its category and its ends.
-    std::vector<std::vector<std::pair<int32_t, const std::vector<int32_t>*>>> ativosEm_;
+    // By start: the calls under way there, each its category and its ends in fins_.
+    struct Ativo {
+        int32_t categoria, de, ate;
+    };
+    std::vector<std::vector<Ativo>> ativosEm_;
+    Blocos<QuadroBusca> quadros_;
+    std::vector<int32_t> fins_, alvos_;
+    std::vector<std::pair<int32_t, int32_t>> opcoes_, depois_;
+    std::vector<Aresta> arestas_;
+    std::vector<Termo> sols_, solucoesMeta_;
+    std::vector<int32_t> vistos_, pilhaItens_;
 };
