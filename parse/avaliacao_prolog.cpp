@@ -999,6 +999,7 @@ void AvaliacaoProlog::busca(RefFuncao<bool()> solucao) {
     auto limpa = [&] {
         nos_.clear();
         ativosEm_.clear();
+        quadros_.libera();
         m_.desfaz(marca);
     };
     try {

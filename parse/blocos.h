@@ -6,7 +6,7 @@
 
 // A stack of T in blocks of a fixed size: it grows without moving what it holds, so a reference
 // to an element stays good while more are pushed, and a long one never holds two copies of
-// itself as a vector does while it grows. Blocks emptied are kept for the next use.
+// itself as a vector does while it grows. Blocks emptied are kept for the next use, until libera().
 template <class T, size_t PorBloco = 4096>
 class Blocos {
 public:
@@ -22,6 +22,11 @@ public:
     }
     void pop_back() { --tamanho_; }
     void clear() { tamanho_ = 0; }
+    // Empty, the blocks given back: once the search is over, for what comes next.
+    void libera() {
+        blocos_.clear();
+        tamanho_ = 0;
+    }
 
 private:
     std::vector<std::unique_ptr<T[]>> blocos_;

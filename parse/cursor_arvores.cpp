@@ -52,7 +52,7 @@ bool CursorArvores::proxima(Arvore& arvore) {
             lote_ = std::move(novo);
         }
         if (dadas_ >= inicioLote_ + lote_.size()) return false;
-        arvore = lote_[dadas_ - inicioLote_];
+        arvore = std::move(lote_[dadas_ - inicioLote_]);  // each is given once
         ++dadas_;
         return true;
     }
@@ -116,7 +116,7 @@ bool CursorArvores::proximaEmOrdem(Arvore& arvore) {
         loteNos_ = std::move(novo);
     }
     if (dadas_ >= inicioLote_ + loteNos_.size()) return false;
-    nos_ = loteNos_[dadas_ - inicioLote_];
+    nos_ = std::move(loteNos_[dadas_ - inicioLote_]);
     ++dadas_;
     monta(arvore);
     return true;
@@ -153,7 +153,7 @@ bool CursorArvores::emOrdem(RefFuncao<bool()> arvore) {
     volta({0, 0, 0});
     for (const Ativo& a : ativos_) topoDe_[a.categoria] = -1;
     ativos_.clear();
-    quadros_.clear();
+    quadros_.libera();
     return acabou;
 }
 
