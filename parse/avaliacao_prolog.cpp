@@ -483,11 +483,12 @@ void AvaliacaoProlog::chama(int32_t categoria, int32_t inicio, int32_t finsDe, i
                             Termo chamada, int32_t pai, int32_t k) {
     QuadroBusca q;
     q.tipo = QuadroBusca::chamada;
-    q.categoria = categoria;
-    q.inicio = inicio;
-    q.finsDe = finsDe;
-    q.finsAte = finsAte;
-    q.termo = chamada;
+    q.c.categoria = categoria;
+    q.c.inicio = inicio;
+    q.c.finsDe = finsDe;
+    q.c.finsAte = finsAte;
+    q.c.termo = chamada;
+    q.c.opcoesDe = -1;
     q.pai = pai;
     q.k = k;
     quadros_.push_back(q);
@@ -497,8 +498,10 @@ void AvaliacaoProlog::passo(int32_t regra, int32_t x, const QuadroBusca& de) {
     QuadroBusca q;
     q.tipo = QuadroBusca::passo;
     q.regra = regra;
-    q.x = x;
-    q.estado = de.estado;
+    q.p = {};
+    q.p.filhosDe = q.p.solsDe = -1;
+    q.p.x = x;
+    q.p.estado = de.p.estado;
     q.pai = de.pai;
     q.alvosDe = de.alvosDe;
     q.alvosAte = de.alvosAte;
@@ -512,17 +515,17 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
     // The top frame returns to the one below it, its lists going with it.
     const auto retorna = [&] {
         const QuadroBusca& q = quadros_.back();
-        if (q.tipo == QuadroBusca::chamada && q.opcoesDe >= 0) {
-            opcoes_.resize(static_cast<size_t>(q.opcoesDe));
+        if (q.tipo == QuadroBusca::chamada && q.c.opcoesDe >= 0) {
+            opcoes_.resize(static_cast<size_t>(q.c.opcoesDe));
             alvos_.resize(static_cast<size_t>(q.alvosDe));
             arestas_.resize(static_cast<size_t>(q.arestasDe));
         }
         if (q.tipo == QuadroBusca::passo) {
-            if (q.filhosDe >= 0) {
-                fins_.resize(static_cast<size_t>(q.filhosDe));
-                depois_.resize(static_cast<size_t>(q.depoisDe));
+            if (q.p.filhosDe >= 0) {
+                fins_.resize(static_cast<size_t>(q.p.filhosDe));
+                depois_.resize(static_cast<size_t>(q.p.depoisDe));
             }
-            if (q.solsDe >= 0) sols_.resize(static_cast<size_t>(q.solsDe));
+            if (q.p.solsDe >= 0) sols_.resize(static_cast<size_t>(q.p.solsDe));
         }
         quadros_.pop_back();
     };
@@ -532,7 +535,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
         const int32_t k = quadros_[c].k;
         if (k < 0) return solucao();
         const QuadroBusca& p = quadros_[k];
-        for (int32_t d = p.depoisDe; d < p.depoisAte; ++d)
+        for (int32_t d = p.p.depoisDe; d < p.p.depoisAte; ++d)
             if (depois_[d].first == fim) {
                 passo(p.regra, depois_[d].second, p);
                 return true;
@@ -542,8 +545,8 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
     // Call c ends at fim: it is no longer under way while what follows it runs.
     const auto fecha = [&](int32_t c, int32_t fim) {
         const QuadroBusca& chamada = quadros_[c];
-        if (!rp_.regras[chamada.regra].auxiliar) nos_[chamada.eu].fim = fim;
-        ativosEm_[chamada.inicio].pop_back();
+        if (!rp_.regras[chamada.regra].auxiliar) nos_[chamada.c.eu].fim = fim;
+        ativosEm_[chamada.c.inicio].pop_back();
         QuadroBusca f;
         f.tipo = QuadroBusca::fecha;
         f.k = c;
@@ -552,7 +555,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
         if (!continua(c, fim)) return false;
         if (quadros_.size() == antes) {  // nothing follows here
             const QuadroBusca& ch = quadros_[c];
-            ativosEm_[ch.inicio].push_back({ch.categoria, ch.finsDe, ch.finsAte});
+            ativosEm_[ch.c.inicio].push_back({ch.c.categoria, ch.c.finsDe, ch.c.finsAte});
             quadros_.pop_back();
         }
         return true;
@@ -562,7 +565,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
         QuadroBusca& q = quadros_.back();
         if (q.tipo == QuadroBusca::fecha) {
             const QuadroBusca& ch = quadros_[q.k];
-            ativosEm_[ch.inicio].push_back({ch.categoria, ch.finsDe, ch.finsAte});
+            ativosEm_[ch.c.inicio].push_back({ch.c.categoria, ch.c.finsDe, ch.c.finsAte});
             quadros_.pop_back();
             continue;
         }
@@ -576,10 +579,10 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
             // A call that meets itself unchanged below itself would take a cycle of the
             // forest again.
             bool repete = false;
-            for (const Ativo& at : ativosEm_[q.inicio])
-                if (at.categoria == q.categoria && at.ate - at.de == q.finsAte - q.finsDe &&
+            for (const Ativo& at : ativosEm_[q.c.inicio])
+                if (at.categoria == q.c.categoria && at.ate - at.de == q.c.finsAte - q.c.finsDe &&
                     std::equal(fins_.begin() + at.de, fins_.begin() + at.ate,
-                               fins_.begin() + q.finsDe)) {
+                               fins_.begin() + q.c.finsDe)) {
                     repete = true;
                     break;
                 }
@@ -588,55 +591,55 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
                 retorna();
                 continue;
             }
-            ativosEm_[q.inicio].push_back({q.categoria, q.finsDe, q.finsAte});
+            ativosEm_[q.c.inicio].push_back({q.c.categoria, q.c.finsDe, q.c.finsAte});
             // The rules of the category that end at one of its ends, in the file's order: a
             // lexical rule alone, a phrase rule with the completed items it may reach.
-            q.opcoesDe = static_cast<int32_t>(opcoes_.size());
-            for (int32_t f = q.finsDe; f < q.finsAte; ++f) {
-                const int32_t s = chart_.simboloEm(q.categoria, q.inicio, fins_[f]);
+            q.c.opcoesDe = static_cast<int32_t>(opcoes_.size());
+            for (int32_t f = q.c.finsDe; f < q.c.finsAte; ++f) {
+                const int32_t s = chart_.simboloEm(q.c.categoria, q.c.inicio, fins_[f]);
                 if (s < 0) continue;
                 for (int32_t r : chart_.simbolos[s].lexicais) opcoes_.emplace_back(r, -1 - s);
                 for (int32_t x : chart_.simbolos[s].itens)
                     opcoes_.emplace_back(chart_.itens[x].regra, x);
             }
-            std::stable_sort(opcoes_.begin() + q.opcoesDe, opcoes_.end(),
+            std::stable_sort(opcoes_.begin() + q.c.opcoesDe, opcoes_.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-            q.opcoesAte = static_cast<int32_t>(opcoes_.size());
+            q.c.opcoesAte = static_cast<int32_t>(opcoes_.size());
             q.alvosDe = q.alvosAte = static_cast<int32_t>(alvos_.size());
             q.arestasDe = q.arestasAte = static_cast<int32_t>(arestas_.size());
-            q.i = q.opcoesDe;
+            q.c.i = q.c.opcoesDe;
             q.fase = 1;
         } else if (q.fase == 2) {
             // The rule's derivations returned.
-            nos_.resize(q.nosAntes);
+            nos_.resize(q.c.nosAntes);
             m_.desfaz(q.marca);
-            q.i = q.j;
+            q.c.i = q.c.j;
             q.fase = 1;
         } else if (q.fase == 4) {
             // A lexical rule's end returned.
             if (q.folha) nos_.pop_back();
-            m_.desfaz(q.marcaPalavra);
-            ++q.o;
+            m_.desfaz(q.c.marcaPalavra);
+            ++q.c.o;
             q.fase = 3;
         }
         bool desceu = false;
         while (!desceu) {
             if (q.fase == 3) {
                 const RegraProlog& rp = rp_.regras[q.regra];
-                for (; q.o < q.j; ++q.o) {
-                    const int32_t s = -1 - opcoes_[q.o].second;
+                for (; q.c.o < q.c.j; ++q.c.o) {
+                    const int32_t s = -1 - opcoes_[q.c.o].second;
                     const int32_t fim = chart_.simbolos[s].fim;
-                    q.marcaPalavra = m_.marca();
+                    q.c.marcaPalavra = m_.marca();
                     q.folha = false;
                     if (!rp.elementos.empty()) {
-                        if (!m_.unifica(m_.argumento(q.rho, 1), palavras_[q.inicio])) {
-                            m_.desfaz(q.marcaPalavra);
+                        if (!m_.unifica(m_.argumento(q.c.rho, 1), palavras_[q.c.inicio])) {
+                            m_.desfaz(q.c.marcaPalavra);
                             continue;
                         }
                         // An alternative's word belongs to the node above, as a leaf.
                         if (rp.auxiliar) {
                             nos_.push_back(
-                                {m_.argumento(q.rho, 1), 0, q.pai, q.inicio, fim, true, false});
+                                {m_.argumento(q.c.rho, 1), 0, q.pai, q.c.inicio, fim, true, false});
                             q.folha = true;
                         }
                     }
@@ -646,38 +649,38 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
                     break;
                 }
                 if (desceu) break;
-                nos_.resize(q.nosAntes);
+                nos_.resize(q.c.nosAntes);
                 m_.desfaz(q.marca);
-                q.i = q.j;
+                q.c.i = q.c.j;
                 q.fase = 1;
             }
-            if (q.i >= q.opcoesAte) {
-                ativosEm_[q.inicio].pop_back();
+            if (q.c.i >= q.c.opcoesAte) {
+                ativosEm_[q.c.inicio].pop_back();
                 retorna();
                 break;
             }
-            const int32_t regra = opcoes_[q.i].first;
-            q.j = q.i;
-            while (q.j < q.opcoesAte && opcoes_[q.j].first == regra) ++q.j;
+            const int32_t regra = opcoes_[q.c.i].first;
+            q.c.j = q.c.i;
+            while (q.c.j < q.c.opcoesAte && opcoes_[q.c.j].first == regra) ++q.c.j;
             q.regra = regra;
             const RegraProlog& rp = rp_.regras[regra];
             q.marca = m_.marca();
-            q.rho = renomeia(regra);
-            q.nosAntes = nos_.size();
-            if (!m_.unifica(m_.argumento(q.rho, 0), q.termo)) {
-                nos_.resize(q.nosAntes);
+            q.c.rho = renomeia(regra);
+            q.c.nosAntes = nos_.size();
+            if (!m_.unifica(m_.argumento(q.c.rho, 0), q.c.termo)) {
+                nos_.resize(q.c.nosAntes);
                 m_.desfaz(q.marca);
-                q.i = q.j;
+                q.c.i = q.c.j;
                 continue;
             }
-            q.eu = q.pai;
+            q.c.eu = q.pai;
             if (!rp.auxiliar) {
-                q.eu = static_cast<int32_t>(nos_.size());
-                nos_.push_back({m_.argumento(q.rho, 0), regra, q.pai, q.inicio, q.inicio, false,
-                                g_.regras[regra].lexical});
+                q.c.eu = static_cast<int32_t>(nos_.size());
+                nos_.push_back({m_.argumento(q.c.rho, 0), regra, q.pai, q.c.inicio, q.c.inicio,
+                                false, g_.regras[regra].lexical});
             }
             if (g_.regras[regra].lexical) {
-                q.o = q.i;
+                q.c.o = q.c.i;
                 q.fase = 3;
                 continue;
             }
@@ -687,7 +690,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
             arestas_.resize(static_cast<size_t>(q.arestasDe));
             vistos_.clear();
             pilhaItens_.clear();
-            for (int32_t o = q.i; o < q.j; ++o) {
+            for (int32_t o = q.c.i; o < q.c.j; ++o) {
                 alvos_.push_back(opcoes_[o].second);
                 pilhaItens_.push_back(opcoes_[o].second);
             }
@@ -707,15 +710,16 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
             q.alvosAte = static_cast<int32_t>(alvos_.size());
             q.arestasAte = static_cast<int32_t>(arestas_.size());
             if (zero < 0) {
-                nos_.resize(q.nosAntes);
+                nos_.resize(q.c.nosAntes);
                 m_.desfaz(q.marca);
-                q.i = q.j;
+                q.c.i = q.c.j;
                 continue;
             }
             q.fase = 2;
             QuadroBusca inicio;
-            inicio.estado = q.rho;
-            inicio.pai = q.eu;
+            inicio.p = {};
+            inicio.p.estado = q.c.rho;
+            inicio.pai = q.c.eu;
             inicio.alvosDe = q.alvosDe;
             inicio.alvosAte = q.alvosAte;
             inicio.arestasDe = q.arestasDe;
@@ -730,60 +734,60 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
 
 template <class Fecha>
 bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
-    const NoItem& item = chart_.itens[q.x];
+    const NoItem& item = chart_.itens[q.p.x];
     const RegraProlog& rp = rp_.regras[q.regra];
     const auto retorna = [&] {
-        if (q.filhosDe >= 0) {
-            fins_.resize(static_cast<size_t>(q.filhosDe));
-            depois_.resize(static_cast<size_t>(q.depoisDe));
+        if (q.p.filhosDe >= 0) {
+            fins_.resize(static_cast<size_t>(q.p.filhosDe));
+            depois_.resize(static_cast<size_t>(q.p.depoisDe));
         }
-        if (q.solsDe >= 0) sols_.resize(static_cast<size_t>(q.solsDe));
+        if (q.p.solsDe >= 0) sols_.resize(static_cast<size_t>(q.p.solsDe));
         quadros_.pop_back();
     };
     if (q.fase == 0) {
-        if (std::find(alvos_.begin() + q.alvosDe, alvos_.begin() + q.alvosAte, q.x) !=
+        if (std::find(alvos_.begin() + q.alvosDe, alvos_.begin() + q.alvosAte, q.p.x) !=
             alvos_.begin() + q.alvosAte) {
             // The rule's last item: its call ends here, as this step would.
             const int32_t chamada = q.k;
             retorna();
             return fecha(chamada, item.fim);
         }
-        const auto [de, ate] = std::equal_range(arestas_.begin() + q.arestasDe,
-                                                arestas_.begin() + q.arestasAte, Aresta{q.x, 0, 0});
+        const auto [de, ate] = std::equal_range(
+            arestas_.begin() + q.arestasDe, arestas_.begin() + q.arestasAte, Aresta{q.p.x, 0, 0});
         if (de == ate) {
             retorna();
             return true;
         }
-        q.de = static_cast<int32_t>(de - arestas_.begin());
-        q.ate = static_cast<int32_t>(ate - arestas_.begin());
-        q.a = q.de;
+        q.p.de = static_cast<int32_t>(de - arestas_.begin());
+        q.p.ate = static_cast<int32_t>(ate - arestas_.begin());
+        q.p.a = q.p.de;
         const auto e = static_cast<uint32_t>(item.ponto);
-        q.elemento = m_.argumento(q.estado, e + 1);
+        q.p.elemento = m_.argumento(q.p.estado, e + 1);
         switch (rp.elementos[e]) {
             case TipoElemento::chamada: {
-                q.filhosDe = static_cast<int32_t>(fins_.size());
-                q.depoisDe = static_cast<int32_t>(depois_.size());
+                q.p.filhosDe = static_cast<int32_t>(fins_.size());
+                q.p.depoisDe = static_cast<int32_t>(depois_.size());
                 int32_t categoria = -1;
                 for (auto a = de; a != ate; ++a) {
                     categoria = chart_.simbolos[a->simbolo].categoria;
                     const int32_t fim = chart_.simbolos[a->simbolo].fim;
-                    if (std::find(fins_.begin() + q.filhosDe, fins_.end(), fim) == fins_.end()) {
+                    if (std::find(fins_.begin() + q.p.filhosDe, fins_.end(), fim) == fins_.end()) {
                         fins_.push_back(fim);
                         depois_.emplace_back(fim, a->para);
                     }
                 }
-                std::sort(fins_.begin() + q.filhosDe, fins_.end());
-                q.depoisAte = static_cast<int32_t>(depois_.size());
+                std::sort(fins_.begin() + q.p.filhosDe, fins_.end());
+                q.p.depoisAte = static_cast<int32_t>(depois_.size());
                 q.fase = 1;
-                chama(categoria, item.fim, q.filhosDe, static_cast<int32_t>(fins_.size()),
-                      q.elemento, q.pai, c);
+                chama(categoria, item.fim, q.p.filhosDe, static_cast<int32_t>(fins_.size()),
+                      q.p.elemento, q.pai, c);
                 return true;
             }
             case TipoElemento::palavra:
                 q.fase = 2;
                 break;
             case TipoElemento::nega:
-                if (algumPrefixo(rp.negadas[e], item.fim, q.elemento)) {
+                if (algumPrefixo(rp.negadas[e], item.fim, q.p.elemento)) {
                     if (!gerando_)
                         anotaFalha(q.regra, item.fim,
                                    deUtf8("o que \\+ nega tem análise a partir da palavra ") +
@@ -795,14 +799,14 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
                 break;
             case TipoElemento::meta: {
                 solucoesMeta_.clear();
-                solucoes(q.elemento, q.regra, solucoesMeta_);
+                solucoes(q.p.elemento, q.regra, solucoesMeta_);
                 if (solucoesMeta_.empty() && !gerando_)
                     anotaFalha(q.regra, item.fim,
-                               deUtf8("a meta {") + escreve(q.elemento) + "} falhou");
-                q.solsDe = static_cast<int32_t>(sols_.size());
+                               deUtf8("a meta {") + escreve(q.p.elemento) + "} falhou");
+                q.p.solsDe = static_cast<int32_t>(sols_.size());
                 sols_.insert(sols_.end(), solucoesMeta_.begin(), solucoesMeta_.end());
-                q.solsAte = static_cast<int32_t>(sols_.size());
-                q.sol = q.solsDe;
+                q.p.solsAte = static_cast<int32_t>(sols_.size());
+                q.p.sol = q.p.solsDe;
                 q.fase = 4;
                 break;
             }
@@ -813,52 +817,52 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
     } else if (q.fase == 5) {  // a word's step returned
         nos_.pop_back();
         m_.desfaz(q.marca);
-        ++q.a;
+        ++q.p.a;
         q.fase = 2;
     } else if (q.fase == 6) {  // a step past \+ returned
-        ++q.a;
+        ++q.p.a;
         q.fase = 3;
     } else if (q.fase == 7) {  // a solution's step returned
         m_.desfaz(q.marca);
-        ++q.a;
+        ++q.p.a;
         q.fase = 4;
     }
     if (q.fase == 2) {
-        for (; q.a < q.ate; ++q.a) {
+        for (; q.p.a < q.p.ate; ++q.p.a) {
             q.marca = m_.marca();
-            if (m_.unifica(q.elemento, palavras_[item.fim])) {
-                nos_.push_back({q.elemento, 0, q.pai, item.fim, item.fim + 1, true, false});
+            if (m_.unifica(q.p.elemento, palavras_[item.fim])) {
+                nos_.push_back({q.p.elemento, 0, q.pai, item.fim, item.fim + 1, true, false});
                 q.fase = 5;
-                passo(q.regra, arestas_[q.a].para, q);
+                passo(q.regra, arestas_[q.p.a].para, q);
                 return true;
             }
             m_.desfaz(q.marca);
             if (!gerando_)
                 anotaFalha(q.regra, item.fim,
                            "a palavra " + std::to_string(item.fim + 1) + ", \"" +
-                               textos_[item.fim] + "\", não casa com " + escreve(q.elemento));
+                               textos_[item.fim] + "\", não casa com " + escreve(q.p.elemento));
         }
     } else if (q.fase == 3) {
-        if (q.a < q.ate) {
+        if (q.p.a < q.p.ate) {
             q.fase = 6;
-            passo(q.regra, arestas_[q.a].para, q);
+            passo(q.regra, arestas_[q.p.a].para, q);
             return true;
         }
     } else if (q.fase == 4) {
-        while (q.sol < q.solsAte) {
-            if (q.a >= q.ate) {
-                q.a = q.de;
-                ++q.sol;
+        while (q.p.sol < q.p.solsAte) {
+            if (q.p.a >= q.p.ate) {
+                q.p.a = q.p.de;
+                ++q.p.sol;
                 continue;
             }
             q.marca = m_.marca();
-            if (m_.unifica(q.elemento, solucoes_.copiaPara(sols_[q.sol], m_))) {
+            if (m_.unifica(q.p.elemento, solucoes_.copiaPara(sols_[q.p.sol], m_))) {
                 q.fase = 7;
-                passo(q.regra, arestas_[q.a].para, q);
+                passo(q.regra, arestas_[q.p.a].para, q);
                 return true;
             }
             m_.desfaz(q.marca);
-            ++q.a;
+            ++q.p.a;
         }
     }
     retorna();

@@ -156,17 +156,25 @@ private:
         prolog::Monte::Marca marca{};
         // chamada: the category at inicio, ending at one of fins_[finsDe, finsAte); its rules'
         // options in opcoes_, the group of rule regra from i to j.
-        int32_t categoria = 0, inicio = 0, finsDe = 0, finsAte = 0, opcoesDe = -1, opcoesAte = 0;
-        int32_t i = 0, j = 0, o = 0, eu = -1;
-        size_t nosAntes = 0;
-        Termo termo{}, rho{};
-        prolog::Monte::Marca marcaPalavra{};
+        struct Chamada {
+            int32_t categoria, inicio, finsDe, finsAte, opcoesDe, opcoesAte;  // opcoesDe -1: none
+            int32_t i, j, o, eu;
+            uint32_t nosAntes;
+            Termo termo, rho;
+            prolog::Monte::Marca marcaPalavra;
+        };
         // passo: item x of the rule's copy estado; its steps arestas_[de, ate), at a; the
         // daughter's ends from filhosDe, each with the item it leads to in depois_; the goal's
-        // solutions in sols_.
-        int32_t x = 0, de = 0, ate = 0, a = 0, filhosDe = -1, depoisDe = 0, depoisAte = 0;
-        int32_t solsDe = -1, solsAte = 0, sol = 0;
-        Termo estado{}, elemento{};
+        // solutions in sols_ (each -1: none).
+        struct Passo {
+            int32_t x, de, ate, a, filhosDe, depoisDe, depoisAte, solsDe, solsAte, sol;
+            Termo estado, elemento;
+        };
+        union {
+            Chamada c;
+            Passo p;
+        };
+        QuadroBusca() : c{} {}
     };
     void chama(int32_t categoria, int32_t inicio, int32_t finsDe, int32_t finsAte, Termo chamada,
                int32_t pai, int32_t k);
