@@ -69,9 +69,19 @@ private:
 
 }  // namespace
 
+namespace {
+bool pequeno(const boost::multiprecision::cpp_int& v, uint64_t& saida);
+}  // namespace
+
 void soma(Contagem& a, const Contagem& b) {
     if (b.infinita) a.infinita = true;
-    if (!a.infinita) a.valor += b.valor;
+    if (a.infinita) return;
+    uint64_t x = 0, y = 0;
+    if (pequeno(a.valor, x) && pequeno(b.valor, y) && x + y >= x) {
+        a.valor = x + y;
+        return;
+    }
+    a.valor += b.valor;
 }
 
 Contagem produto(const Contagem& a, const Contagem& b) {
@@ -90,12 +100,31 @@ Contagem produto(const Contagem& a, const Contagem& b) {
 
 namespace {
 
+// The value when it fits a machine word, as nearly every count does: the big integer's own
+// arithmetic costs far more than the sum it makes.
+bool pequeno(const boost::multiprecision::cpp_int& v, uint64_t& saida) {
+    const auto& b = v.backend();
+    if (b.size() != 1 || b.sign()) return false;
+    saida = b.limbs()[0];
+    return true;
+}
+
 // destino += a × b, without the product's own number when either is infinite.
 void somaProduto(Contagem& destino, const Contagem& a, const Contagem& b) {
-    if (a.infinita || b.infinita)
+    if (a.infinita || b.infinita) {
         destino.infinita = true;
-    else if (!destino.infinita)
-        destino.valor += a.valor * b.valor;
+        return;
+    }
+    if (destino.infinita) return;
+    uint64_t x = 0, y = 0, z = 0;
+    if (pequeno(a.valor, x) && pequeno(b.valor, y) && pequeno(destino.valor, z)) {
+        uint64_t r = 0;
+        if (!__builtin_mul_overflow(x, y, &r) && !__builtin_add_overflow(r, z, &r)) {
+            destino.valor = r;
+            return;
+        }
+    }
+    destino.valor += a.valor * b.valor;
 }
 
 }  // namespace
