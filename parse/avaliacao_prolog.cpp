@@ -998,7 +998,7 @@ void AvaliacaoProlog::busca(RefFuncao<bool()> solucao) {
         for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
     }
     const auto n = static_cast<int32_t>(chart_.palavras.size());
-    // Sized once: a call under way holds a reference to its start's list.
+    // By start: the calls under way there, none yet.
     ativosEm_.assign(static_cast<size_t>(n) + 1, {});
     auto limpa = [&] {
         nos_.clear();

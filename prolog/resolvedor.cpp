@@ -929,11 +929,14 @@ bool bAtomConcat(Resolvedor& r, Termo t) {
             par, {atomoDe(r, deCodigos(cs, 0, k)), atomoDe(r, deCodigos(cs, k, cs.size()))}));
     return alternativas(r, r.m.estrutura(par, {a, b}), alts);
 }
-bool bSubAtom(Resolvedor& r, Termo t) {
+// sub_atom/5, and sub_string/5 (comoTexto), whose parts are strings.
+bool subTexto(Resolvedor& r, Termo t, bool comoTexto) {
+    const char* esperado = comoTexto ? "string" : "atomic";
+    const auto parte = [&](std::string_view s) { return comoTexto ? r.m.texto(s) : atomoDe(r, s); };
     const Termo a = arg(r, t, 0);
     if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
     std::string s;
-    if (!textoDe(r, a, s)) r.tipo("atomic", a);
+    if (!textoDe(r, a, s)) r.tipo(esperado, a);
     const std::vector<uint32_t> cs = codigos(s);
     const int64_t n = static_cast<int64_t>(cs.size());
     auto fixo = [&](uint32_t k) -> int64_t {
@@ -946,15 +949,18 @@ bool bSubAtom(Resolvedor& r, Termo t) {
     const Termo sub = arg(r, t, 4);
     std::vector<Termo> alts;
     const Functor quad = r.functor("s", 4);
+    // A part given is kept as given (an atom for sub_string too), its text being the same.
     auto oferece = [&](int64_t ib, int64_t il) {
         alts.push_back(r.m.estrutura(
             quad,
             {Monte::pequeno(ib), Monte::pequeno(il), Monte::pequeno(n - ib - il),
-             atomoDe(r, deCodigos(cs, static_cast<size_t>(ib), static_cast<size_t>(ib + il)))}));
+             sub.etiqueta() != Etiqueta::ref
+                 ? sub
+                 : parte(deCodigos(cs, static_cast<size_t>(ib), static_cast<size_t>(ib + il)))}));
     };
     if (sub.etiqueta() != Etiqueta::ref) {
         std::string ss;
-        if (!textoDe(r, sub, ss)) r.tipo("atomic", sub);
+        if (!textoDe(r, sub, ss)) r.tipo(esperado, sub);
         const std::vector<uint32_t> sc = codigos(ss);
         const int64_t ls = static_cast<int64_t>(sc.size());
         for (int64_t ib = 0; ib + ls <= n; ++ib)
@@ -975,6 +981,12 @@ bool bSubAtom(Resolvedor& r, Termo t) {
         r,
         r.m.estrutura(quad, {r.m.argumento(t, 1), r.m.argumento(t, 2), r.m.argumento(t, 3), sub}),
         alts);
+}
+bool bSubAtom(Resolvedor& r, Termo t) {
+    return subTexto(r, t, false);
+}
+bool bSubString(Resolvedor& r, Termo t) {
+    return subTexto(r, t, true);
 }
 bool bAtomNumber(Resolvedor& r, Termo t) {
     const Termo a = arg(r, t, 0);
@@ -1000,6 +1012,180 @@ bool bUpcaseAtom(Resolvedor& r, Termo t) {
     std::string u;
     for (uint32_t c : codigos(s)) codifica(maiusculaDe(c), u);
     return r.m.unifica(r.m.argumento(t, 1), atomoDe(r, u));
+}
+
+bool bDowncaseAtom(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
+    std::string s;
+    if (!textoDe(r, a, s)) r.tipo("atomic", a);
+    std::string l;
+    for (uint32_t c : codigos(s)) codifica(minusculaDe(c), l);
+    return r.m.unifica(r.m.argumento(t, 1), atomoDe(r, l));
+}
+
+// The text of a bound argument that any text will do for (an atom, a string, a number);
+// esperado names what the type error says is wanted.
+std::string textoDoArgumento(Resolvedor& r, Termo t, uint32_t k, const char* esperado = "text") {
+    const Termo a = arg(r, t, k);
+    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
+    std::string s;
+    if (!textoDe(r, a, s)) r.tipo(esperado, a);
+    return s;
+}
+
+// Any text SWI-Prolog's string predicates take: an atom, a string, a list of codes or of
+// characters, and a number where numeros says so.
+std::string textoGeral(Resolvedor& r, Termo t, uint32_t k, const char* esperado, bool numeros) {
+    const Termo a = arg(r, t, k);
+    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (a == Monte::atomo(aNil) || r.m.ehEstrutura(a, r.m.atomos().functor(aLista, 2)))
+        return textoDeLista(r, a, false, true);
+    std::string s;
+    if ((!numeros && ehNumero(a)) || !textoDe(r, a, s)) r.tipo(esperado, a);
+    return s;
+}
+
+bool mudaCaixa(Resolvedor& r, Termo t, uint32_t (*muda)(uint32_t)) {
+    const std::string s = textoDoArgumento(r, t, 0, "atomic");
+    std::string m;
+    for (uint32_t c : codigos(s)) codifica(muda(c), m);
+    return r.m.unifica(r.m.argumento(t, 1), r.m.texto(m));
+}
+bool bStringLower(Resolvedor& r, Termo t) {
+    return mudaCaixa(r, t, minusculaDe);
+}
+bool bStringUpper(Resolvedor& r, Termo t) {
+    return mudaCaixa(r, t, maiusculaDe);
+}
+
+// atom_string(A, S) and string_to_atom(S, A): from whichever is bound, the atom's side first.
+bool atomoETexto(Resolvedor& r, Termo t, uint32_t atomo, uint32_t texto) {
+    const Termo a = arg(r, t, atomo);
+    std::string s;
+    if (a.etiqueta() != Etiqueta::ref) {
+        if (!textoDe(r, a, s)) r.tipo("atom", a);
+        return r.m.unifica(r.m.argumento(t, texto), r.m.texto(s));
+    }
+    return r.m.unifica(a, atomoDe(r, textoGeral(r, t, texto, "string", true)));
+}
+bool bAtomString(Resolvedor& r, Termo t) {
+    return atomoETexto(r, t, 0, 1);
+}
+bool bStringToAtom(Resolvedor& r, Termo t) {
+    const Termo s = arg(r, t, 0);
+    if (s.etiqueta() != Etiqueta::ref) {
+        std::string texto;
+        if (!textoDe(r, s, texto)) r.tipo("string", s);
+        return r.m.unifica(r.m.argumento(t, 1), atomoDe(r, texto));
+    }
+    return atomoETexto(r, t, 1, 0);
+}
+
+// string_chars and string_codes: from the text when it is bound, else a string from the list.
+bool textoELista(Resolvedor& r, Termo t, bool chars) {
+    const Termo a = arg(r, t, 0);
+    if (a.etiqueta() != Etiqueta::ref) {
+        std::string s;
+        if (!textoDe(r, a, s)) r.tipo("string", a);
+        return r.m.unifica(r.m.argumento(t, 1), listaDeCodigos(r, s, chars));
+    }
+    return r.m.unifica(a, r.m.texto(textoDeLista(r, r.m.argumento(t, 1), chars, true)));
+}
+bool bStringChars(Resolvedor& r, Termo t) {
+    return textoELista(r, t, true);
+}
+bool bStringCodes(Resolvedor& r, Termo t) {
+    return textoELista(r, t, false);
+}
+
+bool bStringConcat(Resolvedor& r, Termo t) {
+    const Termo a = arg(r, t, 0), b = arg(r, t, 1);
+    std::string sa, sb;
+    if (a.etiqueta() != Etiqueta::ref && b.etiqueta() != Etiqueta::ref) {
+        if (!textoDe(r, a, sa)) r.tipo("atomic", a);
+        if (!textoDe(r, b, sb)) r.tipo("atomic", b);
+        return r.m.unifica(r.m.argumento(t, 2), r.m.texto(sa + sb));
+    }
+    const std::vector<uint32_t> cs = codigos(textoDoArgumento(r, t, 2, "atomic"));
+    std::vector<Termo> alts;
+    const Functor par = r.functor("-", 2);
+    for (size_t k = 0; k <= cs.size(); ++k)
+        alts.push_back(r.m.estrutura(
+            par, {r.m.texto(deCodigos(cs, 0, k)), r.m.texto(deCodigos(cs, k, cs.size()))}));
+    return alternativas(r, r.m.estrutura(par, {a, b}), alts);
+}
+
+bool bStringLength(Resolvedor& r, Termo t) {
+    const std::string s = textoGeral(r, t, 0, "text", true);
+    const Termo n = arg(r, t, 1);
+    if (n.etiqueta() != Etiqueta::ref && !ehInteiro(n)) r.tipo("integer", n);
+    return r.m.unifica(n, Monte::pequeno(static_cast<int64_t>(codigos(s).size())));
+}
+
+bool bNumberString(Resolvedor& r, Termo t) {
+    const Termo s = arg(r, t, 1);
+    if (s.etiqueta() == Etiqueta::ref) {
+        const Termo n = arg(r, t, 0);
+        if (n.etiqueta() == Etiqueta::ref) r.instanciacao();
+        if (!ehNumero(n)) r.tipo("number", n);
+        std::string texto;
+        textoDe(r, n, texto);
+        return r.m.unifica(s, r.m.texto(texto));
+    }
+    // A string or a list of codes or characters, as SWI-Prolog takes it: an atom or a number is
+    // refused; a text that is no number fails, where number_codes raises a syntax error.
+    if (s.etiqueta() != Etiqueta::texto && s != Monte::atomo(aNil) &&
+        !r.m.ehEstrutura(s, r.m.atomos().functor(aLista, 2)))
+        r.tipo("list", s);
+    const std::string texto = textoDeLista(r, s, false, true);
+    const std::optional<Termo> n = numeroDe(r, texto);
+    return n && r.m.unifica(r.m.argumento(t, 0), *n);
+}
+
+// split_string(Text, Separators, Pad, Fields): at every separator, each field without the pad
+// characters at its ends; the pad skipped before a field may hold separators too, so that runs
+// of them make one when both sets share them, as SWI-Prolog splits.
+bool bSplitString(Resolvedor& r, Termo t) {
+    const std::vector<uint32_t> cs = codigos(textoGeral(r, t, 0, "text", false));
+    const std::vector<uint32_t> sep = codigos(textoGeral(r, t, 1, "text", false));
+    const std::vector<uint32_t> pad = codigos(textoGeral(r, t, 2, "text", false));
+    const auto em = [](const std::vector<uint32_t>& v, uint32_t c) {
+        return std::find(v.begin(), v.end(), c) != v.end();
+    };
+    size_t de = 0, fim = cs.size();
+    while (fim > de && em(pad, cs[fim - 1])) --fim;
+    std::vector<Termo> campos;
+    for (;;) {
+        while (de < fim && em(pad, cs[de])) ++de;
+        size_t ate = de;
+        while (ate < fim && !em(sep, cs[ate])) ++ate;
+        size_t ultimo = ate;
+        while (ultimo > de && em(pad, cs[ultimo - 1])) --ultimo;
+        campos.push_back(r.m.texto(deCodigos(cs, de, ultimo)));
+        if (ate >= fim) break;
+        de = ate + 1;
+    }
+    return r.m.unifica(r.m.argumento(t, 3), r.m.lista(campos));
+}
+
+bool bStringCode(Resolvedor& r, Termo t) {
+    const Termo i = arg(r, t, 0);
+    if (i.etiqueta() != Etiqueta::ref && !ehInteiro(i)) r.tipo("integer", i);
+    const std::vector<uint32_t> cs = codigos(textoDoArgumento(r, t, 1));
+    if (i.etiqueta() != Etiqueta::ref) {
+        if (i.etiqueta() == Etiqueta::inteiro && Monte::valorPequeno(i) < 0)
+            r.dominio("not_less_than_zero", i);
+        const int64_t k = i.etiqueta() == Etiqueta::inteiro ? Monte::valorPequeno(i) : 0;
+        if (k < 1 || k > static_cast<int64_t>(cs.size())) return false;
+        return r.m.unifica(r.m.argumento(t, 2), Monte::pequeno(cs[k - 1]));
+    }
+    std::vector<Termo> alts;
+    const Functor par = r.functor("-", 2);
+    for (size_t k = 0; k < cs.size(); ++k)
+        alts.push_back(r.m.estrutura(
+            par, {Monte::pequeno(static_cast<int64_t>(k + 1)), Monte::pequeno(cs[k])}));
+    return alternativas(r, r.m.estrutura(par, {i, r.m.argumento(t, 2)}), alts);
 }
 
 bool bThrow(Resolvedor& r, Termo t) {
@@ -1199,6 +1385,19 @@ const Registro registros[] = {
     {"sub_atom", 5, bSubAtom},
     {"atom_number", 2, bAtomNumber},
     {"upcase_atom", 2, bUpcaseAtom},
+    {"downcase_atom", 2, bDowncaseAtom},
+    {"string_lower", 2, bStringLower},
+    {"string_upper", 2, bStringUpper},
+    {"atom_string", 2, bAtomString},
+    {"string_to_atom", 2, bStringToAtom},
+    {"string_chars", 2, bStringChars},
+    {"string_codes", 2, bStringCodes},
+    {"string_concat", 3, bStringConcat},
+    {"string_length", 2, bStringLength},
+    {"number_string", 2, bNumberString},
+    {"split_string", 4, bSplitString},
+    {"string_code", 3, bStringCode},
+    {"sub_string", 5, bSubString},
     {"throw", 1, bThrow},
     {"findall", 3, bFindall},
     {"aggregate_all", 3, bAggregateAll},

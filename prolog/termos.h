@@ -212,6 +212,7 @@ bool ehMaiuscula(uint32_t c);
 bool ehAlfanumerico(uint32_t c);  // letters, digits, _
 bool ehSimbolo(uint32_t c);
 uint32_t maiusculaDe(uint32_t c);
+uint32_t minusculaDe(uint32_t c);
 // The next code point of UTF-8 text at i, advancing i; a malformed byte is taken as itself.
 uint32_t decodifica(std::string_view s, size_t& i);
 void codifica(uint32_t c, std::string& saida);
