@@ -1004,25 +1004,6 @@ bool bAtomNumber(Resolvedor& r, Termo t) {
     const std::optional<Termo> n = numeroDe(r, s);
     return n && r.m.unifica(r.m.argumento(t, 1), *n);
 }
-bool bUpcaseAtom(Resolvedor& r, Termo t) {
-    const Termo a = arg(r, t, 0);
-    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
-    std::string s;
-    if (!textoDe(r, a, s)) r.tipo("atomic", a);
-    std::string u;
-    for (uint32_t c : codigos(s)) codifica(maiusculaDe(c), u);
-    return r.m.unifica(r.m.argumento(t, 1), atomoDe(r, u));
-}
-
-bool bDowncaseAtom(Resolvedor& r, Termo t) {
-    const Termo a = arg(r, t, 0);
-    if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
-    std::string s;
-    if (!textoDe(r, a, s)) r.tipo("atomic", a);
-    std::string l;
-    for (uint32_t c : codigos(s)) codifica(minusculaDe(c), l);
-    return r.m.unifica(r.m.argumento(t, 1), atomoDe(r, l));
-}
 
 // The text of a bound argument that any text will do for (an atom, a string, a number);
 // esperado names what the type error says is wanted.
@@ -1046,17 +1027,24 @@ std::string textoGeral(Resolvedor& r, Termo t, uint32_t k, const char* esperado,
     return s;
 }
 
-bool mudaCaixa(Resolvedor& r, Termo t, uint32_t (*muda)(uint32_t)) {
+// upcase_atom and its kin: the text with each character's case changed, as an atom or a string.
+bool mudaCaixa(Resolvedor& r, Termo t, uint32_t (*muda)(uint32_t), bool comoAtomo) {
     const std::string s = textoDoArgumento(r, t, 0, "atomic");
     std::string m;
     for (uint32_t c : codigos(s)) codifica(muda(c), m);
-    return r.m.unifica(r.m.argumento(t, 1), r.m.texto(m));
+    return r.m.unifica(r.m.argumento(t, 1), comoAtomo ? atomoDe(r, m) : r.m.texto(m));
+}
+bool bUpcaseAtom(Resolvedor& r, Termo t) {
+    return mudaCaixa(r, t, maiusculaDe, true);
+}
+bool bDowncaseAtom(Resolvedor& r, Termo t) {
+    return mudaCaixa(r, t, minusculaDe, true);
 }
 bool bStringLower(Resolvedor& r, Termo t) {
-    return mudaCaixa(r, t, minusculaDe);
+    return mudaCaixa(r, t, minusculaDe, false);
 }
 bool bStringUpper(Resolvedor& r, Termo t) {
-    return mudaCaixa(r, t, maiusculaDe);
+    return mudaCaixa(r, t, maiusculaDe, false);
 }
 
 // atom_string(A, S) and string_to_atom(S, A): from whichever is bound, the atom's side first.
