@@ -156,6 +156,54 @@ void ambigua(benchmark::State& state) {
     contaPico(state);
 }
 
+// Many short sentences of a grammar that builds each one's parse tree in an argument, read as
+// Prolog reads it: each counted and its first tree made, as parse --max 1 does. What each
+// sentence costs over its few words (a search's set-up, a tree's labels) shows here.
+void arvoresCurtas(benchmark::State& state) {
+    std::optional<GramaticaFrases> g =
+        carrega(state,
+                "s(s(SN, SV)) --> sn(SN, N), sv(SV, N).\n"
+                "sn(sn(D, Nome), N) --> det(D, N), n(Nome, N).\n"
+                "sn(sn(SN, SP), N) --> sn(SN, N), sp(SP).\n"
+                "sn(sn(Nome), sing) --> [Nome], {proprio(Nome)}.\n"
+                "sv(sv(V), N) --> v(V, N, intrans).\n"
+                "sv(sv(V, SN), N) --> v(V, N, trans), sn(SN, _).\n"
+                "sv(sv(SV, SP), N) --> sv(SV, N), sp(SP).\n"
+                "sp(sp(P, SN)) --> [P], {member(P, [with, in])}, "
+                "sn(SN, _).\n"
+                "det(det(W), N) --> [W], {lexico(W, det, N)}.\n"
+                "n(n(W), N) --> [W], {lexico(W, n, N)}.\n"
+                "v(v(W), N, T) --> [W], {verbo(W, N, T)}.\n"
+                "lexico(the, det, _).\nlexico(a, det, sing).\n"
+                "lexico(dog, n, sing).\nlexico(dogs, n, plur).\n"
+                "lexico(park, n, sing).\nproprio(mary).\n"
+                "verbo(sees, sing, trans).\nverbo(see, plur, trans).\n"
+                "verbo(runs, sing, intrans).\n",
+                "arvores.pl");
+    if (!g) return;
+    const Analisador analisador(*g);
+    std::vector<std::vector<std::string>> frases;
+    std::vector<std::string> avisos;
+    for (int32_t n = 2; n <= 8; ++n)
+        for (std::vector<std::string>& f : frasesProlog(analisador, n, avisos))
+            frases.push_back(std::move(f));
+    if (frases.empty()) state.SkipWithError("no sentence");
+    size_t nos = 0;
+    for (auto _ : state) {
+        nos = 0;
+        for (const std::vector<std::string>& frase : frases) {
+            const Analise analise(analisador, frase);
+            benchmark::DoNotOptimize(analise.contagem());
+            CursorArvores cursor = analise.arvores();
+            Arvore arvore;
+            if (cursor.proxima(arvore)) nos += arvore.nos.size();
+        }
+    }
+    state.counters["frases"] = static_cast<double>(frases.size());
+    state.counters["nos"] = static_cast<double>(nos);
+    contaPico(state);
+}
+
 void lista(benchmark::State& state, const char* gramatica) {
     std::optional<GramaticaFrases> g = carrega(state, gramatica, "lista.pl");
     if (!g) return;
@@ -259,6 +307,7 @@ void geracaoCadeia(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(frasesGrande)->Unit(benchmark::kMillisecond);
+BENCHMARK(arvoresCurtas)->Unit(benchmark::kMillisecond);
 BENCHMARK(ambigua)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lista, esquerda, "l --> l, x.\nl --> x.\nx --> [a].\n")
     ->Unit(benchmark::kMillisecond);
