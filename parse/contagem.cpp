@@ -124,7 +124,10 @@ void somaProduto(Contagem& destino, const Contagem& a, const Contagem& b) {
             return;
         }
     }
-    destino.valor += a.valor * b.valor;
+    // The product into a number kept for it, whose digits' storage is made once.
+    thread_local boost::multiprecision::cpp_int produto;
+    boost::multiprecision::multiply(produto, a.valor, b.valor);
+    destino.valor += produto;
 }
 
 }  // namespace
