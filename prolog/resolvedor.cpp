@@ -929,6 +929,16 @@ bool bAtomConcat(Resolvedor& r, Termo t) {
             par, {atomoDe(r, deCodigos(cs, 0, k)), atomoDe(r, deCodigos(cs, k, cs.size()))}));
     return alternativas(r, r.m.estrutura(par, {a, b}), alts);
 }
+// A bound position or length of the text built-ins: an integer from 0 on that fits a size, as
+// SWI-Prolog asks of one.
+int64_t posicaoDe(Resolvedor& r, Termo x) {
+    if (!ehInteiro(x)) r.tipo("integer", x);
+    if (x.etiqueta() != Etiqueta::inteiro)
+        r.lanca(r.m.estrutura(r.functor("representation_error", 1), {r.atomo("size_t")}));
+    if (Monte::valorPequeno(x) < 0) r.dominio("not_less_than_zero", x);
+    return Monte::valorPequeno(x);
+}
+
 // sub_atom/5, and sub_string/5 (comoTexto), whose parts are strings.
 bool subTexto(Resolvedor& r, Termo t, bool comoTexto) {
     const char* esperado = comoTexto ? "string" : "atomic";
@@ -942,8 +952,7 @@ bool subTexto(Resolvedor& r, Termo t, bool comoTexto) {
     auto fixo = [&](uint32_t k) -> int64_t {
         const Termo x = arg(r, t, k);
         if (x.etiqueta() == Etiqueta::ref) return -1;
-        if (!ehInteiro(x)) r.tipo("integer", x);
-        return Monte::valorPequeno(x);
+        return posicaoDe(r, x);
     };
     const int64_t b = fixo(1), l = fixo(2), d = fixo(3);
     const Termo sub = arg(r, t, 4);
@@ -1159,12 +1168,9 @@ bool bSplitString(Resolvedor& r, Termo t) {
 
 bool bStringCode(Resolvedor& r, Termo t) {
     const Termo i = arg(r, t, 0);
-    if (i.etiqueta() != Etiqueta::ref && !ehInteiro(i)) r.tipo("integer", i);
+    const int64_t k = i.etiqueta() == Etiqueta::ref ? -1 : posicaoDe(r, i);
     const std::vector<uint32_t> cs = codigos(textoDoArgumento(r, t, 1));
-    if (i.etiqueta() != Etiqueta::ref) {
-        if (i.etiqueta() == Etiqueta::inteiro && Monte::valorPequeno(i) < 0)
-            r.dominio("not_less_than_zero", i);
-        const int64_t k = i.etiqueta() == Etiqueta::inteiro ? Monte::valorPequeno(i) : 0;
+    if (k >= 0) {
         if (k < 1 || k > static_cast<int64_t>(cs.size())) return false;
         return r.m.unifica(r.m.argumento(t, 2), Monte::pequeno(cs[k - 1]));
     }

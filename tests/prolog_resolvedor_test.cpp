@@ -569,7 +569,14 @@ TEST(prologResolvedor, bibliotecaComoSwipl) {
           "string_code(a, \"abc\", C)",
           "string_code(1, S, C)",
           "string_code(1, abc, C)",
-          "string_code(I, \"\", C)"}},
+          "string_code(I, \"\", C)",
+          "string_code(100000000000000000000, \"abc\", C)",
+          "sub_atom(abc, -1, L, A, S)",
+          "sub_atom(abc, 100000000000000000000, L, A, S)",
+          "sub_atom(abc, B, -1, A, S)",
+          "sub_atom(abc, B, L, -2, S)",
+          "sub_string(\"abc\", -1, 1, A, S)",
+          "sub_atom(abc, B, 100000000000000000000, A, S)"}},
     });
 }
 
