@@ -1,6 +1,7 @@
 #include "parse/leitura_direta.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -258,9 +259,19 @@ private:
         return true;
     }
     bool constante(std::string_view n, int32_t& id) {
+        // A grammar's arguments are a few constants again and again (sing, plur, masc, fem):
+        // the last ones met are looked at first, by their text.
+        for (const auto& [texto, conhecido] : recentes_)
+            if (texto == n) {
+                id = conhecido;
+                return true;
+            }
         const size_t antes = g_.constantes.size();
         id = interna(g_.constantes, g_.indiceConstantes, n);
-        return g_.constantes.size() == antes || !prolog::ehOperadorPadrao(n);
+        if (g_.constantes.size() != antes && prolog::ehOperadorPadrao(n)) return false;
+        recentes_[proximoRecente_] = {n, id};
+        proximoRecente_ = (proximoRecente_ + 1) % recentes_.size();
+        return true;
     }
     // A word is any name, an operator's too: in a list it is an atom as any other.
     int32_t palavra(std::string_view n) { return interna(g_.palavras, g_.indicePalavras, n); }
@@ -273,6 +284,8 @@ private:
     size_t inicioLinha_ = 0;
     std::vector<std::pair<std::string_view, int32_t>> slots_;
     std::unordered_map<ChaveCategoria, int32_t, HashCategoria> categorias_;
+    std::array<std::pair<std::string_view, int32_t>, 8> recentes_{};
+    size_t proximoRecente_ = 0;
     std::vector<Argumento> argumentos_;
     std::vector<TermoFrases> filhos_;
 };
