@@ -1485,6 +1485,9 @@ void Resolvedor::lancaBola(Termo bola) {
                                            : "erro de avaliação: " + parte(0);
     } else if (n == "representation_error" && aridade == 1) {
         texto = "erro de representação: " + parte(0);
+    } else if (n == "resource_error" && aridade == 1) {
+        texto = "recurso esgotado: " + parte(0) +
+                " (as soluções guardadas passaram de 16 milhões de células)";
     } else {
         texto = "exceção não tratada: " + f;
     }
@@ -1511,12 +1514,18 @@ void Resolvedor::todas(Termo molde, Termo meta, std::vector<Termo>& saida) {
     aninhado.limitePassos = limitePassos - passos_;
     Monte guardadas(m.atomos());
     std::vector<Termo> copias;
+    // Solutions without end that grow (member(X, L) with L unbound) would fill memory: past
+    // this many cells kept the goal stops with the error Prolog gives once its stacks are full.
+    constexpr size_t maisCelulas = 16'000'000;
+    bool cheio = false;
     const Desfecho d = aninhado.resolve(meta, [&] {
         copias.push_back(m.copiaPara(molde, guardadas));
-        return true;
+        cheio = guardadas.tamanho() > maisCelulas;
+        return !cheio;
     });
     passos_ += aninhado.passos_;
     this->saida += aninhado.saida;
+    if (cheio) lanca(m.estrutura(functor("resource_error", 1), {atomo("stack")}));
     if (d == Desfecho::erro && aninhado.bolaGuardada_)
         throw Excecao{aninhado.erro_, aninhado.bolaGuardada_->copiaPara(aninhado.bola_, m)};
     if (d == Desfecho::erro || d == Desfecho::limite) throw Excecao{aninhado.erro_, {}};

@@ -725,6 +725,40 @@ TEST(prologResolvedor, limiteDePassos) {
     }
 }
 
+TEST(prologResolvedor, solucoesQueCrescemSemFim) {
+    // findall and its kin over solutions without end that grow would fill memory before the
+    // bound of steps: past a bound of cells kept they stop with Prolog's error for full stacks,
+    // which catch/3 can take; the arena is as before.
+    Programa p;
+    carregaPrograma(p, "");
+    Monte trabalho(p.atomos);
+    for (const char* meta :
+         {"findall(L, member(_, L), S)", "setof(L, member(_, L), S)",
+          "aggregate_all(bag(L), length(L, _), B)",
+          "catch(findall(L, member(_, L), S), error(resource_error(R), _), true), R == stack"}) {
+        SCOPED_TRACE(meta);
+        const std::string texto = std::string(meta) + ".";
+        Leitor leitor(texto, trabalho, p.operadores);
+        ClausulaLida cl;
+        ErroSintaxe e;
+        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula);
+        const size_t antes = trabalho.tamanho();
+        Resolvedor r(p, trabalho);
+        int solucoes = 0;
+        const Desfecho d = r.resolve(cl.termo, [&] { return ++solucoes, true; });
+        if (std::string(meta).rfind("catch", 0) == 0) {
+            EXPECT_EQ(d, Desfecho::acabou);
+            EXPECT_EQ(solucoes, 1);
+        } else {
+            ASSERT_EQ(d, Desfecho::erro);
+            EXPECT_EQ(r.erro().formal, "resource_error(stack)");
+            EXPECT_EQ(r.erro().mensagem.rfind("erro: recurso esgotado: stack", 0), 0u)
+                << r.erro().mensagem;
+        }
+        EXPECT_EQ(trabalho.tamanho(), antes);
+    }
+}
+
 TEST(prologResolvedor, mensagensDeErro) {
     Programa p;
     carregaPrograma(p, "p(X) :- q(X, a).\n");
