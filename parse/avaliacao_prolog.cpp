@@ -870,7 +870,8 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
 }
 
 std::string AvaliacaoProlog::escreve(Termo t) const {
-    return deUtf8(prolog::escreveTermo(m_, rp_.programa.operadores, t));
+    // For messages: a term past a few hundred bytes is cut short.
+    return deUtf8(prolog::escreveTermo(m_, rp_.programa.operadores, t, {.maximo = 400}));
 }
 
 void AvaliacaoProlog::anotaFalha(int32_t regra, int32_t posicao, const std::string& texto) {

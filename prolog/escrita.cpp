@@ -148,6 +148,7 @@ public:
         pilha_.push_back({Tarefa::termo, raiz, maxima, nullptr, false, argumento});
         size_t passos = 0;
         while (!pilha_.empty()) {
+            if (opcoes_.maximo > 0 && saida_.size() - inicio_ > opcoes_.maximo) break;
             const Tarefa t = pilha_.back();
             pilha_.pop_back();
             if (++passos == 1'000'000 && !m_.ehAciclico(raiz)) throw ErroCiclico();
@@ -186,10 +187,18 @@ public:
                     break;
             }
         }
+        if (opcoes_.maximo > 0 && saida_.size() - inicio_ > opcoes_.maximo) {
+            // Cut at a character's first byte, inside a long atom too.
+            size_t corte = inicio_ + opcoes_.maximo;
+            while (corte > inicio_ && (static_cast<unsigned char>(saida_[corte]) & 0xC0) == 0x80)
+                --corte;
+            saida_.resize(corte);
+            saida_ += "...";
+            pilha_.clear();
+        }
     }
 
 private:
-    // Writes a token, with a space before it where it would otherwise run into the last one.
     // Writes a token, with a space before it where it would otherwise run into the last one;
     // says whether it put one.
     bool token(std::string_view s) {

@@ -25,6 +25,9 @@ struct OpcoesEscrita {
     bool aspas = true;       // writeq; false: write
     bool operadores = true;  // false: every compound in canonical form, f(a, b)
     bool numeraVar = true;   // '$VAR'(N) as a variable's name, as writeq does
+    // Past this many bytes the rest is written "..." (0: no bound): a message quotes a goal,
+    // whose bindings may hold millions of cells.
+    size_t maximo = 0;
 };
 
 // A term as SWI-Prolog's writeq/1 writes it (or write_canonical's shape, per opcoes), appended

@@ -12,6 +12,13 @@ namespace prolog {
 
 namespace {
 
+// How much of a goal or a term a message quotes: its bindings may hold millions of cells.
+constexpr size_t maximoCitado = 400;
+
+}  // namespace
+
+namespace {
+
 constexpr uint32_t semMais = ~uint32_t{0};
 
 Termo reloca(Termo t, uint64_t inicio, uint64_t base) {
@@ -1468,7 +1475,7 @@ void Resolvedor::lancaBola(Termo bola) {
     m.indicador(d, nome, aridade);
     const std::string& n = m.atomos().nome(nome);
     auto parte = [&](uint32_t k) {
-        return escreveTermo(m, programa.operadores, m.argumento(d, k));
+        return escreveTermo(m, programa.operadores, m.argumento(d, k), {.maximo = maximoCitado});
     };
     std::string texto;
     if (n == "instantiation_error" && aridade == 0) {
@@ -1489,10 +1496,12 @@ void Resolvedor::lancaBola(Termo bola) {
         texto = "recurso esgotado: " + parte(0) +
                 " (as soluções guardadas passaram de 16 milhões de células)";
     } else {
-        texto = "exceção não tratada: " + f;
+        texto = "exceção não tratada: " +
+                escreveTermo(m, programa.operadores, formal, {.maximo = maximoCitado});
     }
-    throw Excecao{{std::move(f), "erro: " + texto + " na meta " +
-                                     escreveTermo(m, programa.operadores, metaAtual_)},
+    throw Excecao{{std::move(f),
+                   "erro: " + texto + " na meta " +
+                       escreveTermo(m, programa.operadores, metaAtual_, {.maximo = maximoCitado})},
                   bola};
 }
 
@@ -1813,9 +1822,10 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
     try {
         for (;;) {
             if (passos_ > limitePassos) {
-                erro_ = {"limite", "erro: a meta passou do limite de " +
-                                       std::to_string(limitePassos) +
-                                       " passos: " + escreveTermo(m, programa.operadores, meta)};
+                erro_ = {"limite",
+                         "erro: a meta passou do limite de " + std::to_string(limitePassos) +
+                             " passos: " +
+                             escreveTermo(m, programa.operadores, meta, {.maximo = maximoCitado})};
                 desfecho = Desfecho::limite;
                 break;
             }

@@ -9,6 +9,7 @@
 #include "apoio/arquivos.h"
 #include "apoio/pasta_temporaria.h"
 #include "apoio/prolog.h"
+#include "platform/cp1252.h"
 #include "prolog/escrita.h"
 
 using namespace prolog;
@@ -756,6 +757,38 @@ TEST(prologResolvedor, solucoesQueCrescemSemFim) {
                 << r.erro().mensagem;
         }
         EXPECT_EQ(trabalho.tamanho(), antes);
+    }
+}
+
+TEST(prologResolvedor, mensagemCitaUmaMetaLongaEmParte) {
+    // A message quotes the goal with its bindings, or the term thrown: a long list, or a long
+    // atom, is cut short at a character's first byte, where it was written whole, tens of
+    // megabytes on one line. The atom's "a" puts the cut inside a two-byte "\xC3\xA7".
+    Programa p;
+    carregaPrograma(p, "");
+    Monte trabalho(p.atomos);
+    struct Caso {
+        const char* meta;
+        size_t passos;
+    };
+    for (const Caso& c :
+         {Caso{"length(L, 100000)", 1000},
+          Caso{"length(L, 3000), maplist(=('\xC3\xA7'), L), atomic_list_concat([a|L], A), "
+               "throw(A)",
+               100000}}) {
+        SCOPED_TRACE(c.meta);
+        const std::string texto = std::string(c.meta) + ".";
+        Leitor leitor(texto, trabalho, p.operadores);
+        ClausulaLida cl;
+        ErroSintaxe e;
+        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula);
+        Resolvedor r(p, trabalho);
+        r.limitePassos = c.passos;
+        EXPECT_NE(r.resolve(cl.termo, [] { return true; }), Desfecho::acabou);
+        const std::string& m = r.erro().mensagem;
+        EXPECT_LT(m.size(), 1000u) << m.substr(0, 200);
+        EXPECT_NE(m.find("..."), std::string::npos) << m;
+        EXPECT_TRUE(ehUtf8Valido(m)) << m;
     }
 }
 
