@@ -720,6 +720,8 @@ bool bFunctor(Resolvedor& r, Termo t) {
     const Termo nome = arg(r, t, 1), aridade = arg(r, t, 2);
     if (nome.etiqueta() == Etiqueta::ref || aridade.etiqueta() == Etiqueta::ref) r.instanciacao();
     if (!ehInteiro(aridade)) r.tipo("integer", aridade);
+    if (aridade.etiqueta() != Etiqueta::inteiro && r.m.valorGrande(aridade) > 0)
+        r.lanca(r.m.estrutura(r.functor("representation_error", 1), {r.atomo("size_t")}));
     if (aridade.etiqueta() != Etiqueta::inteiro || Monte::valorPequeno(aridade) < 0)
         r.dominio("not_less_than_zero", aridade);
     const int64_t n = Monte::valorPequeno(aridade);
@@ -743,6 +745,7 @@ bool bArg(Resolvedor& r, Termo t) {
     if (ehInteiro(n)) {
         if (n.etiqueta() != Etiqueta::inteiro) return false;
         const int64_t k = Monte::valorPequeno(n);
+        if (k < 0) r.dominio("not_less_than_zero", n);
         if (k < 1 || k > aridade) return false;
         return r.m.unifica(r.m.argumento(t, 2), r.m.argumento(x, static_cast<uint32_t>(k - 1)));
     }
