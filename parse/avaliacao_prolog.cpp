@@ -511,23 +511,34 @@ void AvaliacaoProlog::passo(int32_t regra, int32_t x, const QuadroBusca& de) {
     quadros_.push_back(q);
 }
 
+void AvaliacaoProlog::retorna() {
+    const QuadroBusca& q = quadros_.back();
+    if (q.tipo == QuadroBusca::chamada && q.c.opcoesDe >= 0) {
+        opcoes_.resize(static_cast<size_t>(q.c.opcoesDe));
+        alvos_.resize(static_cast<size_t>(q.alvosDe));
+        arestas_.resize(static_cast<size_t>(q.arestasDe));
+    }
+    if (q.tipo == QuadroBusca::passo) {
+        if (q.p.filhosDe >= 0) {
+            fins_.resize(static_cast<size_t>(q.p.filhosDe));
+            depois_.resize(static_cast<size_t>(q.p.depoisDe));
+        }
+        if (q.p.solsDe >= 0) sols_.resize(static_cast<size_t>(q.p.solsDe));
+    }
+    quadros_.pop_back();
+}
+
 bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
-    // The top frame returns to the one below it, its lists going with it.
-    const auto retorna = [&] {
-        const QuadroBusca& q = quadros_.back();
-        if (q.tipo == QuadroBusca::chamada && q.c.opcoesDe >= 0) {
-            opcoes_.resize(static_cast<size_t>(q.c.opcoesDe));
-            alvos_.resize(static_cast<size_t>(q.alvosDe));
-            arestas_.resize(static_cast<size_t>(q.arestasDe));
-        }
-        if (q.tipo == QuadroBusca::passo) {
-            if (q.p.filhosDe >= 0) {
-                fins_.resize(static_cast<size_t>(q.p.filhosDe));
-                depois_.resize(static_cast<size_t>(q.p.depoisDe));
-            }
-            if (q.p.solsDe >= 0) sols_.resize(static_cast<size_t>(q.p.solsDe));
-        }
-        quadros_.pop_back();
+    // A call under way, as its start's list holds it.
+    const auto ativo = [](const QuadroBusca& q) {
+        return Ativo{q.c.categoria, q.c.finsDe, q.c.finsAte};
+    };
+    // The rule group of call q is done with: its node and bindings undone, the next group next.
+    const auto fimDoGrupo = [&](QuadroBusca& q) {
+        nos_.resize(q.c.nosAntes);
+        m_.desfaz(q.marca);
+        q.c.i = q.c.j;
+        q.fase = 1;
     };
     // What follows call c once it ends at fim: the root's visitor, or the step after the
     // daughter it is. False when the search stops.
@@ -554,8 +565,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
         const size_t antes = quadros_.size();
         if (!continua(c, fim)) return false;
         if (quadros_.size() == antes) {  // nothing follows here
-            const QuadroBusca& ch = quadros_[c];
-            ativosEm_[ch.c.inicio].push_back({ch.c.categoria, ch.c.finsDe, ch.c.finsAte});
+            ativosEm_[quadros_[c].c.inicio].push_back(ativo(quadros_[c]));
             quadros_.pop_back();
         }
         return true;
@@ -564,8 +574,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
         const auto c = static_cast<int32_t>(quadros_.size() - 1);
         QuadroBusca& q = quadros_.back();
         if (q.tipo == QuadroBusca::fecha) {
-            const QuadroBusca& ch = quadros_[q.k];
-            ativosEm_[ch.c.inicio].push_back({ch.c.categoria, ch.c.finsDe, ch.c.finsAte});
+            ativosEm_[quadros_[q.k].c.inicio].push_back(ativo(quadros_[q.k]));
             quadros_.pop_back();
             continue;
         }
@@ -591,7 +600,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
                 retorna();
                 continue;
             }
-            ativosEm_[q.c.inicio].push_back({q.c.categoria, q.c.finsDe, q.c.finsAte});
+            ativosEm_[q.c.inicio].push_back(ativo(q));
             // The rules of the category that end at one of its ends, in the file's order: a
             // lexical rule alone, a phrase rule with the completed items it may reach.
             q.c.opcoesDe = static_cast<int32_t>(opcoes_.size());
@@ -610,11 +619,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
             q.c.i = q.c.opcoesDe;
             q.fase = 1;
         } else if (q.fase == 2) {
-            // The rule's derivations returned.
-            nos_.resize(q.c.nosAntes);
-            m_.desfaz(q.marca);
-            q.c.i = q.c.j;
-            q.fase = 1;
+            fimDoGrupo(q);  // the rule's derivations returned
         } else if (q.fase == 4) {
             // A lexical rule's end returned.
             if (q.folha) nos_.pop_back();
@@ -649,10 +654,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
                     break;
                 }
                 if (desceu) break;
-                nos_.resize(q.c.nosAntes);
-                m_.desfaz(q.marca);
-                q.c.i = q.c.j;
-                q.fase = 1;
+                fimDoGrupo(q);
             }
             if (q.c.i >= q.c.opcoesAte) {
                 ativosEm_[q.c.inicio].pop_back();
@@ -668,9 +670,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
             q.c.rho = renomeia(regra);
             q.c.nosAntes = nos_.size();
             if (!m_.unifica(m_.argumento(q.c.rho, 0), q.c.termo)) {
-                nos_.resize(q.c.nosAntes);
-                m_.desfaz(q.marca);
-                q.c.i = q.c.j;
+                fimDoGrupo(q);
                 continue;
             }
             q.c.eu = q.pai;
@@ -710,9 +710,7 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
             q.alvosAte = static_cast<int32_t>(alvos_.size());
             q.arestasAte = static_cast<int32_t>(arestas_.size());
             if (zero < 0) {
-                nos_.resize(q.c.nosAntes);
-                m_.desfaz(q.marca);
-                q.c.i = q.c.j;
+                fimDoGrupo(q);
                 continue;
             }
             q.fase = 2;
@@ -736,14 +734,6 @@ template <class Fecha>
 bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
     const NoItem& item = chart_.itens[q.p.x];
     const RegraProlog& rp = rp_.regras[q.regra];
-    const auto retorna = [&] {
-        if (q.p.filhosDe >= 0) {
-            fins_.resize(static_cast<size_t>(q.p.filhosDe));
-            depois_.resize(static_cast<size_t>(q.p.depoisDe));
-        }
-        if (q.p.solsDe >= 0) sols_.resize(static_cast<size_t>(q.p.solsDe));
-        quadros_.pop_back();
-    };
     if (q.fase == 0) {
         if (std::find(alvos_.begin() + q.alvosDe, alvos_.begin() + q.alvosAte, q.p.x) !=
             alvos_.begin() + q.alvosAte) {

@@ -181,6 +181,8 @@ private:
     // A step from item x of regra, the rest as in de.
     void passo(int32_t regra, int32_t x, const QuadroBusca& de);
     bool percorre(RefFuncao<bool()> solucao);
+    // The top frame returns to the one below it, its lists going with it.
+    void retorna();
     // Step q (frame c) goes on; fecha ends a call. False when the search stops.
     template <class Fecha>
     bool anda(int32_t c, QuadroBusca& q, Fecha& fecha);

@@ -67,10 +67,15 @@ private:
     std::unordered_map<Padrao, int32_t, HashPadrao> indice_;
 };
 
-}  // namespace
+// The value when it fits a machine word, as nearly every count does: the big integer's own
+// arithmetic costs far more than the sum it makes.
+bool pequeno(const boost::multiprecision::cpp_int& v, uint64_t& saida) {
+    const auto& b = v.backend();
+    if (b.size() != 1 || b.sign()) return false;
+    saida = b.limbs()[0];
+    return true;
+}
 
-namespace {
-bool pequeno(const boost::multiprecision::cpp_int& v, uint64_t& saida);
 }  // namespace
 
 void soma(Contagem& a, const Contagem& b) {
@@ -99,15 +104,6 @@ Contagem produto(const Contagem& a, const Contagem& b) {
 }
 
 namespace {
-
-// The value when it fits a machine word, as nearly every count does: the big integer's own
-// arithmetic costs far more than the sum it makes.
-bool pequeno(const boost::multiprecision::cpp_int& v, uint64_t& saida) {
-    const auto& b = v.backend();
-    if (b.size() != 1 || b.sign()) return false;
-    saida = b.limbs()[0];
-    return true;
-}
 
 // destino += a × b, without the product's own number when either is infinite.
 void somaProduto(Contagem& destino, const Contagem& a, const Contagem& b) {

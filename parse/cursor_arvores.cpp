@@ -179,6 +179,20 @@ void CursorArvores::chama(int32_t categoria, int32_t inicio, int32_t alvosDe, in
     quadros_.push_back(q);
 }
 
+void CursorArvores::segue(int32_t x, int32_t eu, const Quadro& de, int32_t k) {
+    Quadro q;
+    q.tipo = Quadro::segue;
+    q.p.x = x;
+    q.p.eu = eu;
+    q.p.filhosDe = -1;
+    q.seguintesDe = de.seguintesDe;
+    q.seguintesAte = de.seguintesAte;
+    q.alvosDe = de.alvosDe;
+    q.alvosAte = de.alvosAte;
+    q.k = k;
+    quadros_.push_back(q);
+}
+
 bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
     const GramaticaFrases& g = *chart_.preparada.gramatica;
     // The frame on top returns (true: the search goes on) to the one below it.
@@ -201,17 +215,7 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
         const Quadro& passo = quadros_[k];
         for (int32_t p = passo.p.de; p != passo.p.ate; ++p)
             if (seguintes_[p].simbolo == s) {
-                Quadro q;
-                q.tipo = Quadro::segue;
-                q.p.x = seguintes_[p].item;
-                q.p.eu = passo.p.eu;
-                q.p.filhosDe = -1;
-                q.seguintesDe = passo.seguintesDe;
-                q.seguintesAte = passo.seguintesAte;
-                q.alvosDe = passo.alvosDe;
-                q.alvosAte = passo.alvosAte;
-                q.k = passo.k;
-                quadros_.push_back(q);
+                segue(seguintes_[p].item, passo.p.eu, passo, passo.k);
                 return true;
             }
         return true;
@@ -352,17 +356,7 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
                         continue;
                     }
                     q.fase = 2;
-                    Quadro passo;
-                    passo.tipo = Quadro::segue;
-                    passo.p.x = primeiro;
-                    passo.p.eu = static_cast<int32_t>(nos_.size() - 1);
-                    passo.p.filhosDe = -1;
-                    passo.seguintesDe = q.seguintesDe;
-                    passo.seguintesAte = q.seguintesAte;
-                    passo.alvosDe = q.alvosDe;
-                    passo.alvosAte = q.alvosAte;
-                    passo.k = c;
-                    quadros_.push_back(passo);  // q is not to be used past here
+                    segue(primeiro, static_cast<int32_t>(nos_.size() - 1), q, c);
                     desceu = true;
                 }
                 if (!desceu) {

@@ -96,6 +96,8 @@ private:
     };
     void chama(int32_t categoria, int32_t inicio, int32_t alvosDe, int32_t alvosAte, int32_t pai,
                const TermoFrases* lugar, int32_t k);
+    // A step from item x of node eu, the rule's steps and targets those of de; k its call.
+    void segue(int32_t x, int32_t eu, const Quadro& de, int32_t k);
     bool percorre(RefFuncao<bool()> arvore);
     void regrasQueAcabam(int32_t alvosDe, int32_t alvosAte);
     // The steps of rule r's items that lead to one of the targets, by the item they leave, onto
