@@ -129,7 +129,7 @@ void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas) {
                 if (cabecaDe(g.regras[r], estadoInicial(g.regras[r])) == alvo) usadas[r] = 1;
             for (int32_t x : s.itens) {
                 const RegraFrases& regra = g.regras[chart.itens[x].regra];
-                const std::vector<EntradaTabela>& t = tabelas.doItem(x);
+                const Tabelas::Tabela t = tabelas.doItem(x);
                 for (size_t e = 0; e < t.size(); ++e)
                     if (cabecaDe(regra, t[e].padrao) == alvo) {
                         usadas[chart.itens[x].regra] = 1;
@@ -143,8 +143,8 @@ void marcaRegrasUsadas(const Analise& analise, std::vector<char>& usadas) {
         const TermoFrases& filho = g.regras[item.regra].filhos[item.ponto - 1];
         const Padrao& alvo = tabelas.doItem(static_cast<int32_t>(no - nsimb))[entrada].padrao;
         for (const Alternativa& alt : item.alternativas) {
-            const std::vector<EntradaTabela>& ta = tabelas.doItem(alt.anterior);
-            const std::vector<EntradaTabela>& tb = tabelas.doSimbolo(alt.simbolo);
+            const Tabelas::Tabela ta = tabelas.doItem(alt.anterior);
+            const Tabelas::Tabela tb = tabelas.doSimbolo(alt.simbolo);
             for (size_t a = 0; a < ta.size(); ++a)
                 for (size_t b = 0; b < tb.size(); ++b)
                     if (unifica(ta[a].padrao, filho, tb[b].padrao, resultado) &&

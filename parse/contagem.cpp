@@ -204,10 +204,10 @@ bool unifica(const Padrao& estado, const TermoFrases& filho, const Padrao& obtid
 namespace {
 
 // Every way the node's children combine, as f(result, child, entry, child, entry): the children
-// as table indices (symbol nodes first, then item nodes), -1 where there is none.
-template <class F>
-void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela>>& tabelas,
-                 int32_t no, F&& f) {
+// as table indices (symbol nodes first, then item nodes), -1 where there is none. tabela(n) is
+// node n's table; antecipa(n, dados) asks for its place (dados false) or its entries ahead.
+template <class Tabela, class Antecipa, class F>
+void combinacoes(const Chart& chart, Tabela&& tabela, Antecipa&& antecipa, int32_t no, F&& f) {
     const GramaticaFrases& g = *chart.preparada.gramatica;
     const auto nsimb = static_cast<int32_t>(chart.simbolos.size());
     if (no < nsimb) {
@@ -220,7 +220,7 @@ void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela
                 (k < s.itens.size() && chart.itens[s.itens[k]].regra < s.lexicais[l])) {
                 const int32_t x = s.itens[k++];
                 const RegraFrases& regra = g.regras[chart.itens[x].regra];
-                const std::vector<EntradaTabela>& t = tabelas[nsimb + x];
+                const auto t = tabela(nsimb + x);
                 for (size_t e = 0; e < t.size(); ++e)
                     f(cabecaDe(regra, t[e].padrao), nsimb + x, static_cast<int32_t>(e), -1, -1);
             } else {
@@ -244,15 +244,15 @@ void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela
         // The tables of a node's alternatives lie all over memory; asking for those a few
         // alternatives ahead keeps the loop from waiting on each in turn.
         if (k + 8 < alts.size()) {
-            __builtin_prefetch(&tabelas[nsimb + alts[k + 8].anterior]);
-            __builtin_prefetch(&tabelas[alts[k + 8].simbolo]);
+            antecipa(nsimb + alts[k + 8].anterior, false);
+            antecipa(alts[k + 8].simbolo, false);
         }
         if (k + 4 < alts.size()) {
-            __builtin_prefetch(tabelas[nsimb + alts[k + 4].anterior].data());
-            __builtin_prefetch(tabelas[alts[k + 4].simbolo].data());
+            antecipa(nsimb + alts[k + 4].anterior, true);
+            antecipa(alts[k + 4].simbolo, true);
         }
-        const std::vector<EntradaTabela>& ta = tabelas[nsimb + alt.anterior];
-        const std::vector<EntradaTabela>& tb = tabelas[alt.simbolo];
+        const auto ta = tabela(nsimb + alt.anterior);
+        const auto tb = tabela(alt.simbolo);
         // A daughter without arguments binds nothing: each pair leaves the slots as they were.
         if (filho.argumentos.empty()) {
             for (size_t a = 0; a < ta.size(); ++a)
@@ -274,7 +274,9 @@ void combinacoes(const Chart& chart, const std::vector<std::vector<EntradaTabela
 Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
     const auto nsimb = static_cast<int32_t>(chart.simbolos.size());
     const auto n = static_cast<int32_t>(nsimb + chart.itens.size());
-    tabelas_.resize(n);
+    faixas_.resize(n);
+    // Most nodes have one entry, and a reservation touches no memory it does not use.
+    entradas_.reserve(n);
     ciclico_.assign(nsimb, 0);
     const auto& categorias = chart.preparada.gramatica->categorias;
     semArgumentos_ = std::all_of(categorias.begin(), categorias.end(),
@@ -298,7 +300,13 @@ Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
             if (v < nsimb) ciclico_[v] = 1;
         resolveCiclo(nos);
     });
-    for (const EntradaTabela& e : tabelas_[chart.raiz]) soma(total_, e.contagem);
+    for (const EntradaTabela& e : de(chart.raiz)) soma(total_, e.contagem);
+}
+
+void Tabelas::guarda(int32_t no, std::vector<EntradaTabela>& tabela) {
+    faixas_[no] = {static_cast<int32_t>(entradas_.size()), static_cast<int32_t>(tabela.size())};
+    for (EntradaTabela& e : tabela) entradas_.push_back(std::move(e));
+    tabela.clear();
 }
 
 // Without arguments every derivation leaves the one empty pattern: a node's table is its count
@@ -307,14 +315,14 @@ void Tabelas::avaliaSemArgumentos(int32_t no) {
     const auto nsimb = static_cast<int32_t>(chart_.simbolos.size());
     Contagem total;
     bool alguma = false;
-    const auto de = [&](int32_t n) -> const Contagem* {
-        const std::vector<EntradaTabela>& t = tabelas_[n];
+    const auto contagemDe = [&](int32_t n) -> const Contagem* {
+        const Tabela t = de(n);
         return t.empty() ? nullptr : &t[0].contagem;
     };
     if (no < nsimb) {
         const NoSimbolo& s = chart_.simbolos[no];
         for (int32_t x : s.itens)
-            if (const Contagem* c = de(nsimb + x)) {
+            if (const Contagem* c = contagemDe(nsimb + x)) {
                 soma(total, *c);
                 alguma = true;
             }
@@ -329,52 +337,70 @@ void Tabelas::avaliaSemArgumentos(int32_t no) {
             alguma = true;
         }
         for (const Alternativa& alt : item.alternativas) {
-            const Contagem* a = de(nsimb + alt.anterior);
-            const Contagem* b = de(alt.simbolo);
+            const Contagem* a = contagemDe(nsimb + alt.anterior);
+            const Contagem* b = contagemDe(alt.simbolo);
             if (a == nullptr || b == nullptr) continue;
             alguma = true;
             somaProduto(total, *a, *b);
         }
     }
-    if (alguma) tabelas_[no].push_back({{}, std::move(total)});
+    if (!alguma) return;
+    faixas_[no] = {static_cast<int32_t>(entradas_.size()), 1};
+    entradas_.push_back({{}, std::move(total)});
 }
 
 void Tabelas::avalia(int32_t no) {
     if (semArgumentos_) return avaliaSemArgumentos(no);
-    std::vector<EntradaTabela>& tabela = tabelas_[no];
+    // Made apart, since filing while the children's tables are read could move them.
+    std::vector<EntradaTabela>& tabela = aberta_;
     Acumulador acumulador(tabela);
-    combinacoes(chart_, tabelas_, no,
-                [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
-                    Contagem& destino = tabela[acumulador.entrada(p)].contagem;
-                    if (a < 0) {
-                        destino.valor += 1;
-                        return;
-                    }
-                    const Contagem& ca = tabelas_[a][ea].contagem;
-                    if (b < 0) {
-                        soma(destino, ca);
-                        return;
-                    }
-                    somaProduto(destino, ca, tabelas_[b][eb].contagem);
-                });
+    const auto antecipa = [&](int32_t n, bool dados) {
+        if (dados)
+            __builtin_prefetch(entradas_.data() + faixas_[n].inicio);
+        else
+            __builtin_prefetch(&faixas_[n]);
+    };
+    combinacoes(
+        chart_, [&](int32_t n) { return de(n); }, antecipa, no,
+        [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
+            Contagem& destino = tabela[acumulador.entrada(p)].contagem;
+            if (a < 0) {
+                destino.valor += 1;
+                return;
+            }
+            const Contagem& ca = de(a)[ea].contagem;
+            if (b < 0) {
+                soma(destino, ca);
+                return;
+            }
+            somaProduto(destino, ca, de(b)[eb].contagem);
+        });
+    guarda(no, tabela);
 }
 
 void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     // First the patterns each node of the cycle can leave: a least fixed point, as sets.
     std::unordered_map<int32_t, int32_t> posicao;  // node -> its index in nos
     for (size_t k = 0; k < nos.size(); ++k) posicao.emplace(nos[k], static_cast<int32_t>(k));
+    // The cycle's tables grow together, so they are kept apart until the counts are done.
+    std::vector<std::vector<EntradaTabela>> locais(nos.size());
+    const auto tabela = [&](int32_t n) -> Tabela {
+        auto achado = posicao.find(n);
+        return achado == posicao.end() ? de(n) : Tabela(locais[achado->second]);
+    };
+    const auto semAntecipar = [](int32_t, bool) {};
     for (bool mudou = true; mudou;) {
         mudou = false;
-        for (int32_t v : nos) {
+        for (size_t k = 0; k < nos.size(); ++k) {
             std::vector<Padrao> novos;
             combinacoes(
-                chart_, tabelas_, v,
+                chart_, tabela, semAntecipar, nos[k],
                 [&](const Padrao& p, int32_t, int32_t, int32_t, int32_t) { novos.push_back(p); });
-            Acumulador acumulador(tabelas_[v]);
+            Acumulador acumulador(locais[k]);
             for (const Padrao& p : novos) {
-                const size_t antes = tabelas_[v].size();
+                const size_t antes = locais[k].size();
                 acumulador.entrada(p);
-                mudou |= tabelas_[v].size() != antes;
+                mudou |= locais[k].size() != antes;
             }
         }
     }
@@ -382,7 +408,7 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     // itself has infinitely many derivations, and so has every pair made from such a one.
     std::vector<int32_t> base(nos.size() + 1, 0);
     for (size_t k = 0; k < nos.size(); ++k)
-        base[k + 1] = base[k] + static_cast<int32_t>(tabelas_[nos[k]].size());
+        base[k + 1] = base[k] + static_cast<int32_t>(locais[k].size());
     struct Modo {
         int32_t a, ea, b, eb;
     };
@@ -393,9 +419,8 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
         return achado == posicao.end() ? -1 : base[achado->second] + e;
     };
     for (size_t k = 0; k < nos.size(); ++k) {
-        const int32_t v = nos[k];
-        Acumulador acumulador(tabelas_[v]);
-        combinacoes(chart_, tabelas_, v,
+        Acumulador acumulador(locais[k]);
+        combinacoes(chart_, tabela, semAntecipar, nos[k],
                     [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
                         const int32_t eu = base[k] + acumulador.entrada(p);
                         modos[eu].push_back({a, ea, b, eb});
@@ -407,8 +432,8 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     for (int32_t k = 0; k < base.back(); ++k) raizes[k] = k;
     std::vector<Contagem*> contagens(base.back());
     for (size_t k = 0; k < nos.size(); ++k)
-        for (size_t e = 0; e < tabelas_[nos[k]].size(); ++e)
-            contagens[base[k] + e] = &tabelas_[nos[k]][e].contagem;
+        for (size_t e = 0; e < locais[k].size(); ++e)
+            contagens[base[k] + e] = &locais[k][e].contagem;
     componentes(
         base.back(), raizes, [&](int32_t v) { return static_cast<int32_t>(arestas[v].size()); },
         [&](int32_t v, int32_t k) { return arestas[v][k]; },
@@ -425,10 +450,11 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
                 for (const Modo& m : modos[eu]) {
                     Contagem c;
                     c.valor = 1;
-                    if (m.a >= 0) c = tabelas_[m.a][m.ea].contagem;
-                    if (m.b >= 0) c = produto(c, tabelas_[m.b][m.eb].contagem);
+                    if (m.a >= 0) c = tabela(m.a)[m.ea].contagem;
+                    if (m.b >= 0) c = produto(c, tabela(m.b)[m.eb].contagem);
                     soma(total, c);
                 }
             }
         });
+    for (size_t k = 0; k < nos.size(); ++k) guarda(nos[k], locais[k]);
 }

@@ -2,6 +2,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "parse/chart.h"
@@ -41,12 +42,14 @@ struct EntradaTabela {
 // how many derivations leave it. Only the nodes under the chart's root are counted.
 class Tabelas {
 public:
+    using Tabela = std::span<const EntradaTabela>;
+
     explicit Tabelas(const Chart& chart);
 
-    const std::vector<EntradaTabela>& doItem(int32_t item) const {
-        return tabelas_[chart_.simbolos.size() + item];
+    Tabela doItem(int32_t item) const {
+        return de(static_cast<int32_t>(chart_.simbolos.size()) + item);
     }
-    const std::vector<EntradaTabela>& doSimbolo(int32_t simbolo) const { return tabelas_[simbolo]; }
+    Tabela doSimbolo(int32_t simbolo) const { return de(simbolo); }
     // The sentence's parses: every pattern of the root, since the start is asked with fresh
     // variables.
     const Contagem& total() const { return total_; }
@@ -54,12 +57,25 @@ public:
     bool emCiclo(int32_t simbolo) const { return ciclico_[simbolo]; }
 
 private:
+    // A node's entries lie together in one array for every node: a list of its own per node
+    // made an allocation for nearly each of them, on a long sentence tens of thousands.
+    struct Faixa {
+        int32_t inicio = 0, tamanho = 0;
+    };
+    Tabela de(int32_t no) const {
+        const Faixa f = faixas_[no];
+        return {entradas_.data() + f.inicio, static_cast<size_t>(f.tamanho)};
+    }
+    // Files a node's entries, made apart while the others' were read.
+    void guarda(int32_t no, std::vector<EntradaTabela>& tabela);
     void avalia(int32_t no);
     void avaliaSemArgumentos(int32_t no);
     void resolveCiclo(const std::vector<int32_t>& nos);
 
     const Chart& chart_;
-    std::vector<std::vector<EntradaTabela>> tabelas_;  // symbol nodes, then item nodes
+    std::vector<EntradaTabela> entradas_;
+    std::vector<Faixa> faixas_;          // symbol nodes, then item nodes
+    std::vector<EntradaTabela> aberta_;  // the entries of the node being counted
     std::vector<char> ciclico_;
     bool semArgumentos_ = false;  // no category has arguments
     Contagem total_;

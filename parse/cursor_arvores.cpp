@@ -574,7 +574,7 @@ bool CursorArvores::procura(const Meta& m, Opcao& o) {
                 continue;
             }
             const RegraFrases& regra = g.regras[chart_.itens[alt].regra];
-            const std::vector<EntradaTabela>& t = tabelas_->doItem(alt);
+            const Tabelas::Tabela t = tabelas_->doItem(alt);
             for (; o.b < static_cast<int32_t>(t.size()); ++o.b)
                 if (!alvo || cabecaDe(regra, t[o.b].padrao) == *alvo) return true;
         }
@@ -587,8 +587,8 @@ bool CursorArvores::procura(const Meta& m, Opcao& o) {
     Padrao resultado;
     for (; o.a < static_cast<int32_t>(ordem.size()); ++o.a, o.b = 0, o.c = 0) {
         const Alternativa& alt = item.alternativas[ordem[o.a]];
-        const std::vector<EntradaTabela>& ta = tabelas_->doItem(alt.anterior);
-        const std::vector<EntradaTabela>& tb = tabelas_->doSimbolo(alt.simbolo);
+        const Tabelas::Tabela ta = tabelas_->doItem(alt.anterior);
+        const Tabelas::Tabela tb = tabelas_->doSimbolo(alt.simbolo);
         for (; o.b < static_cast<int32_t>(ta.size()); ++o.b, o.c = 0)
             for (; o.c < static_cast<int32_t>(tb.size()); ++o.c)
                 if (unifica(ta[o.b].padrao, filho, tb[o.c].padrao, resultado) && resultado == alvo)
@@ -607,7 +607,7 @@ void CursorArvores::aplica(const Meta& m, const Opcao& o) {
             const RegraFrases& r = chart_.preparada.gramatica->regras[regra];
             const Padrao p =
                 cabecaDe(r, alt < 0 ? estadoInicial(r) : tabelas_->doItem(alt)[o.b].padrao);
-            const std::vector<EntradaTabela>& t = tabelas_->doSimbolo(m.no);
+            const Tabelas::Tabela t = tabelas_->doSimbolo(m.no);
             entrada = 0;
             while (t[entrada].padrao != p) ++entrada;
         }

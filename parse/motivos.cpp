@@ -115,8 +115,8 @@ std::vector<std::string> motivos(Chart& chart, const Tabelas& tabelas,
             }
             const NoItem& item = chart.itens[v - nsimb];
             for (const Alternativa& alt : item.alternativas) {
-                const std::vector<EntradaTabela>& ta = tabelas.doItem(alt.anterior);
-                const std::vector<EntradaTabela>& tb = tabelas.doSimbolo(alt.simbolo);
+                const Tabelas::Tabela ta = tabelas.doItem(alt.anterior);
+                const Tabelas::Tabela tb = tabelas.doSimbolo(alt.simbolo);
                 if (ta.empty()) {
                     visita(nsimb + alt.anterior);
                 } else if (tb.empty()) {
