@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "parse/curto.h"
 #include "parse/gramatica_frases.h"
 
 // The grammar's context-free skeleton (categories with their arity, arguments left out) made
@@ -67,14 +68,14 @@ struct Alternativa {
 
 struct NoItem {
     int32_t regra, ponto, origem, fim;
-    std::vector<Alternativa> alternativas;  // none when ponto is 0
+    Curto<Alternativa, 1> alternativas;  // none when ponto is 0
 };
 
 struct NoSimbolo {
     int32_t categoria, inicio, fim;
-    std::vector<int32_t> itens;     // completed item nodes
-    std::vector<int32_t> lexicais;  // lexical rules
-    bool propagado = false;         // the items waiting for it were advanced
+    Curto<int32_t, 2> itens;     // completed item nodes
+    Curto<int32_t, 2> lexicais;  // lexical rules
+    bool propagado = false;      // the items waiting for it were advanced
 };
 
 // In a chart's sentence, a place any word may take: generating fills it.

@@ -238,7 +238,7 @@ void combinacoes(const Chart& chart, Tabela&& tabela, Antecipa&& antecipa, int32
     }
     const TermoFrases& filho = regra.filhos[item.ponto - 1];
     Padrao resultado;
-    const std::vector<Alternativa>& alts = item.alternativas;
+    const auto& alts = item.alternativas;
     for (size_t k = 0; k < alts.size(); ++k) {
         const Alternativa& alt = alts[k];
         // The tables of a node's alternatives lie all over memory; asking for those a few

@@ -325,7 +325,7 @@ bool CursorArvores::percorre(RefFuncao<bool()> arvore) {
                         q.fase = 3;
                         while (++q.c.alvo < q.alvosAte) {
                             const int32_t s = alvos_[q.c.alvo];
-                            const std::vector<int32_t>& lexicais = chart_.simbolos[s].lexicais;
+                            const auto& lexicais = chart_.simbolos[s].lexicais;
                             if (std::find(lexicais.begin(), lexicais.end(), r) == lexicais.end())
                                 continue;
                             q.c.marca = marca();
@@ -543,7 +543,7 @@ const std::vector<int32_t>& CursorArvores::ordemSimbolo(int32_t s) {
 const std::vector<int32_t>& CursorArvores::ordemItem(int32_t x) {
     auto [it, novo] = ordemItens_.try_emplace(x);
     if (novo) {
-        const std::vector<Alternativa>& alts = chart_.itens[x].alternativas;
+        const auto& alts = chart_.itens[x].alternativas;
         std::vector<int32_t>& ordem = it->second;
         for (size_t k = 0; k < alts.size(); ++k) ordem.push_back(static_cast<int32_t>(k));
         std::stable_sort(ordem.begin(), ordem.end(), [&](int32_t p, int32_t q) {

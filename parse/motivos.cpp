@@ -108,7 +108,7 @@ std::vector<std::string> motivos(Chart& chart, const Tabelas& tabelas,
             pilha.pop_back();
             if (v < nsimb) {
                 // Pushed in reverse, so the first rule is looked into first.
-                const std::vector<int32_t>& itens = chart.simbolos[v].itens;
+                const auto& itens = chart.simbolos[v].itens;
                 for (size_t k = itens.size(); k-- > 0;)
                     if (tabelas.doItem(itens[k]).empty()) visita(nsimb + itens[k]);
                 continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apoio/roteiro.h"
+#include "parse/curto.h"
 
 namespace {
 
@@ -250,5 +251,39 @@ TEST(analise, gramaticaDeMuitasCategorias) {
                   std::vector<std::string>{"[s [e] [a x] [s [e] [a x] [s [a x]]]]"});
         EXPECT_EQ(analisa(g, "x x y").motivos,
                   std::vector<std::string>{"palavra 3, \"y\", n\xE3o est\xE1 no l\xE9xico"});
+    }
+}
+
+// The chart's short lists keep one or two elements in themselves and the rest on the heap:
+// copies and moves must carry them across that line whole, and leave nothing shared.
+TEST(analise, listaCurtaNosDoisLadosDoLimite) {
+    for (int n : {0, 1, 2, 3, 9}) {
+        SCOPED_TRACE(n);
+        Curto<int32_t, 2> a;
+        std::vector<int32_t> esperado;
+        for (int k = 0; k < n; ++k) {
+            a.push_back(10 * k);
+            esperado.push_back(10 * k);
+        }
+        auto conteudo = [](const Curto<int32_t, 2>& c) {
+            return std::vector<int32_t>(c.begin(), c.end());
+        };
+        Curto<int32_t, 2> copia(a);
+        copia.push_back(-1);
+        EXPECT_EQ(conteudo(a), esperado);
+        Curto<int32_t, 2> movida(std::move(copia));
+        esperado.push_back(-1);
+        EXPECT_EQ(conteudo(movida), esperado);
+        EXPECT_TRUE(copia.empty());
+        Curto<int32_t, 2> atribuida;
+        atribuida.push_back(7);
+        atribuida.push_back(8);
+        atribuida.push_back(9);
+        atribuida = movida;
+        EXPECT_EQ(conteudo(atribuida), esperado);
+        atribuida = std::move(a);
+        esperado.pop_back();
+        EXPECT_EQ(conteudo(atribuida), esperado);
+        EXPECT_EQ(atribuida.size(), static_cast<uint32_t>(n));
     }
 }
