@@ -19,12 +19,14 @@ append([H|T], L, [H|R]) :- append(T, L, R).
 select(X, [H|T], R) :- '$select'(T, X, H, R).
 '$select'(T, X, X, T).
 '$select'([H2|T], X, H, [H|R]) :- '$select'(T, X, H2, R).
-nth0(I, L, E) :- integer(I), !, I >= 0, '$nth'(I, L, E).
+nth0(I, L, E) :- integer(I), !, '$nth_cabe'(I), I >= 0, '$nth'(I, L, E).
 nth0(I, L, E) :- var(I), !, '$nth_gen'(L, E, 0, I).
 nth0(I, _, _) :- throw(error(type_error(integer, I), context(nth0/3, _))).
-nth1(I, L, E) :- integer(I), !, I >= 1, I0 is I - 1, '$nth'(I0, L, E).
+nth1(I, L, E) :- integer(I), !, I0 is I - 1, '$nth_cabe'(I0), I0 >= 0, '$nth'(I0, L, E).
 nth1(I, L, E) :- var(I), !, '$nth_gen'(L, E, 1, I).
 nth1(I, _, _) :- throw(error(type_error(integer, I), context(nth1/3, _))).
+'$nth_cabe'(I) :- I >= -9223372036854775808, I =< 9223372036854775807, !.
+'$nth_cabe'(_) :- throw(error(representation_error(int64_t), context(system:'$seek_list'/4, _))).
 '$nth'(0, [E|_], E) :- !.
 '$nth'(I, [_|T], E) :- I1 is I - 1, '$nth'(I1, T, E).
 '$nth_gen'([E|_], E, B, B).

@@ -502,8 +502,10 @@ Termo atomoDe(Resolvedor& r, std::string_view s) {
     return Monte::atomo(r.m.atomos().atomo(s));
 }
 
-// A list of codes or one-character atoms (chars true) as text; throws as Prolog does.
-std::string textoDeLista(Resolvedor& r, Termo lista, bool chars, bool aceitaAmbos = false) {
+// A list of codes or of one-character atoms as text; throws as Prolog does. As in SWI-Prolog,
+// either kind is taken, and the first element says which: an element of the other kind, or of
+// neither, is a type error of the first's.
+std::string textoDeLista(Resolvedor& r, Termo lista) {
     // Any text will do, as in SWI-Prolog: a string or an atom in place of the list.
     const Termo direto = r.m.desreferencia(lista);
     if (direto.etiqueta() == Etiqueta::texto) return std::string(r.m.valorTexto(direto));
@@ -516,26 +518,29 @@ std::string textoDeLista(Resolvedor& r, Termo lista, bool chars, bool aceitaAmbo
         if (t.etiqueta() == Etiqueta::ref) r.instanciacao();
         r.tipo("list", lista);
     }
+    const auto umCaractere = [&](Termo e, const std::string*& nome) {
+        if (e.etiqueta() != Etiqueta::atomo) return false;
+        const std::string& n = r.m.atomos().nome(static_cast<Atomo>(e.carga()));
+        size_t j = 0;
+        if (!n.empty()) decodifica(n, j);
+        nome = &n;
+        return !n.empty() && j == n.size();
+    };
+    const std::string* nome = nullptr;
+    const bool chars = !elementos.empty() && umCaractere(r.m.desreferencia(elementos[0]), nome);
     std::string s;
     for (Termo e : elementos) {
         e = r.m.desreferencia(e);
         if (e.etiqueta() == Etiqueta::ref) r.instanciacao();
-        if ((!chars || aceitaAmbos) && e.etiqueta() == Etiqueta::inteiro) {
+        if (!chars && e.etiqueta() == Etiqueta::inteiro) {
             const int64_t c = Monte::valorPequeno(e);
-            if (c < 0 || c > 0x10FFFF)
-                r.lanca(r.m.estrutura(r.functor("representation_error", 1),
-                                      {r.atomo("character_code")}));
+            if (c < 0 || c > 0x10FFFF) r.tipo("character_code", e);
             codifica(static_cast<uint32_t>(c), s);
             continue;
         }
-        if ((chars || aceitaAmbos) && e.etiqueta() == Etiqueta::atomo) {
-            const std::string& n = r.m.atomos().nome(static_cast<Atomo>(e.carga()));
-            size_t j = 0;
-            if (!n.empty()) decodifica(n, j);
-            if (!n.empty() && j == n.size()) {
-                s += n;
-                continue;
-            }
+        if (chars && umCaractere(e, nome)) {
+            s += *nome;
+            continue;
         }
         r.tipo(chars ? "character" : "character_code", e);
     }
@@ -866,7 +871,7 @@ bool deTextoParaLista(Resolvedor& r, Termo t, bool chars, bool numero) {
         if (numero && !ehNumero(a)) r.tipo("number", a);
         return r.m.unifica(r.m.argumento(t, 1), listaDeCodigos(r, s, chars));
     }
-    const std::string s = textoDeLista(r, r.m.argumento(t, 1), chars);
+    const std::string s = textoDeLista(r, r.m.argumento(t, 1));
     if (numero) {
         const std::optional<Termo> n = numeroDe(r, s);
         if (!n) r.lanca(r.m.estrutura(r.functor("syntax_error", 1), {r.atomo("illegal_number")}));
@@ -886,7 +891,7 @@ bool bNumberCodes(Resolvedor& r, Termo t) {
 bool bName(Resolvedor& r, Termo t) {
     const Termo a = arg(r, t, 0);
     if (a.etiqueta() != Etiqueta::ref) return deTextoParaLista(r, t, false, false);
-    const std::string s = textoDeLista(r, r.m.argumento(t, 1), false);
+    const std::string s = textoDeLista(r, r.m.argumento(t, 1));
     const std::optional<Termo> n = numeroDe(r, s);
     return r.m.unifica(a, n ? *n : atomoDe(r, s));
 }
@@ -901,9 +906,12 @@ bool bCharCode(Resolvedor& r, Termo t) {
     const Termo n = arg(r, t, 1);
     if (n.etiqueta() == Etiqueta::ref) r.instanciacao();
     if (!ehInteiro(n)) r.tipo("integer", n);
+    // As SWI-Prolog: a code past a C int cannot be read as one, and one that can but is no
+    // character's is of the wrong type.
     const int64_t v = Monte::valorPequeno(n);
-    if (n.etiqueta() != Etiqueta::inteiro || v < 0 || v > 0x10FFFF)
-        r.lanca(r.m.estrutura(r.functor("representation_error", 1), {r.atomo("character_code")}));
+    if (n.etiqueta() != Etiqueta::inteiro || v < INT32_MIN || v > INT32_MAX)
+        r.lanca(r.m.estrutura(r.functor("representation_error", 1), {r.atomo("int")}));
+    if (v < 0 || v > 0x10FFFF) r.tipo("character_code", n);
     std::string s;
     codifica(static_cast<uint32_t>(v), s);
     return r.m.unifica(c, atomoDe(r, s));
@@ -1040,7 +1048,7 @@ std::string textoGeral(Resolvedor& r, Termo t, uint32_t k, const char* esperado,
     const Termo a = arg(r, t, k);
     if (a.etiqueta() == Etiqueta::ref) r.instanciacao();
     if (a == Monte::atomo(aNil) || r.m.ehEstrutura(a, r.m.atomos().functor(aLista, 2)))
-        return textoDeLista(r, a, false, true);
+        return textoDeLista(r, a);
     std::string s;
     if ((!numeros && ehNumero(a)) || !textoDe(r, a, s)) r.tipo(esperado, a);
     return s;
@@ -1097,7 +1105,7 @@ bool textoELista(Resolvedor& r, Termo t, bool chars) {
         if (!textoDe(r, a, s)) r.tipo("string", a);
         return r.m.unifica(r.m.argumento(t, 1), listaDeCodigos(r, s, chars));
     }
-    return r.m.unifica(a, r.m.texto(textoDeLista(r, r.m.argumento(t, 1), chars, true)));
+    return r.m.unifica(a, r.m.texto(textoDeLista(r, r.m.argumento(t, 1))));
 }
 bool bStringChars(Resolvedor& r, Termo t) {
     return textoELista(r, t, true);
@@ -1145,7 +1153,7 @@ bool bNumberString(Resolvedor& r, Termo t) {
     if (s.etiqueta() != Etiqueta::texto && s != Monte::atomo(aNil) &&
         !r.m.ehEstrutura(s, r.m.atomos().functor(aLista, 2)))
         r.tipo("list", s);
-    const std::string texto = textoDeLista(r, s, false, true);
+    const std::string texto = textoDeLista(r, s);
     const std::optional<Termo> n = numeroDe(r, texto);
     return n && r.m.unifica(r.m.argumento(t, 0), *n);
 }
@@ -1278,7 +1286,7 @@ bool bTab(Resolvedor& r, Termo t) {
 bool bFormat(Resolvedor& r, Termo t) {
     std::string f;
     const Termo ft = arg(r, t, 0);
-    if (!textoDe(r, ft, f)) f = textoDeLista(r, ft, false, true);
+    if (!textoDe(r, ft, f)) f = textoDeLista(r, ft);
     std::vector<Termo> args;
     if (r.m.atomos().aridadeDe(r.m.functorDe(t)) == 2) {
         const Termo a = arg(r, t, 1);
