@@ -300,7 +300,58 @@ Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
             if (v < nsimb) ciclico_[v] = 1;
         resolveCiclo(nos);
     });
-    for (const EntradaTabela& e : de(chart.raiz)) soma(total_, e.contagem);
+    for (const EntradaTabela& e : de(chart.raiz)) soma(total_, contagemDe(e));
+}
+
+Contagem Tabelas::contagemDe(const EntradaTabela& e) const {
+    if (e.grande >= 0) return grandes_[e.grande];
+    Contagem c;
+    c.valor = e.pequena;
+    return c;
+}
+
+Contagem& Tabelas::alonga(EntradaTabela& e) {
+    if (e.grande < 0) {
+        grandes_.emplace_back().valor = e.pequena;
+        e.grande = static_cast<int32_t>(grandes_.size() - 1);
+    }
+    return grandes_[e.grande];
+}
+
+void Tabelas::acrescenta(EntradaTabela& destino, uint64_t n) {
+    uint64_t r = 0;
+    if (destino.grande < 0 && !__builtin_add_overflow(destino.pequena, n, &r)) {
+        destino.pequena = r;
+        return;
+    }
+    alonga(destino).valor += n;
+}
+
+void Tabelas::acrescenta(EntradaTabela& destino, const EntradaTabela& c) {
+    if (c.grande < 0) return acrescenta(destino, c.pequena);
+    // Made aside first: a count kept aside may move when another is.
+    Contagem& d = alonga(destino);
+    soma(d, grandes_[c.grande]);
+}
+
+void Tabelas::acrescenta(EntradaTabela& destino, const Contagem& c) {
+    uint64_t n = 0;
+    if (!c.infinita && pequeno(c.valor, n)) return acrescenta(destino, n);
+    soma(alonga(destino), c);
+}
+
+void Tabelas::acrescentaProduto(EntradaTabela& destino, const EntradaTabela& a,
+                                const EntradaTabela& b) {
+    uint64_t p = 0;
+    if (a.grande < 0 && b.grande < 0 && !__builtin_mul_overflow(a.pequena, b.pequena, &p))
+        return acrescenta(destino, p);
+    Contagem& d = destino.grande >= 0 ? grandes_[destino.grande] : alonga(destino);
+    const auto le = [&](const EntradaTabela& e, Contagem& aqui) -> const Contagem& {
+        if (e.grande >= 0) return grandes_[e.grande];
+        aqui.valor = e.pequena;
+        return aqui;
+    };
+    somaProduto(d, le(a, lidaA_), le(b, lidaB_));
 }
 
 void Tabelas::guarda(int32_t no, std::vector<EntradaTabela>& tabela) {
@@ -313,40 +364,40 @@ void Tabelas::guarda(int32_t no, std::vector<EntradaTabela>& tabela) {
 // alone, a sum of products over its children, as the general case would find it.
 void Tabelas::avaliaSemArgumentos(int32_t no) {
     const auto nsimb = static_cast<int32_t>(chart_.simbolos.size());
-    Contagem total;
+    EntradaTabela total;
     bool alguma = false;
-    const auto contagemDe = [&](int32_t n) -> const Contagem* {
+    const auto entradaDe = [&](int32_t n) -> const EntradaTabela* {
         const Tabela t = de(n);
-        return t.empty() ? nullptr : &t[0].contagem;
+        return t.empty() ? nullptr : &t[0];
     };
     if (no < nsimb) {
         const NoSimbolo& s = chart_.simbolos[no];
         for (int32_t x : s.itens)
-            if (const Contagem* c = contagemDe(nsimb + x)) {
-                soma(total, *c);
+            if (const EntradaTabela* c = entradaDe(nsimb + x)) {
+                acrescenta(total, *c);
                 alguma = true;
             }
         if (!s.lexicais.empty()) {
-            total.valor += static_cast<int64_t>(s.lexicais.size());
+            acrescenta(total, s.lexicais.size());
             alguma = true;
         }
     } else {
         const NoItem& item = chart_.itens[no - nsimb];
         if (item.ponto == 0) {
-            total.valor = 1;
+            acrescenta(total, 1);
             alguma = true;
         }
         for (const Alternativa& alt : item.alternativas) {
-            const Contagem* a = contagemDe(nsimb + alt.anterior);
-            const Contagem* b = contagemDe(alt.simbolo);
+            const EntradaTabela* a = entradaDe(nsimb + alt.anterior);
+            const EntradaTabela* b = entradaDe(alt.simbolo);
             if (a == nullptr || b == nullptr) continue;
             alguma = true;
-            somaProduto(total, *a, *b);
+            acrescentaProduto(total, *a, *b);
         }
     }
     if (!alguma) return;
     faixas_[no] = {static_cast<int32_t>(entradas_.size()), 1};
-    entradas_.push_back({{}, std::move(total)});
+    entradas_.push_back(std::move(total));
 }
 
 void Tabelas::avalia(int32_t no) {
@@ -363,17 +414,17 @@ void Tabelas::avalia(int32_t no) {
     combinacoes(
         chart_, [&](int32_t n) { return de(n); }, antecipa, no,
         [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
-            Contagem& destino = tabela[acumulador.entrada(p)].contagem;
+            EntradaTabela& destino = tabela[acumulador.entrada(p)];
             if (a < 0) {
-                destino.valor += 1;
+                acrescenta(destino, 1);
                 return;
             }
-            const Contagem& ca = de(a)[ea].contagem;
+            const EntradaTabela& ca = de(a)[ea];
             if (b < 0) {
-                soma(destino, ca);
+                acrescenta(destino, ca);
                 return;
             }
-            somaProduto(destino, ca, de(b)[eb].contagem);
+            acrescentaProduto(destino, ca, de(b)[eb]);
         });
     guarda(no, tabela);
 }
@@ -430,10 +481,9 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     }
     std::vector<int32_t> raizes(base.back());
     for (int32_t k = 0; k < base.back(); ++k) raizes[k] = k;
-    std::vector<Contagem*> contagens(base.back());
+    std::vector<EntradaTabela*> contagens(base.back());
     for (size_t k = 0; k < nos.size(); ++k)
-        for (size_t e = 0; e < locais[k].size(); ++e)
-            contagens[base[k] + e] = &locais[k][e].contagem;
+        for (size_t e = 0; e < locais[k].size(); ++e) contagens[base[k] + e] = &locais[k][e];
     componentes(
         base.back(), raizes, [&](int32_t v) { return static_cast<int32_t>(arestas[v].size()); },
         [&](int32_t v, int32_t k) { return arestas[v][k]; },
@@ -441,18 +491,19 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
             const bool laco = pares.size() > 1 || std::count(arestas[pares[0]].begin(),
                                                              arestas[pares[0]].end(), pares[0]) > 0;
             for (int32_t eu : pares) {
-                Contagem& total = *contagens[eu];
-                total = Contagem{};
+                EntradaTabela& total = *contagens[eu];
+                total.pequena = 0;
+                if (total.grande >= 0) grandes_[total.grande] = Contagem{};
                 if (laco) {
-                    total.infinita = true;
+                    alonga(total).infinita = true;
                     continue;
                 }
                 for (const Modo& m : modos[eu]) {
                     Contagem c;
                     c.valor = 1;
-                    if (m.a >= 0) c = tabela(m.a)[m.ea].contagem;
-                    if (m.b >= 0) c = produto(c, tabela(m.b)[m.eb].contagem);
-                    soma(total, c);
+                    if (m.a >= 0) c = contagemDe(tabela(m.a)[m.ea]);
+                    if (m.b >= 0) c = produto(c, contagemDe(tabela(m.b)[m.eb]));
+                    acrescenta(total, c);
                 }
             }
         });
