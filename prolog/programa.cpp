@@ -27,6 +27,33 @@ nth1(I, L, E) :- var(I), !, '$nth_gen'(L, E, 1, I).
 nth1(I, _, _) :- throw(error(type_error(integer, I), context(nth1/3, _))).
 '$nth_cabe'(I) :- I >= -9223372036854775808, I =< 9223372036854775807, !.
 '$nth_cabe'(_) :- throw(error(representation_error(int64_t), context(system:'$seek_list'/4, _))).
+nth0(V, L, E, R) :- var(V), !, '$nth_gen'(0, V, L, E, R).
+nth0(V, L, E, R) :- '$nth_indice'(nonneg, 0, V), '$nth_tira'(V, L, E, R).
+nth1(V, L, E, R) :- var(V), !, '$nth_gen'(1, V, L, E, R).
+nth1(V, L, E, R) :- '$nth_indice'(positive_integer, 1, V), V0 is V - 1, '$nth_tira'(V0, L, E, R).
+'$nth_indice'(_, Min, V) :- integer(V), V >= Min, !.
+'$nth_indice'(Tipo, _, V) :- throw(error(type_error(Tipo, V), _)).
+'$nth_gen'(I, I, [H|R], H, R).
+'$nth_gen'(I, IN, [H|L], E, [H|R]) :- I1 is I + 1, '$nth_gen'(I1, IN, L, E, R).
+'$nth_tira'(0, [H|R], H, R) :- !.
+'$nth_tira'(N, [H|R0], E, [H|R]) :- M is N - 1, '$nth_tira'(M, R0, E, R).
+predsort(P, L, R) :-
+    ( is_list(L) -> length(L, N), '$predsort'(P, N, L, _, R1), R = R1
+    ; throw(error(existence_error(type, L), _)) ).
+'$predsort'(P, 2, [X1, X2|L], L, R) :- !, call(P, D, X1, X2), '$predsort2'(D, X1, X2, R).
+'$predsort'(_, 1, [X|L], L, [X]) :- !.
+'$predsort'(_, 0, L, L, []) :- !.
+'$predsort'(P, N, L1, L3, R) :- N1 is N // 2, N2 is N - N1,
+    '$predsort'(P, N1, L1, L2, R1), '$predsort'(P, N2, L2, L3, R2), '$predmerge'(P, R1, R2, R).
+'$predsort2'(<, X1, X2, [X1, X2]).
+'$predsort2'(=, X1, _, [X1]).
+'$predsort2'(>, X1, X2, [X2, X1]).
+'$predmerge'(_, [], R, R) :- !.
+'$predmerge'(_, R, [], R) :- !.
+'$predmerge'(P, [H1|T1], [H2|T2], R) :- call(P, D, H1, H2), !, '$predmerge'(D, P, H1, H2, T1, T2, R).
+'$predmerge'(>, P, H1, H2, T1, T2, [H2|R]) :- '$predmerge'(P, [H1|T1], T2, R).
+'$predmerge'(=, P, H1, _, T1, T2, [H1|R]) :- '$predmerge'(P, T1, T2, R).
+'$predmerge'(<, P, H1, H2, T1, T2, [H1|R]) :- '$predmerge'(P, T1, [H2|T2], R).
 '$nth'(0, [E|_], E) :- !.
 '$nth'(I, [_|T], E) :- I1 is I - 1, '$nth'(I1, T, E).
 '$nth_gen'([E|_], E, B, B).

@@ -671,6 +671,21 @@ bool bSucc(Resolvedor& r, Termo t) {
         x, paraTermo(r.m, a.avalia(r.m.estrutura(r.functor("-", 2), {y, Monte::pequeno(1)}))));
 }
 
+// plus/3: any two of the three integers give the third.
+bool bPlus(Resolvedor& r, Termo t) {
+    const Termo x = arg(r, t, 0), y = arg(r, t, 1), z = arg(r, t, 2);
+    for (Termo v : {x, y, z})
+        if (v.etiqueta() != Etiqueta::ref && !ehInteiro(v)) r.tipo("integer", v);
+    const auto conta = [&](const char* op, Termo a, Termo b) {
+        Aritmetica aritmetica(r);
+        return paraTermo(r.m, aritmetica.avalia(r.m.estrutura(r.functor(op, 2), {a, b})));
+    };
+    if (ehInteiro(x) && ehInteiro(y)) return r.m.unifica(z, conta("+", x, y));
+    if (ehInteiro(x) && ehInteiro(z)) return r.m.unifica(y, conta("-", z, x));
+    if (ehInteiro(y) && ehInteiro(z)) return r.m.unifica(x, conta("-", z, y));
+    r.instanciacao();
+}
+
 bool bVar(Resolvedor& r, Termo t) {
     return arg(r, t, 0).etiqueta() == Etiqueta::ref;
 }
@@ -846,6 +861,61 @@ bool bSort(Resolvedor& r, Termo t) {
                          [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) == 0; }),
              es.end());
     return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+}
+// sort/4: by the whole term (key 0) or by an argument, ascending or descending, with or without
+// the elements whose keys are equal. Its errors come in SWI-Prolog's order: the key, the order,
+// the list, then each element's key.
+bool bSort4(Resolvedor& r, Termo t) {
+    const Termo k = arg(r, t, 0);
+    if (k.etiqueta() == Etiqueta::ref) r.instanciacao();
+    const bool porDicionario = ehAtomo(k);
+    int64_t chave = 0;
+    if (!porDicionario) {
+        if (!ehInteiro(k)) r.tipo("sort_key", k);
+        // SWI-Prolog fails on a key past a machine word rather than raise.
+        if (k.etiqueta() != Etiqueta::inteiro) return false;
+        chave = Monte::valorPequeno(k);
+        if (chave < 0) r.dominio("not_less_than_one", k);
+    }
+    const Termo o = arg(r, t, 1);
+    if (o.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (!ehAtomo(o)) r.tipo("atom", o);
+    const std::string& ordem = r.m.atomos().nome(static_cast<Atomo>(o.carga()));
+    if (ordem != "@<" && ordem != "@>" && ordem != "@=<" && ordem != "@>=") r.dominio("order", o);
+    const bool descendente = ordem[1] == '>';
+    const bool semIguais = ordem.size() == 2;
+    const std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 2));
+    std::vector<std::pair<Termo, Termo>> pares;  // (key, element)
+    pares.reserve(es.size());
+    for (Termo e : es) {
+        e = r.m.desreferencia(e);
+        if (porDicionario || chave > 0) {
+            if (e.etiqueta() == Etiqueta::ref) r.instanciacao();
+            if (e.etiqueta() != Etiqueta::estrutura) r.tipo("compound", e);
+            // No term here is a dict, so a key that names one finds none.
+            if (porDicionario) r.tipo("dict", e);
+            if (static_cast<int64_t>(r.m.atomos().aridadeDe(r.m.functorDe(e))) < chave)
+                r.lanca(
+                    r.m.estrutura(r.functor("existence_error", 3), {r.atomo("argument"), k, e}));
+            pares.emplace_back(r.m.argumento(e, static_cast<uint32_t>(chave - 1)), e);
+        } else {
+            pares.emplace_back(e, e);
+        }
+    }
+    std::stable_sort(pares.begin(), pares.end(), [&](const auto& a, const auto& b) {
+        const int c = comparaTermos(r.m, a.first, b.first);
+        return descendente ? c > 0 : c < 0;
+    });
+    if (semIguais)
+        pares.erase(std::unique(pares.begin(), pares.end(),
+                                [&](const auto& a, const auto& b) {
+                                    return comparaTermos(r.m, a.first, b.first) == 0;
+                                }),
+                    pares.end());
+    std::vector<Termo> ordenados;
+    ordenados.reserve(pares.size());
+    for (const auto& [chaveDe, e] : pares) ordenados.push_back(e);
+    return r.m.unifica(r.m.argumento(t, 3), r.m.lista(ordenados));
 }
 bool bKeysort(Resolvedor& r, Termo t) {
     std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 0));
@@ -1366,6 +1436,7 @@ const Registro registros[] = {
     {"=<", 2, bMenorIgual},
     {">=", 2, bMaiorIgual},
     {"succ", 2, bSucc},
+    {"plus", 3, bPlus},
     {"var", 1, bVar},
     {"nonvar", 1, bNonvar},
     {"atom", 1, bAtom},
@@ -1386,6 +1457,7 @@ const Registro registros[] = {
     {"$skip_list", 3, bSkipList},
     {"msort", 2, bMsort},
     {"sort", 2, bSort},
+    {"sort", 4, bSort4},
     {"keysort", 2, bKeysort},
     {"atom_codes", 2, bAtomCodes},
     {"atom_chars", 2, bAtomChars},
