@@ -103,31 +103,6 @@ Contagem produto(const Contagem& a, const Contagem& b) {
     return c;
 }
 
-namespace {
-
-// destino += a × b, without the product's own number when either is infinite.
-void somaProduto(Contagem& destino, const Contagem& a, const Contagem& b) {
-    if (a.infinita || b.infinita) {
-        destino.infinita = true;
-        return;
-    }
-    if (destino.infinita) return;
-    uint64_t x = 0, y = 0, z = 0;
-    if (pequeno(a.valor, x) && pequeno(b.valor, y) && pequeno(destino.valor, z)) {
-        uint64_t r = 0;
-        if (!__builtin_mul_overflow(x, y, &r) && !__builtin_add_overflow(r, z, &r)) {
-            destino.valor = r;
-            return;
-        }
-    }
-    // The product into a number kept for it, whose digits' storage is made once.
-    thread_local boost::multiprecision::cpp_int produto;
-    boost::multiprecision::multiply(produto, a.valor, b.valor);
-    destino.valor += produto;
-}
-
-}  // namespace
-
 Padrao estadoInicial(const RegraFrases& regra) {
     Padrao p(regra.variaveis.size());
     for (size_t k = 0; k < p.size(); ++k) p[k] = -1 - static_cast<int32_t>(k);
@@ -346,12 +321,22 @@ void Tabelas::acrescentaProduto(EntradaTabela& destino, const EntradaTabela& a,
     if (a.grande < 0 && b.grande < 0 && !__builtin_mul_overflow(a.pequena, b.pequena, &p))
         return acrescenta(destino, p);
     Contagem& d = destino.grande >= 0 ? grandes_[destino.grande] : alonga(destino);
-    const auto le = [&](const EntradaTabela& e, Contagem& aqui) -> const Contagem& {
-        if (e.grande >= 0) return grandes_[e.grande];
-        aqui.valor = e.pequena;
-        return aqui;
-    };
-    somaProduto(d, le(a, lidaA_), le(b, lidaB_));
+    const Contagem* ga = a.grande >= 0 ? &grandes_[a.grande] : nullptr;
+    const Contagem* gb = b.grande >= 0 ? &grandes_[b.grande] : nullptr;
+    if ((ga != nullptr && ga->infinita) || (gb != nullptr && gb->infinita)) d.infinita = true;
+    if (d.infinita) return;
+    // The product into a number kept for it, whose digits' storage is made once; a factor in a
+    // machine word multiplies it as one.
+    if (ga != nullptr && gb != nullptr) {
+        boost::multiprecision::multiply(produto_, ga->valor, gb->valor);
+    } else if (ga != nullptr || gb != nullptr) {
+        produto_ = ga != nullptr ? ga->valor : gb->valor;
+        produto_ *= ga != nullptr ? b.pequena : a.pequena;
+    } else {
+        produto_ = a.pequena;
+        produto_ *= b.pequena;
+    }
+    d.valor += produto_;
 }
 
 void Tabelas::guarda(int32_t no, std::vector<EntradaTabela>& tabela) {

@@ -86,12 +86,10 @@ private:
 
     const Chart& chart_;
     std::vector<EntradaTabela> entradas_;
-    std::vector<Faixa> faixas_;          // symbol nodes, then item nodes
-    std::vector<EntradaTabela> aberta_;  // the entries of the node being counted
-    std::vector<Contagem> grandes_;      // the counts past a machine word
-    // A count in a machine word read as a big one, into numbers kept for it, where a new one
-    // would be made and freed at each product.
-    Contagem lidaA_, lidaB_;
+    std::vector<Faixa> faixas_;               // symbol nodes, then item nodes
+    std::vector<EntradaTabela> aberta_;       // the entries of the node being counted
+    std::vector<Contagem> grandes_;           // the counts past a machine word
+    boost::multiprecision::cpp_int produto_;  // a product of big counts, before its sum
     std::vector<char> ciclico_;
     bool semArgumentos_ = false;  // no category has arguments
     Contagem total_;
