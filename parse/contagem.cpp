@@ -103,6 +103,31 @@ Contagem produto(const Contagem& a, const Contagem& b) {
     return c;
 }
 
+namespace {
+
+// destino += a × b, without the product's own number when either is infinite.
+void somaProduto(Contagem& destino, const Contagem& a, const Contagem& b) {
+    if (a.infinita || b.infinita) {
+        destino.infinita = true;
+        return;
+    }
+    if (destino.infinita) return;
+    uint64_t x = 0, y = 0, z = 0;
+    if (pequeno(a.valor, x) && pequeno(b.valor, y) && pequeno(destino.valor, z)) {
+        uint64_t r = 0;
+        if (!__builtin_mul_overflow(x, y, &r) && !__builtin_add_overflow(r, z, &r)) {
+            destino.valor = r;
+            return;
+        }
+    }
+    // The product into a number kept for it, whose digits' storage is made once.
+    thread_local boost::multiprecision::cpp_int produto;
+    boost::multiprecision::multiply(produto, a.valor, b.valor);
+    destino.valor += produto;
+}
+
+}  // namespace
+
 Padrao estadoInicial(const RegraFrases& regra) {
     Padrao p(regra.variaveis.size());
     for (size_t k = 0; k < p.size(); ++k) p[k] = -1 - static_cast<int32_t>(k);
@@ -275,68 +300,7 @@ Tabelas::Tabelas(const Chart& chart) : chart_(chart) {
             if (v < nsimb) ciclico_[v] = 1;
         resolveCiclo(nos);
     });
-    for (const EntradaTabela& e : de(chart.raiz)) soma(total_, contagemDe(e));
-}
-
-Contagem Tabelas::contagemDe(const EntradaTabela& e) const {
-    if (e.grande >= 0) return grandes_[e.grande];
-    Contagem c;
-    c.valor = e.pequena;
-    return c;
-}
-
-Contagem& Tabelas::alonga(EntradaTabela& e) {
-    if (e.grande < 0) {
-        grandes_.emplace_back().valor = e.pequena;
-        e.grande = static_cast<int32_t>(grandes_.size() - 1);
-    }
-    return grandes_[e.grande];
-}
-
-void Tabelas::acrescenta(EntradaTabela& destino, uint64_t n) {
-    uint64_t r = 0;
-    if (destino.grande < 0 && !__builtin_add_overflow(destino.pequena, n, &r)) {
-        destino.pequena = r;
-        return;
-    }
-    alonga(destino).valor += n;
-}
-
-void Tabelas::acrescenta(EntradaTabela& destino, const EntradaTabela& c) {
-    if (c.grande < 0) return acrescenta(destino, c.pequena);
-    // Made aside first: a count kept aside may move when another is.
-    Contagem& d = alonga(destino);
-    soma(d, grandes_[c.grande]);
-}
-
-void Tabelas::acrescenta(EntradaTabela& destino, const Contagem& c) {
-    uint64_t n = 0;
-    if (!c.infinita && pequeno(c.valor, n)) return acrescenta(destino, n);
-    soma(alonga(destino), c);
-}
-
-void Tabelas::acrescentaProduto(EntradaTabela& destino, const EntradaTabela& a,
-                                const EntradaTabela& b) {
-    uint64_t p = 0;
-    if (a.grande < 0 && b.grande < 0 && !__builtin_mul_overflow(a.pequena, b.pequena, &p))
-        return acrescenta(destino, p);
-    Contagem& d = destino.grande >= 0 ? grandes_[destino.grande] : alonga(destino);
-    const Contagem* ga = a.grande >= 0 ? &grandes_[a.grande] : nullptr;
-    const Contagem* gb = b.grande >= 0 ? &grandes_[b.grande] : nullptr;
-    if ((ga != nullptr && ga->infinita) || (gb != nullptr && gb->infinita)) d.infinita = true;
-    if (d.infinita) return;
-    // The product into a number kept for it, whose digits' storage is made once; a factor in a
-    // machine word multiplies it as one.
-    if (ga != nullptr && gb != nullptr) {
-        boost::multiprecision::multiply(produto_, ga->valor, gb->valor);
-    } else if (ga != nullptr || gb != nullptr) {
-        produto_ = ga != nullptr ? ga->valor : gb->valor;
-        produto_ *= ga != nullptr ? b.pequena : a.pequena;
-    } else {
-        produto_ = a.pequena;
-        produto_ *= b.pequena;
-    }
-    d.valor += produto_;
+    for (const EntradaTabela& e : de(chart.raiz)) soma(total_, e.contagem);
 }
 
 void Tabelas::guarda(int32_t no, std::vector<EntradaTabela>& tabela) {
@@ -349,40 +313,40 @@ void Tabelas::guarda(int32_t no, std::vector<EntradaTabela>& tabela) {
 // alone, a sum of products over its children, as the general case would find it.
 void Tabelas::avaliaSemArgumentos(int32_t no) {
     const auto nsimb = static_cast<int32_t>(chart_.simbolos.size());
-    EntradaTabela total;
+    Contagem total;
     bool alguma = false;
-    const auto entradaDe = [&](int32_t n) -> const EntradaTabela* {
+    const auto contagemDe = [&](int32_t n) -> const Contagem* {
         const Tabela t = de(n);
-        return t.empty() ? nullptr : &t[0];
+        return t.empty() ? nullptr : &t[0].contagem;
     };
     if (no < nsimb) {
         const NoSimbolo& s = chart_.simbolos[no];
         for (int32_t x : s.itens)
-            if (const EntradaTabela* c = entradaDe(nsimb + x)) {
-                acrescenta(total, *c);
+            if (const Contagem* c = contagemDe(nsimb + x)) {
+                soma(total, *c);
                 alguma = true;
             }
         if (!s.lexicais.empty()) {
-            acrescenta(total, s.lexicais.size());
+            total.valor += static_cast<int64_t>(s.lexicais.size());
             alguma = true;
         }
     } else {
         const NoItem& item = chart_.itens[no - nsimb];
         if (item.ponto == 0) {
-            acrescenta(total, 1);
+            total.valor = 1;
             alguma = true;
         }
         for (const Alternativa& alt : item.alternativas) {
-            const EntradaTabela* a = entradaDe(nsimb + alt.anterior);
-            const EntradaTabela* b = entradaDe(alt.simbolo);
+            const Contagem* a = contagemDe(nsimb + alt.anterior);
+            const Contagem* b = contagemDe(alt.simbolo);
             if (a == nullptr || b == nullptr) continue;
             alguma = true;
-            acrescentaProduto(total, *a, *b);
+            somaProduto(total, *a, *b);
         }
     }
     if (!alguma) return;
     faixas_[no] = {static_cast<int32_t>(entradas_.size()), 1};
-    entradas_.push_back(std::move(total));
+    entradas_.push_back({{}, std::move(total)});
 }
 
 void Tabelas::avalia(int32_t no) {
@@ -399,17 +363,17 @@ void Tabelas::avalia(int32_t no) {
     combinacoes(
         chart_, [&](int32_t n) { return de(n); }, antecipa, no,
         [&](const Padrao& p, int32_t a, int32_t ea, int32_t b, int32_t eb) {
-            EntradaTabela& destino = tabela[acumulador.entrada(p)];
+            Contagem& destino = tabela[acumulador.entrada(p)].contagem;
             if (a < 0) {
-                acrescenta(destino, 1);
+                destino.valor += 1;
                 return;
             }
-            const EntradaTabela& ca = de(a)[ea];
+            const Contagem& ca = de(a)[ea].contagem;
             if (b < 0) {
-                acrescenta(destino, ca);
+                soma(destino, ca);
                 return;
             }
-            acrescentaProduto(destino, ca, de(b)[eb]);
+            somaProduto(destino, ca, de(b)[eb].contagem);
         });
     guarda(no, tabela);
 }
@@ -466,9 +430,10 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
     }
     std::vector<int32_t> raizes(base.back());
     for (int32_t k = 0; k < base.back(); ++k) raizes[k] = k;
-    std::vector<EntradaTabela*> contagens(base.back());
+    std::vector<Contagem*> contagens(base.back());
     for (size_t k = 0; k < nos.size(); ++k)
-        for (size_t e = 0; e < locais[k].size(); ++e) contagens[base[k] + e] = &locais[k][e];
+        for (size_t e = 0; e < locais[k].size(); ++e)
+            contagens[base[k] + e] = &locais[k][e].contagem;
     componentes(
         base.back(), raizes, [&](int32_t v) { return static_cast<int32_t>(arestas[v].size()); },
         [&](int32_t v, int32_t k) { return arestas[v][k]; },
@@ -476,19 +441,18 @@ void Tabelas::resolveCiclo(const std::vector<int32_t>& nos) {
             const bool laco = pares.size() > 1 || std::count(arestas[pares[0]].begin(),
                                                              arestas[pares[0]].end(), pares[0]) > 0;
             for (int32_t eu : pares) {
-                EntradaTabela& total = *contagens[eu];
-                total.pequena = 0;
-                if (total.grande >= 0) grandes_[total.grande] = Contagem{};
+                Contagem& total = *contagens[eu];
+                total = Contagem{};
                 if (laco) {
-                    alonga(total).infinita = true;
+                    total.infinita = true;
                     continue;
                 }
                 for (const Modo& m : modos[eu]) {
                     Contagem c;
                     c.valor = 1;
-                    if (m.a >= 0) c = contagemDe(tabela(m.a)[m.ea]);
-                    if (m.b >= 0) c = produto(c, contagemDe(tabela(m.b)[m.eb]));
-                    acrescenta(total, c);
+                    if (m.a >= 0) c = tabela(m.a)[m.ea].contagem;
+                    if (m.b >= 0) c = produto(c, tabela(m.b)[m.eb].contagem);
+                    soma(total, c);
                 }
             }
         });

@@ -35,10 +35,7 @@ bool unifica(const Padrao& estado, const TermoFrases& filho, const Padrao& obtid
 
 struct EntradaTabela {
     Padrao padrao;
-    // The derivations of the node that leave padrao, never 0: in a machine word while the count
-    // fits one, as nearly every count does; a larger or an infinite one is kept aside, at grande.
-    uint64_t pequena = 0;
-    int32_t grande = -1;
+    Contagem contagem;  // derivations of the node that leave padrao; never 0
 };
 
 // Counts over the forest, bottom-up, once: per node, each pattern its derivations can leave and
@@ -71,25 +68,14 @@ private:
     }
     // Files a node's entries, made apart while the others' were read.
     void guarda(int32_t no, std::vector<EntradaTabela>& tabela);
-    // An entry's count, whole.
-    Contagem contagemDe(const EntradaTabela& e) const;
-    // The entry's count kept aside from now on.
-    Contagem& alonga(EntradaTabela& e);
-    // destino's count += n, += c's, += a's × b's.
-    void acrescenta(EntradaTabela& destino, uint64_t n);
-    void acrescenta(EntradaTabela& destino, const EntradaTabela& c);
-    void acrescenta(EntradaTabela& destino, const Contagem& c);
-    void acrescentaProduto(EntradaTabela& destino, const EntradaTabela& a, const EntradaTabela& b);
     void avalia(int32_t no);
     void avaliaSemArgumentos(int32_t no);
     void resolveCiclo(const std::vector<int32_t>& nos);
 
     const Chart& chart_;
     std::vector<EntradaTabela> entradas_;
-    std::vector<Faixa> faixas_;               // symbol nodes, then item nodes
-    std::vector<EntradaTabela> aberta_;       // the entries of the node being counted
-    std::vector<Contagem> grandes_;           // the counts past a machine word
-    boost::multiprecision::cpp_int produto_;  // a product of big counts, before its sum
+    std::vector<Faixa> faixas_;          // symbol nodes, then item nodes
+    std::vector<EntradaTabela> aberta_;  // the entries of the node being counted
     std::vector<char> ciclico_;
     bool semArgumentos_ = false;  // no category has arguments
     Contagem total_;
