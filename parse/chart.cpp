@@ -221,9 +221,12 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
     processados_.assign(n + 1, 0);
     inicioFila_.assign(n + 1, -1);
     inicioFila_[0] = 0;
-    casasItens_.inicia(8 * static_cast<size_t>(n + 1));
-    casasSimbolos_.inicia(4 * static_cast<size_t>(n + 1));
-    casasEsperas_.inicia(4 * static_cast<size_t>(n + 1));
+    // Sized for a sentence that is not ambiguous, a few items a word (the slots are all
+    // written at once, so a table larger than the sentence needs costs its pages); an
+    // ambiguous one grows them as it goes.
+    casasItens_.inicia(4 * static_cast<size_t>(n + 1));
+    casasSimbolos_.inicia(2 * static_cast<size_t>(n + 1));
+    casasEsperas_.inicia(static_cast<size_t>(n + 1));
     // As many as the tables expect: a long sentence's nodes are then not copied as they grow,
     // and what is reserved and never used is never touched.
     itens.reserve(8 * static_cast<size_t>(n + 1));
