@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 
 // A list that keeps up to N elements in itself and the rest on the heap. The chart makes tens
@@ -53,6 +54,7 @@ public:
 private:
     bool fora() const { return capacidade_ > N; }
     void cresce() {
+        if (capacidade_ > UINT32_MAX / 2) throw std::length_error("Curto");
         const uint32_t nova = capacidade_ * 2;
         auto* novos = static_cast<T*>(std::malloc(sizeof(T) * nova));
         if (novos == nullptr) throw std::bad_alloc();
