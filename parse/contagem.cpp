@@ -55,7 +55,7 @@ public:
             auto achado = indice_.find(p);
             if (achado != indice_.end()) return achado->second;
         }
-        tabela_.push_back({p, {}});
+        tabela_.push_back({{}, p});
         const auto k = static_cast<int32_t>(tabela_.size() - 1);
         if (!indice_.empty()) indice_.emplace(p, k);
         return k;
@@ -346,7 +346,7 @@ void Tabelas::avaliaSemArgumentos(int32_t no) {
     }
     if (!alguma) return;
     faixas_[no] = {static_cast<int32_t>(entradas_.size()), 1};
-    entradas_.push_back({{}, std::move(total)});
+    entradas_.push_back({std::move(total), {}});
 }
 
 void Tabelas::avalia(int32_t no) {

@@ -34,8 +34,10 @@ bool unifica(const Padrao& estado, const TermoFrases& filho, const Padrao& obtid
              Padrao& resultado);
 
 struct EntradaTabela {
+    // Derivations of the node that leave padrao; never 0. The pattern goes in the count's tail
+    // padding (the big integer is aligned to 16 bytes): 64 bytes an entry, where it was 80.
+    [[no_unique_address]] Contagem contagem;
     Padrao padrao;
-    Contagem contagem;  // derivations of the node that leave padrao; never 0
 };
 
 // Counts over the forest, bottom-up, once: per node, each pattern its derivations can leave and
