@@ -17,6 +17,15 @@ memberchk(X, L) :- member(X, L), !.
 append([], L, L).
 append([H|T], L, [H|R]) :- append(T, L, R).
 select(X, [H|T], R) :- '$select'(T, X, H, R).
+selectchk(X, L, R) :- select(X, L, R0), !, R = R0.
+select(X, Xs, Y, Ys) :- '$select4'(Xs, X, Y, Ys).
+'$select4'([X|L], X, Y, [Y|L]).
+'$select4'([X0|Xs], X, Y, [X0|Ys]) :- '$select4'(Xs, X, Y, Ys).
+selectchk(X, Xs, Y, Ys) :- select(X, Xs, Y, Ys), !.
+subsumes_term(G, E) :-
+    \+ \+ ( term_variables(E, V1), unify_with_occurs_check(G, E),
+             term_variables(V1, V2), V1 == V2 ).
+unify_with_occurs_check(X, Y) :- X = Y, acyclic_term(X).
 '$select'(T, X, X, T).
 '$select'([H2|T], X, H, [H|R]) :- '$select'(T, X, H2, R).
 nth0(I, L, E) :- integer(I), !, '$nth_cabe'(I), I >= 0, '$nth'(I, L, E).

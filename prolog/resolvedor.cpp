@@ -725,6 +725,13 @@ bool bGround(Resolvedor& r, Termo t) {
     return r.m.ehChao(r.m.argumento(t, 0));
 }
 
+bool bAcyclicTerm(Resolvedor& r, Termo t) {
+    return r.m.ehAciclico(r.m.argumento(t, 0));
+}
+bool bCyclicTerm(Resolvedor& r, Termo t) {
+    return !r.m.ehAciclico(r.m.argumento(t, 0));
+}
+
 bool bFunctor(Resolvedor& r, Termo t) {
     const Termo x = arg(r, t, 0);
     if (x.etiqueta() != Etiqueta::ref) {
@@ -1449,6 +1456,8 @@ const Registro registros[] = {
     {"is_list", 1, bIsList},
     {"string", 1, bString},
     {"ground", 1, bGround},
+    {"acyclic_term", 1, bAcyclicTerm},
+    {"cyclic_term", 1, bCyclicTerm},
     {"functor", 3, bFunctor},
     {"arg", 3, bArg},
     {"=..", 2, bUniv},

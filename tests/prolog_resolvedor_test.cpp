@@ -384,6 +384,29 @@ TEST(prologResolvedor, listasComoSwipl) {
 // The rest of library(lists) and library(apply) that grammars' goals call, as SWI autoloads it.
 TEST(prologResolvedor, bibliotecaComoSwipl) {
     comparaComSwipl({
+        {"select/4, selectchk, subsumes_term e occurs check",
+         "",
+         {"select(a, [a, b, a], X, [c, b, c])",
+          "select(X, [a, b], Y, [1, 2])",
+          "select(a, L, x, [b])",
+          "select(a, a, X, Y)",
+          "selectchk(a, [a, b, a], R)",
+          "selectchk(x, [a], R)",
+          "selectchk(a, L, R)",
+          "selectchk(X, [a, b], y, L)",
+          "subsumes_term(f(_), f(a))",
+          "subsumes_term(f(a), f(_))",
+          "subsumes_term(f(X, X), f(Y, Z))",
+          "subsumes_term(f(X, Y), f(Z, Z))",
+          "subsumes_term(X, f(X))",
+          "subsumes_term(f(X, Y), f(Y, X))",
+          "unify_with_occurs_check(X, f(X))",
+          "unify_with_occurs_check(f(X, Y), f(Y, g(X)))",
+          "unify_with_occurs_check(f(X, a), f(b, Y))",
+          "unify_with_occurs_check([X|T], [a, b])",
+          "X = f(X), acyclic_term(X)",
+          "acyclic_term(f(Y, g(Y)))",
+          "cyclic_term(a)"}},
         {"plus, sort/4, predsort e nth com resto",
          "maior(O, A, B) :- compare(O0, A, B), inverte(O0, O).\n"
          "inverte(<, >). inverte(>, <). inverte(=, =).\n"
