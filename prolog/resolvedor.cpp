@@ -502,6 +502,22 @@ Termo atomoDe(Resolvedor& r, std::string_view s) {
     return Monte::atomo(r.m.atomos().atomo(s));
 }
 
+// A proper list's elements; a partial list is an instantiation error, any other term a type
+// error. A list that runs into itself is refused as every cyclic term is, where walking to its
+// end never ended.
+std::vector<Termo> listaPropria(Resolvedor& r, Termo l) {
+    std::vector<Termo> es;
+    if (!r.m.elementos(l, es)) {
+        if (!r.m.ehAciclico(l)) throw ErroCiclico();
+        Termo c = r.m.desreferencia(l);
+        const Functor ponto = r.m.atomos().functor(aLista, 2);
+        while (r.m.ehEstrutura(c, ponto)) c = r.m.desreferencia(r.m.argumento(c, 1));
+        if (c.etiqueta() == Etiqueta::ref) r.instanciacao();
+        r.tipo("list", l);
+    }
+    return es;
+}
+
 // A list of codes or of one-character atoms as text; throws as Prolog does. As in SWI-Prolog,
 // either kind is taken, and the first element says which: an element of the other kind, or of
 // neither, is a type error of the first's.
@@ -510,14 +526,7 @@ std::string textoDeLista(Resolvedor& r, Termo lista) {
     const Termo direto = r.m.desreferencia(lista);
     if (direto.etiqueta() == Etiqueta::texto) return std::string(r.m.valorTexto(direto));
     if (ehAtomo(direto)) return r.m.atomos().nome(static_cast<Atomo>(direto.carga()));
-    std::vector<Termo> elementos;
-    if (!r.m.elementos(lista, elementos)) {
-        Termo t = r.m.desreferencia(lista);
-        const Functor ponto = r.m.atomos().functor(aLista, 2);
-        while (r.m.ehEstrutura(t, ponto)) t = r.m.desreferencia(r.m.argumento(t, 1));
-        if (t.etiqueta() == Etiqueta::ref) r.instanciacao();
-        r.tipo("list", lista);
-    }
+    const std::vector<Termo> elementos = listaPropria(r, lista);
     const auto umCaractere = [&](Termo e, const std::string*& nome) {
         if (e.etiqueta() != Etiqueta::atomo) return false;
         const std::string& n = r.m.atomos().nome(static_cast<Atomo>(e.carga()));
@@ -840,18 +849,6 @@ bool bSkipList(Resolvedor& r, Termo t) {
     if (l != Monte::atomo(aNil) && l.etiqueta() != Etiqueta::ref) r.tipo("list", inicio);
     return r.m.unifica(r.m.argumento(t, 1), Monte::pequeno(n)) &&
            r.m.unifica(r.m.argumento(t, 2), l);
-}
-
-std::vector<Termo> listaPropria(Resolvedor& r, Termo l) {
-    std::vector<Termo> es;
-    if (!r.m.elementos(l, es)) {
-        Termo c = r.m.desreferencia(l);
-        const Functor ponto = r.m.atomos().functor(aLista, 2);
-        while (r.m.ehEstrutura(c, ponto)) c = r.m.desreferencia(r.m.argumento(c, 1));
-        if (c.etiqueta() == Etiqueta::ref) r.instanciacao();
-        r.tipo("list", l);
-    }
-    return es;
 }
 
 bool bMsort(Resolvedor& r, Termo t) {

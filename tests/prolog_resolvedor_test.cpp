@@ -877,6 +877,30 @@ TEST(prologResolvedor, termosCiclicos) {
     EXPECT_THROW(m.copia(x), ErroCiclico);
 }
 
+// A list that runs into itself, given where a proper list is wanted: walking to its end to tell
+// a partial list from any other term never ended.
+TEST(prologResolvedor, listaCiclicaOndeSeEsperaUmaLista) {
+    Programa p;
+    carregaPrograma(p, "");
+    Monte trabalho(p.atomos);
+    for (const char* meta :
+         {"X = [a|X], msort(X, L)", "X = [a|X], sort(0, @<, X, L)", "X = [a|X], keysort(X, L)",
+          "X = [0'a|X], atom_codes(A, X)", "X = [a, b|X], atom_chars(A, X)"}) {
+        SCOPED_TRACE(meta);
+        const std::string texto = std::string(meta) + ".";
+        Leitor leitor(texto, trabalho, p.operadores);
+        ClausulaLida cl;
+        ErroSintaxe e;
+        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula) << e.mensagem;
+        Resolvedor r(p, trabalho);
+        EXPECT_EQ(r.resolve(cl.termo, [] { return true; }), Desfecho::erro);
+        EXPECT_NE(r.erro().mensagem.find("termo c\xC3\xAD"
+                                         "clico"),
+                  std::string::npos)
+            << r.erro().mensagem;
+    }
+}
+
 TEST(prologPrograma, classificaAsClausulas) {
     Programa p;
     carregaPrograma(
