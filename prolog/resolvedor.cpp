@@ -851,20 +851,43 @@ bool bSkipList(Resolvedor& r, Termo t) {
            r.m.unifica(r.m.argumento(t, 2), l);
 }
 
+// Each element with its key, stably in the standard order of the keys (descending when asked),
+// without the elements whose key equals the one before's when semIguais: msort, sort/2,
+// keysort and sort/4 are each one choice of key and order.
+std::vector<Termo> ordenaPorChave(Resolvedor& r, std::vector<std::pair<Termo, Termo>> pares,
+                                  bool descendente, bool semIguais) {
+    std::stable_sort(pares.begin(), pares.end(), [&](const auto& a, const auto& b) {
+        const int c = comparaTermos(r.m, a.first, b.first);
+        return descendente ? c > 0 : c < 0;
+    });
+    if (semIguais)
+        pares.erase(std::unique(pares.begin(), pares.end(),
+                                [&](const auto& a, const auto& b) {
+                                    return comparaTermos(r.m, a.first, b.first) == 0;
+                                }),
+                    pares.end());
+    std::vector<Termo> ordenados;
+    ordenados.reserve(pares.size());
+    for (const auto& [chave, e] : pares) ordenados.push_back(e);
+    return ordenados;
+}
+
+// The list's elements, each its own key.
+std::vector<std::pair<Termo, Termo>> porSiMesmos(Resolvedor& r, Termo lista) {
+    std::vector<std::pair<Termo, Termo>> pares;
+    for (Termo e : listaPropria(r, lista)) pares.emplace_back(e, e);
+    return pares;
+}
+
 bool bMsort(Resolvedor& r, Termo t) {
-    std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 0));
-    std::stable_sort(es.begin(), es.end(),
-                     [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) < 0; });
-    return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+    return r.m.unifica(
+        r.m.argumento(t, 1),
+        r.m.lista(ordenaPorChave(r, porSiMesmos(r, r.m.argumento(t, 0)), false, false)));
 }
 bool bSort(Resolvedor& r, Termo t) {
-    std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 0));
-    std::stable_sort(es.begin(), es.end(),
-                     [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) < 0; });
-    es.erase(std::unique(es.begin(), es.end(),
-                         [&](Termo a, Termo b) { return comparaTermos(r.m, a, b) == 0; }),
-             es.end());
-    return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+    return r.m.unifica(
+        r.m.argumento(t, 1),
+        r.m.lista(ordenaPorChave(r, porSiMesmos(r, r.m.argumento(t, 0)), false, true)));
 }
 // sort/4: by the whole term (key 0) or by an argument, ascending or descending, with or without
 // the elements whose keys are equal. Its errors come in SWI-Prolog's order: the key, the order,
@@ -906,33 +929,20 @@ bool bSort4(Resolvedor& r, Termo t) {
             pares.emplace_back(e, e);
         }
     }
-    std::stable_sort(pares.begin(), pares.end(), [&](const auto& a, const auto& b) {
-        const int c = comparaTermos(r.m, a.first, b.first);
-        return descendente ? c > 0 : c < 0;
-    });
-    if (semIguais)
-        pares.erase(std::unique(pares.begin(), pares.end(),
-                                [&](const auto& a, const auto& b) {
-                                    return comparaTermos(r.m, a.first, b.first) == 0;
-                                }),
-                    pares.end());
-    std::vector<Termo> ordenados;
-    ordenados.reserve(pares.size());
-    for (const auto& [chaveDe, e] : pares) ordenados.push_back(e);
-    return r.m.unifica(r.m.argumento(t, 3), r.m.lista(ordenados));
+    return r.m.unifica(r.m.argumento(t, 3),
+                       r.m.lista(ordenaPorChave(r, std::move(pares), descendente, semIguais)));
 }
 bool bKeysort(Resolvedor& r, Termo t) {
-    std::vector<Termo> es = listaPropria(r, r.m.argumento(t, 0));
     const Functor par = r.functor("-", 2);
-    for (Termo& e : es) {
+    std::vector<std::pair<Termo, Termo>> pares;
+    for (Termo e : listaPropria(r, r.m.argumento(t, 0))) {
         e = r.m.desreferencia(e);
         if (e.etiqueta() == Etiqueta::ref) r.instanciacao();
         if (!r.m.ehEstrutura(e, par)) r.tipo("pair", e);
+        pares.emplace_back(r.m.argumento(e, 0), e);
     }
-    std::stable_sort(es.begin(), es.end(), [&](Termo a, Termo b) {
-        return comparaTermos(r.m, r.m.argumento(a, 0), r.m.argumento(b, 0)) < 0;
-    });
-    return r.m.unifica(r.m.argumento(t, 1), r.m.lista(es));
+    return r.m.unifica(r.m.argumento(t, 1),
+                       r.m.lista(ordenaPorChave(r, std::move(pares), false, false)));
 }
 
 // atom_codes, atom_chars and their kin: from the first argument when it is bound, else from the

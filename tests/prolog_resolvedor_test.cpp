@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "apoio/arquivos.h"
 #include "apoio/pasta_temporaria.h"
 #include "apoio/prolog.h"
@@ -67,6 +70,20 @@ std::string nossaExecucao(const std::string& programa, const std::string& metas)
         }
     }
     return saida;
+}
+
+// meta read as a goal into trabalho, with the program's operators; nothing, the reader's
+// message reported, when it does not read.
+std::optional<Termo> leMeta(Programa& p, Monte& trabalho, const std::string& meta) {
+    const std::string texto = meta + ".";
+    Leitor leitor(texto, trabalho, p.operadores);
+    ClausulaLida cl;
+    ErroSintaxe e;
+    if (leitor.le(cl, e) != Leitor::Resultado::clausula) {
+        ADD_FAILURE() << e.mensagem;
+        return std::nullopt;
+    }
+    return cl.termo;
 }
 
 struct Caso {
@@ -696,13 +713,10 @@ TEST(prologResolvedor, saidaComoSwipl) {
     Monte trabalho(p.atomos);
     for (const char* meta : metas) {
         SCOPED_TRACE(meta);
-        const std::string texto = std::string(meta) + ".";
-        Leitor leitor(texto, trabalho, p.operadores);
-        ClausulaLida cl;
-        ErroSintaxe e;
-        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula) << e.mensagem;
+        const std::optional<Termo> lida = leMeta(p, trabalho, meta);
+        ASSERT_TRUE(lida);
         Resolvedor r(p, trabalho);
-        EXPECT_EQ(r.resolve(cl.termo, [] { return false; }), Desfecho::parou);
+        EXPECT_EQ(r.resolve(*lida, [] { return false; }), Desfecho::parou);
         std::string aspas;
         for (const char* c = meta; *c != 0; ++c)
             aspas += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
@@ -736,16 +750,13 @@ TEST(prologResolvedor, limiteDePassos) {
     };
     for (const CasoLimite& c : casos) {
         SCOPED_TRACE(c.meta);
-        const std::string texto = std::string(c.meta) + ".";
-        Leitor leitor(texto, trabalho, p.operadores);
-        ClausulaLida cl;
-        ErroSintaxe e;
-        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula);
+        const std::optional<Termo> lida = leMeta(p, trabalho, c.meta);
+        ASSERT_TRUE(lida);
         const size_t antes = trabalho.tamanho();
         Resolvedor r(p, trabalho);
         r.limitePassos = 1000;
         int solucoes = 0;
-        EXPECT_EQ(r.resolve(cl.termo, [&] { return ++solucoes, true; }), c.esperado);
+        EXPECT_EQ(r.resolve(*lida, [&] { return ++solucoes, true; }), c.esperado);
         if (c.solucoes >= 0)
             EXPECT_EQ(solucoes, c.solucoes);
         else
@@ -772,15 +783,12 @@ TEST(prologResolvedor, solucoesQueCrescemSemFim) {
           "aggregate_all(bag(L), length(L, _), B)",
           "catch(findall(L, member(_, L), S), error(resource_error(R), _), true), R == stack"}) {
         SCOPED_TRACE(meta);
-        const std::string texto = std::string(meta) + ".";
-        Leitor leitor(texto, trabalho, p.operadores);
-        ClausulaLida cl;
-        ErroSintaxe e;
-        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula);
+        const std::optional<Termo> lida = leMeta(p, trabalho, meta);
+        ASSERT_TRUE(lida);
         const size_t antes = trabalho.tamanho();
         Resolvedor r(p, trabalho);
         int solucoes = 0;
-        const Desfecho d = r.resolve(cl.termo, [&] { return ++solucoes, true; });
+        const Desfecho d = r.resolve(*lida, [&] { return ++solucoes, true; });
         if (std::string(meta).rfind("catch", 0) == 0) {
             EXPECT_EQ(d, Desfecho::acabou);
             EXPECT_EQ(solucoes, 1);
@@ -811,14 +819,11 @@ TEST(prologResolvedor, mensagemCitaUmaMetaLongaEmParte) {
                "throw(A)",
                100000}}) {
         SCOPED_TRACE(c.meta);
-        const std::string texto = std::string(c.meta) + ".";
-        Leitor leitor(texto, trabalho, p.operadores);
-        ClausulaLida cl;
-        ErroSintaxe e;
-        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula);
+        const std::optional<Termo> lida = leMeta(p, trabalho, c.meta);
+        ASSERT_TRUE(lida);
         Resolvedor r(p, trabalho);
         r.limitePassos = c.passos;
-        EXPECT_NE(r.resolve(cl.termo, [] { return true; }), Desfecho::acabou);
+        EXPECT_NE(r.resolve(*lida, [] { return true; }), Desfecho::acabou);
         const std::string& m = r.erro().mensagem;
         EXPECT_LT(m.size(), 1000u) << m.substr(0, 200);
         EXPECT_NE(m.find("..."), std::string::npos) << m;
@@ -849,13 +854,10 @@ TEST(prologResolvedor, mensagensDeErro) {
     };
     for (const CasoErro& c : casos) {
         SCOPED_TRACE(c.meta);
-        const std::string texto = std::string(c.meta) + ".";
-        Leitor leitor(texto, trabalho, p.operadores);
-        ClausulaLida cl;
-        ErroSintaxe e;
-        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula) << e.mensagem;
+        const std::optional<Termo> lida = leMeta(p, trabalho, c.meta);
+        ASSERT_TRUE(lida);
         Resolvedor r(p, trabalho);
-        EXPECT_EQ(r.resolve(cl.termo, [] { return true; }), Desfecho::erro);
+        EXPECT_EQ(r.resolve(*lida, [] { return true; }), Desfecho::erro);
         EXPECT_EQ(r.erro().mensagem, c.mensagem);
     }
 }
@@ -887,13 +889,10 @@ TEST(prologResolvedor, listaCiclicaOndeSeEsperaUmaLista) {
          {"X = [a|X], msort(X, L)", "X = [a|X], sort(0, @<, X, L)", "X = [a|X], keysort(X, L)",
           "X = [0'a|X], atom_codes(A, X)", "X = [a, b|X], atom_chars(A, X)"}) {
         SCOPED_TRACE(meta);
-        const std::string texto = std::string(meta) + ".";
-        Leitor leitor(texto, trabalho, p.operadores);
-        ClausulaLida cl;
-        ErroSintaxe e;
-        ASSERT_EQ(leitor.le(cl, e), Leitor::Resultado::clausula) << e.mensagem;
+        const std::optional<Termo> lida = leMeta(p, trabalho, meta);
+        ASSERT_TRUE(lida);
         Resolvedor r(p, trabalho);
-        EXPECT_EQ(r.resolve(cl.termo, [] { return true; }), Desfecho::erro);
+        EXPECT_EQ(r.resolve(*lida, [] { return true; }), Desfecho::erro);
         EXPECT_NE(r.erro().mensagem.find("termo c\xC3\xAD"
                                          "clico"),
                   std::string::npos)
