@@ -197,6 +197,14 @@ struct Verificador {
     std::vector<std::vector<int32_t>> regrasDe;  // each category's rules, in file order
     std::vector<bool> produtiva, anulavel;
 
+    // A grammar with pushback parses a category in variants, one per number of words pending,
+    // and a rule in as many: what is found is said of the category and the rule of the file.
+    int32_t base(int32_t c) const { return g.ehVariante(c) ? g.variantes[c] : c; }
+    bool copia(size_t r) const {
+        return r >= g.regrasDoArquivo && !g.variantes.empty() &&
+               !g.ehAuxiliar(g.regras[r].cabeca.categoria);
+    }
+
     void acha(Posicao onde, std::string texto, std::string termo = {}) {
         achados.push_back({onde, false, std::move(texto), {}, std::move(termo)});
     }
@@ -257,8 +265,9 @@ struct Verificador {
         std::unordered_map<std::string, std::vector<int32_t>> comRegras;  // name: arities in use
         for (int32_t c = 0; c < ncat; ++c)
             if (!regrasDe[c].empty()) comRegras[g.categorias[c].nome].push_back(c);
-        for (const RegraFrases& r : g.regras) {
-            for (const TermoFrases& f : r.filhos) {
+        for (size_t k = 0; k < g.regras.size(); ++k) {
+            if (copia(k)) continue;
+            for (const TermoFrases& f : g.regras[k].filhos) {
                 if (!regrasDe[f.categoria].empty() || g.ehAuxiliar(f.categoria)) continue;
                 auto outras = comRegras.find(g.categorias[f.categoria].nome);
                 if (outras == comRegras.end()) {
@@ -287,28 +296,35 @@ struct Verificador {
             fila.pop_back();
             for (int32_t r : regrasDe[c])
                 for (const TermoFrases& f : g.regras[r].filhos)
-                    if (!alcancada[f.categoria]) {
-                        alcancada[f.categoria] = true;
-                        fila.push_back(f.categoria);
-                    }
+                    for (const int32_t d : {f.categoria, base(f.categoria)})
+                        if (!alcancada[d]) {
+                            alcancada[d] = true;
+                            fila.push_back(d);
+                        }
         }
         const std::string sufixo =
             cp1252(" não é alcançável a partir de ").str() + nomeCategoria(g, inicial);
-        for (const RegraFrases& r : g.regras)
-            if (!alcancada[r.cabeca.categoria] && !g.ehAuxiliar(r.cabeca.categoria))
-                acha(r.onde, nomeCategoria(g, r.cabeca.categoria) + sufixo);
+        for (size_t k = 0; k < g.regras.size(); ++k) {
+            const RegraFrases& r = g.regras[k];
+            const int32_t c = r.cabeca.categoria;
+            if (!alcancada[c] && !alcancada[base(c)] && !g.ehAuxiliar(c) && !copia(k))
+                acha(r.onde, nomeCategoria(g, c) + sufixo);
+        }
     }
 
     void improdutivas() {
         const std::string semFrase = cp1252(" não deriva nenhuma frase finita").str();
         for (int32_t c = 0; c < ncat; ++c)
-            if (!regrasDe[c].empty() && !produtiva[c] && !g.ehAuxiliar(c))
+            if (!regrasDe[c].empty() && !produtiva[c] && !g.ehAuxiliar(c) && !g.ehVariante(c))
                 acha(g.regras[regrasDe[c].front()].onde, nomeCategoria(g, c) + semFrase);
         // A rule whose own head is unproductive is covered by the line above.
-        for (const RegraFrases& r : g.regras) {
-            if (!produtiva[r.cabeca.categoria] || g.ehAuxiliar(r.cabeca.categoria)) continue;
+        for (size_t k = 0; k < g.regras.size(); ++k) {
+            const RegraFrases& r = g.regras[k];
+            if (!produtiva[r.cabeca.categoria] || g.ehAuxiliar(r.cabeca.categoria) || copia(k))
+                continue;
             for (const TermoFrases& f : r.filhos)
-                if (!regrasDe[f.categoria].empty() && !produtiva[f.categoria])
+                if (!regrasDe[f.categoria].empty() && !produtiva[f.categoria] &&
+                    !g.ehVariante(f.categoria))
                     acha(f.onde, "regra nunca usada: " + nomeCategoria(g, f.categoria) + semFrase);
         }
     }

@@ -167,6 +167,7 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::stri
       tabela_(espaco_->tabela),
       solucoes_(espaco_->solucoes),
       profundidade_(chart.simbolos.size(), 0) {
+    fPendentes_ = atomos_.functor(atomos_.atomo("$pb"), 3);
     for (const std::string& p : palavras) {
         palavras_.push_back(Monte::atomo(atomos_.atomo(paraUtf8(p))));
         textos_.push_back(p);
@@ -612,7 +613,9 @@ bool AvaliacaoProlog::percorre(RefFuncao<bool()> solucao) {
                     opcoes_.emplace_back(chart_.itens[x].regra, x);
             }
             std::stable_sort(opcoes_.begin() + q.c.opcoesDe, opcoes_.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+                             [this](const auto& a, const auto& b) {
+                                 return ordemDe(a.first) < ordemDe(b.first);
+                             });
             q.c.opcoesAte = static_cast<int32_t>(opcoes_.size());
             q.alvosDe = q.alvosAte = static_cast<int32_t>(alvos_.size());
             q.arestasDe = q.arestasAte = static_cast<int32_t>(arestas_.size());
@@ -944,8 +947,16 @@ Arvore AvaliacaoProlog::monta() const {
             no.lexical = true;
             no.palavra = textos_[p.inicio];
         } else {
-            no.regra = p.regra + 1;
-            const Termo cabeca = m_.desreferencia(p.cabeca);
+            // A variant of a rule, made for the words pushed back, is the rule of the file.
+            const int32_t daRegra = rp_.regras[p.regra].daRegra;
+            no.regra =
+                (static_cast<size_t>(p.regra) >= g_.regrasDoArquivo && daRegra >= 0 ? daRegra
+                                                                                    : p.regra) +
+                1;
+            Termo cabeca = m_.desreferencia(p.cabeca);
+            // Its words pending are not the category's arguments.
+            if (cabeca.etiqueta() == Etiqueta::estrutura && m_.functorDe(cabeca) == fPendentes_)
+                cabeca = m_.desreferencia(m_.argumento(cabeca, 0));
             no.categoria = nomeDe(cabeca);
             if (cabeca.etiqueta() == Etiqueta::estrutura) {
                 for (uint32_t i = 0; i < atomos_.aridadeDe(m_.functorDe(cabeca)); ++i) {

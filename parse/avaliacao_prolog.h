@@ -193,6 +193,11 @@ private:
     using TamanhosTermos = std::unordered_map<uint64_t, size_t>;
     size_t celulas(Termo t, size_t limite, TamanhosTermos& tamanhos) const;
     std::string escreve(Termo t) const;
+    // Where the search tries a rule among its category's.
+    int64_t ordemDe(int32_t regra) const {
+        const int64_t o = rp_.regras[regra].ordem;
+        return o >= 0 ? o : regra;
+    }
     void anotaFalha(int32_t regra, int32_t posicao, const std::string& texto);
 
     const Chart& chart_;
@@ -203,6 +208,7 @@ private:
     prolog::Atomos& atomos_;
     prolog::Monte &m_, &tabela_, &solucoes_;
     std::unique_ptr<prolog::Resolvedor> resolvedor_;  // made at the first goal
+    prolog::Functor fPendentes_;  // '$pb'/3: a call's term with the words pushed back
     std::vector<Termo> palavras_;
     std::vector<std::string> textos_;
     // The calls met, by the hash of their term up to the names of its variables (open

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <span>
+#include <tuple>
 
 #include "grammar/leitor.h"
 #include "parse/internacao.h"
@@ -210,11 +213,16 @@ public:
             l.textoAte = c.fim.deslocamento;
             uint32_t noCabeca = filho(c.raiz, 0);
             if (r.temEmpurrada) {
-                falta(posicao(filho(noCabeca, 1)),
-                      "erro: a devolução de palavras (H, PB --> B) não é aceita nas frases");
-                l.valida = false;
                 subconjunto = false;
-                continue;
+                if (!devolvidas(r.empurrada, l.devolvidas)) {
+                    falta(posicao(filho(noCabeca, 1)),
+                          "erro: as palavras devolvidas (H, PB --> B) precisam ser uma lista "
+                          "de tamanho fixo");
+                    l.valida = false;
+                    continue;
+                }
+                l.temDevolvidas = true;
+                noCabeca = filho(noCabeca, 0);
             }
             Atomo nome;
             uint32_t aridade;
@@ -238,6 +246,9 @@ public:
         }
         if (subconjunto && ouvidas_.empty())
             formaDoSubconjunto();
+        else if (std::any_of(lidas_.begin(), lidas_.end(),
+                             [](const Lida& l) { return l.valida && l.temDevolvidas; }))
+            formaComDevolvidas();
         else
             formaGeral();
     }
@@ -248,6 +259,7 @@ private:
         TipoElemento tipo;
         Termo termo;
         Posicao onde;
+        int32_t categoria = -1;  // a call's category, when not its term's functor's
     };
     struct Lida {
         const prolog::RegraGramatica* regra = nullptr;
@@ -255,6 +267,8 @@ private:
         long long textoDe = 0, textoAte = -1;  // where it is in the text
         size_t de = 0, ate = 0;                // its body's elements in elementos_
         bool valida = true;
+        bool temDevolvidas = false;     // H, PB --> B
+        std::vector<Termo> devolvidas;  // PB's words
     };
     // An alternative of a body, made a category of its own.
     struct Ouvida {
@@ -695,7 +709,7 @@ private:
     int32_t categoriaDoElemento(const Elemento& e) {
         switch (e.tipo) {
             case TipoElemento::chamada:
-                return categoriaDe(e.termo);
+                return e.categoria >= 0 ? e.categoria : categoriaDe(e.termo);
             case TipoElemento::palavra:
                 return preterminal(e.termo);
             case TipoElemento::meta: {
@@ -730,15 +744,20 @@ private:
         return t;
     }
 
+    // A body of one word, an atom or a variable, or of none: a lexical rule of the skeleton.
+    bool ehLexical(std::span<const Elemento> elementos) const {
+        if (elementos.empty()) return true;
+        if (elementos.size() != 1 || elementos[0].tipo != TipoElemento::palavra) return false;
+        const Etiqueta e = m_.desreferencia(elementos[0].termo).etiqueta();
+        return e == Etiqueta::atomo || e == Etiqueta::ref;
+    }
+
     // One rule of the skeleton from a body's elements.
     void regraGeral(Termo cabeca, Posicao onde, std::span<const Elemento> elementos,
-                    const Lida& escrita, int32_t daRegra, bool auxiliar, bool primeira) {
-        const int32_t c = categoriaDe(cabeca);
-        if (elementos.empty() ||
-            (elementos.size() == 1 && elementos[0].tipo == TipoElemento::palavra &&
-             m_.desreferencia(elementos[0].termo).etiqueta() != Etiqueta::estrutura &&
-             (m_.desreferencia(elementos[0].termo).etiqueta() == Etiqueta::atomo ||
-              m_.desreferencia(elementos[0].termo).etiqueta() == Etiqueta::ref))) {
+                    const Lida& escrita, int32_t daRegra, bool auxiliar, bool primeira,
+                    int32_t categoria = -1) {
+        const int32_t c = categoria >= 0 ? categoria : categoriaDe(cabeca);
+        if (ehLexical(elementos)) {
             int32_t palavra = -1;
             if (!elementos.empty()) {
                 const Termo w = m_.desreferencia(elementos[0].termo);
@@ -782,24 +801,28 @@ private:
         if (primeira && g_.inicial < 0) g_.inicial = c;
     }
 
+    // Keeps the file's rules numbered as the file has them: a rule whose daughter no word can
+    // be, which nothing derives.
+    void regraInvalida(const Lida& l, int32_t k) {
+        RegraFrases r;
+        r.onde = l.onde;
+        r.textoDe = l.textoDe;
+        r.textoAte = l.textoAte;
+        int32_t base = 0;
+        const int32_t c = internaCategoria(g_, "$invalida", 0);
+        r.cabeca = esqueleto(c, l.onde, base);
+        r.filhos.push_back(esqueleto(internaCategoria(g_, "[?]", 0), l.onde, base));
+        r.variaveis.clear();
+        g_.regras.push_back(std::move(r));
+        rp_.regras.push_back({});
+        rp_.regras.back().daRegra = k;
+    }
+
     void formaGeral() {
         for (size_t k = 0; k < lidas_.size(); ++k) {
             const Lida& l = lidas_[k];
             if (!l.valida) {
-                // Keeps the file's rules numbered as the file has them.
-                RegraFrases r;
-                r.onde = l.onde;
-                r.textoDe = l.textoDe;
-                r.textoAte = l.textoAte;
-                // A rule whose daughter no word can be: nothing derives it.
-                int32_t base = 0;
-                const int32_t c = internaCategoria(g_, "$invalida", 0);
-                r.cabeca = esqueleto(c, l.onde, base);
-                r.filhos.push_back(esqueleto(internaCategoria(g_, "[?]", 0), l.onde, base));
-                r.variaveis.clear();
-                g_.regras.push_back(std::move(r));
-                rp_.regras.push_back({});
-                rp_.regras.back().daRegra = static_cast<int32_t>(k);
+                regraInvalida(l, static_cast<int32_t>(k));
                 continue;
             }
             regraGeral(l.regra->cabeca, l.ondeCabeca, elementosDe(l), l, static_cast<int32_t>(k),
@@ -812,7 +835,15 @@ private:
                 regraGeral(o.cabecas.empty() ? o.cabeca : o.cabecas[r], o.onde, o.ramos[r],
                            lidas_[o.daRegra], o.daRegra, true, false);
         }
-        // The skeleton's own rules come after the file's, which keep their numbers.
+        regrasDoEsqueleto();
+        if (g_.inicial < 0)
+            for (size_t k = 0; k < lidas_.size() && g_.inicial < 0; ++k)
+                if (lidas_[k].valida) g_.inicial = g_.regras[k].cabeca.categoria;
+    }
+
+    // The skeleton's own rules, after the file's, which keep their numbers: the words'
+    // preterminals and the \+'s.
+    void regrasDoEsqueleto() {
         for (auto [c, palavra] : pendentes_) regraLexical(c, palavra, {}, -1, true);
         for (auto [c, b] : fantasmas_) {
             RegraFrases r;
@@ -825,9 +856,282 @@ private:
             rp_.regras.push_back({});
             rp_.regras.back().auxiliar = true;
         }
-        if (g_.inicial < 0)
+    }
+
+    // PB's words, when PB is a list of fixed length (a string its codes).
+    bool devolvidas(Termo pb, std::vector<Termo>& palavras) {
+        pb = m_.desreferencia(pb);
+        if (pb.etiqueta() == Etiqueta::texto) {
+            const std::string_view s = m_.valorTexto(pb);
+            for (size_t i = 0; i < s.size();)
+                palavras.push_back(prolog::Monte::pequeno(prolog::decodifica(s, i)));
+            return true;
+        }
+        while (m_.ehEstrutura(pb, functor(prolog::aLista, 2))) {
+            palavras.push_back(m_.argumento(pb, 0));
+            pb = m_.desreferencia(m_.argumento(pb, 1));
+        }
+        return pb == prolog::Monte::atomo(prolog::aNil);
+    }
+
+    // The grammar with pushback. The rest of the input is then the words pushed back and not yet
+    // read, then the sentence's from a position on: the chart keeps the positions, and each
+    // category is parsed in a variant per number of words pending where it starts and where it
+    // ends, the words themselves carried in its term, '$pb'(Term, Pending, PendingAfter). A word
+    // of a body reads a pending word first, by a goal; a call with none pending at either end
+    // keeps the category and the term as they are, so that the grammar's rules without pushback
+    // around them are parsed as without it.
+    struct Fonte {
+        Termo cabeca;
+        std::span<const Elemento> elementos;
+        std::span<const Termo> devolvidas;
+        const Lida* escrita;
+        int32_t daRegra;
+        bool auxiliar;
+    };
+    using Estado = std::pair<int32_t, int32_t>;  // a category, the words pending where it starts
+    static constexpr int32_t maximoPendentes = 16;
+
+    // The numbers of pending words where rule f ends, started with k pending. Marks each call
+    // met for the fixpoint; false past maximoPendentes.
+    bool fins(const Fonte& f, int32_t k, std::set<int32_t>& saida, bool& mudou) {
+        std::set<int32_t> estados{k};
+        for (const Elemento& e : f.elementos) {
+            std::set<int32_t> proximos;
+            for (const int32_t s : estados) {
+                switch (e.tipo) {
+                    case TipoElemento::palavra:
+                        proximos.insert(s > 0 ? s - 1 : 0);
+                        break;
+                    case TipoElemento::nega:
+                        negaComPendentes_ = negaComPendentes_ || s != 0;
+                        proximos.insert(s);
+                        break;
+                    case TipoElemento::meta:
+                        proximos.insert(s);
+                        break;
+                    case TipoElemento::chamada: {
+                        auto [it, novo] = finsDe_.try_emplace({categoriaDe(e.termo), s});
+                        if (novo) {
+                            estadosVistos_.push_back(it->first);
+                            mudou = true;
+                        }
+                        proximos.insert(it->second.begin(), it->second.end());
+                        break;
+                    }
+                }
+            }
+            estados = std::move(proximos);
+        }
+        for (const int32_t s : estados) {
+            const int32_t fim = s + static_cast<int32_t>(f.devolvidas.size());
+            if (fim > maximoPendentes) return false;
+            saida.insert(fim);
+        }
+        return true;
+    }
+
+    // The category of c with k words pending where it starts and fim where it ends: c itself
+    // with none at either end; else a category of c's name and arity that only the skeleton calls.
+    int32_t variante(int32_t c, int32_t k, int32_t fim) {
+        if (k == 0 && fim == 0) return c;
+        auto [it, novo] = variantes_.try_emplace({c, k, fim}, 0);
+        if (novo) {
+            it->second = static_cast<int32_t>(g_.categorias.size());
+            g_.categorias.push_back(g_.categorias[c]);
+            if (g_.variantes.size() < g_.categorias.size())
+                g_.variantes.resize(g_.categorias.size(), -1);
+            g_.variantes[it->second] = c;
+        }
+        return it->second;
+    }
+
+    struct Caminho {
+        Termo cabeca;
+        int32_t categoria;
+        std::vector<Elemento> elementos;
+    };
+
+    // Every way through rule f started with k words pending, by the numbers of words its calls
+    // end with: one rule of the skeleton each.
+    // With forca, a call that cannot end from where it starts is made all the same, to a
+    // variant with no rule, as the rule's one way: so a rule that can never be parsed is still
+    // there to be checked, its daughters named.
+    void caminhos(const Fonte& f, int32_t base, int32_t k, std::vector<Caminho>& saida,
+                  bool forca = false) {
+        const Termo nil = prolog::Monte::atomo(prolog::aNil);
+        const Termo inicio = k == 0 ? nil : m_.novaVariavel();
+        std::vector<Elemento> feitos;
+        const prolog::Functor fPb = p_.atomos.functor(p_.atomos.atomo("$pb"), 3);
+        const std::function<void(size_t, int32_t, Termo)> anda = [&](size_t i, int32_t s,
+                                                                     Termo pendentes) {
+            if (i == f.elementos.size()) {
+                const int32_t fim = s + static_cast<int32_t>(f.devolvidas.size());
+                const Termo depois =
+                    f.devolvidas.empty()
+                        ? pendentes
+                        : m_.lista(std::vector<Termo>(f.devolvidas.begin(), f.devolvidas.end()),
+                                   pendentes);
+                const Termo cabeca =
+                    k == 0 && fim == 0 ? f.cabeca : m_.estrutura(fPb, {f.cabeca, inicio, depois});
+                saida.push_back({cabeca, variante(base, k, fim), feitos});
+                return;
+            }
+            const Elemento& e = f.elementos[i];
+            if (e.tipo == TipoElemento::palavra && s > 0) {
+                // The word is the first one pending.
+                const Termo resto = s == 1 ? nil : m_.novaVariavel();
+                feitos.push_back({TipoElemento::meta,
+                                  m_.estrutura(functor(prolog::aIgual, 2),
+                                               {pendentes, m_.lista({e.termo}, resto)}),
+                                  e.onde});
+                anda(i + 1, s - 1, resto);
+                feitos.pop_back();
+                return;
+            }
+            if (e.tipo != TipoElemento::chamada) {
+                feitos.push_back(e);
+                anda(i + 1, s, pendentes);
+                feitos.pop_back();
+                return;
+            }
+            const int32_t d = categoriaDe(e.termo);
+            std::set<int32_t> finsD = finsDe_[{d, s}];
+            if (finsD.empty() && forca) finsD.insert(0);
+            for (const int32_t fim : finsD) {
+                const Termo depois = fim == 0 ? nil : m_.novaVariavel();
+                Elemento chamada = e;
+                chamada.categoria = variante(d, s, fim);
+                if (s != 0 || fim != 0)
+                    chamada.termo = m_.estrutura(fPb, {e.termo, pendentes, depois});
+                feitos.push_back(chamada);
+                anda(i + 1, fim, depois);
+                feitos.pop_back();
+            }
+        };
+        anda(0, k, inicio);
+    }
+
+    void formaComDevolvidas() {
+        std::vector<Fonte> fontes;
+        for (size_t k = 0; k < lidas_.size(); ++k) {
+            const Lida& l = lidas_[k];
+            if (l.valida)
+                fontes.push_back({l.regra->cabeca, elementosDe(l), l.devolvidas, &l,
+                                  static_cast<int32_t>(k), false});
+        }
+        for (const Ouvida& o : ouvidas_)
+            for (size_t r = 0; r < o.ramos.size(); ++r)
+                fontes.push_back({o.cabecas.empty() ? o.cabeca : o.cabecas[r],
+                                  o.ramos[r],
+                                  {},
+                                  &lidas_[o.daRegra],
+                                  o.daRegra,
+                                  true});
+        std::unordered_map<int32_t, std::vector<size_t>> fontesDe;
+        for (size_t f = 0; f < fontes.size(); ++f)
+            fontesDe[categoriaDe(fontes[f].cabeca)].push_back(f);
+        // What each category started with k words pending may end with, to a fixpoint: the
+        // sets only grow, and no more than maximoPendentes words are ever pending.
+        for (auto& [c, _] : fontesDe)
+            if (finsDe_.try_emplace({c, 0}).second) estadosVistos_.push_back({c, 0});
+        std::sort(estadosVistos_.begin(), estadosVistos_.end());
+        bool cabe = true;
+        for (bool mudou = true; mudou && cabe;) {
+            mudou = false;
+            for (size_t v = 0; v < estadosVistos_.size() && cabe; ++v) {
+                const Estado e = estadosVistos_[v];
+                std::set<int32_t> achados;
+                for (const size_t f : fontesDe[e.first])
+                    cabe = cabe && fins(fontes[f], e.second, achados, mudou);
+                std::set<int32_t>& atuais = finsDe_[e];
+                for (const int32_t a : achados) mudou = atuais.insert(a).second || mudou;
+            }
+        }
+        // \+ B asks whether B parses from here; with words pending, or with B pushing words
+        // back, that is no parse of B's own category.
+        bool negacao = false;
+        for (const Fonte& f : fontes)
+            for (const Elemento& e : f.elementos)
+                if (e.tipo == TipoElemento::nega) {
+                    const auto& finsB = finsDe_[{categoriaDe(e.termo), 0}];
+                    negacao = negacao || std::any_of(finsB.begin(), finsB.end(),
+                                                     [](int32_t s) { return s != 0; });
+                }
+        negacao = negacao || negaComPendentes_;
+        if (!cabe || negacao) {
+            for (Lida& l : lidas_)
+                if (l.valida && l.temDevolvidas) {
+                    falta(l.ondeCabeca,
+                          !cabe ? "erro: as palavras devolvidas (H, PB --> B) acumulam-se sem "
+                                  "limite nesta gramática; a regra não é aceita nas frases"
+                                : "erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ "
+                                  "nesta gramática; a regra não é aceita nas frases");
+                    l.valida = false;
+                }
+            finsDe_.clear();
+            estadosVistos_.clear();
+            formaGeral();
+            return;
+        }
+        // The file's rules keep their numbers: each its first way with none pending at the
+        // start; its other ways and variants come after every rule of the file, and each
+        // category's rules are tried in the order of the rules they come from.
+        std::vector<std::vector<Caminho>> porFonte(fontes.size());
+        std::vector<size_t> fonteDaLida(lidas_.size(), fontes.size());
+        for (size_t f = 0; f < fontes.size() && !fontes[f].auxiliar; ++f)
+            fonteDaLida[static_cast<size_t>(fontes[f].daRegra)] = f;
+        std::vector<std::pair<int64_t, size_t>> ordem;  // by rule of the skeleton
+        auto emite = [&](const Fonte& f, const Caminho& c, int64_t chave) {
+            ordem.emplace_back(chave, g_.regras.size());
+            regraGeral(c.cabeca, f.escrita->ondeCabeca, c.elementos, *f.escrita, f.daRegra,
+                       f.auxiliar, false, c.categoria);
+        };
+        constexpr int64_t porRegra = int64_t{1} << 24;
+        for (size_t k = 0; k < lidas_.size(); ++k) {
+            const Lida& l = lidas_[k];
+            const size_t f = fonteDaLida[k];
+            if (f == fontes.size()) {
+                ordem.emplace_back(static_cast<int64_t>(k) * porRegra, g_.regras.size());
+                regraInvalida(l, static_cast<int32_t>(k));
+                continue;
+            }
+            std::vector<Caminho> primeiros;
+            caminhos(fontes[f], categoriaDe(fontes[f].cabeca), 0, primeiros);
+            if (primeiros.empty()) {
+                std::vector<Caminho> forcado;
+                caminhos(fontes[f], categoriaDe(fontes[f].cabeca), 0, forcado, true);
+                emite(fontes[f], forcado.front(), static_cast<int64_t>(f) * porRegra);
+                continue;
+            }
+            emite(fontes[f], primeiros.front(), static_cast<int64_t>(f) * porRegra);
+            primeiros.erase(primeiros.begin());
+            porFonte[f] = std::move(primeiros);
+        }
+        for (size_t f = 0; f < fontes.size(); ++f) {
+            const int32_t base = categoriaDe(fontes[f].cabeca);
+            int64_t n = fontes[f].auxiliar ? 0 : 1;
+            for (const Caminho& c : porFonte[f])
+                emite(fontes[f], c, static_cast<int64_t>(f) * porRegra + n++);
+            for (const Estado& e : estadosVistos_) {
+                if (e.first != base || (e.second == 0 && !fontes[f].auxiliar)) continue;
+                std::vector<Caminho> outros;
+                caminhos(fontes[f], base, e.second, outros);
+                for (const Caminho& c : outros)
+                    emite(fontes[f], c, static_cast<int64_t>(f) * porRegra + n++);
+            }
+        }
+        const int64_t depois = static_cast<int64_t>(fontes.size()) * porRegra;
+        const size_t antes = g_.regras.size();
+        regrasDoEsqueleto();
+        for (size_t r = antes; r < g_.regras.size(); ++r)
+            ordem.emplace_back(depois + static_cast<int64_t>(r), r);
+        for (auto [chave, r] : ordem) rp_.regras[r].ordem = chave;
+        // The start is the first phrase rule's head, else the first rule's, as without pushback.
+        for (int volta = 0; volta < 2 && g_.inicial < 0; ++volta)
             for (size_t k = 0; k < lidas_.size() && g_.inicial < 0; ++k)
-                if (lidas_[k].valida) g_.inicial = g_.regras[k].cabeca.categoria;
+                if (lidas_[k].valida && (volta == 1 || !ehLexical(elementosDe(lidas_[k]))))
+                    g_.inicial = categoriaDe(lidas_[k].regra->cabeca);
     }
 
     GramaticaFrases& g_;
@@ -843,6 +1147,10 @@ private:
     std::vector<std::pair<int32_t, int32_t>> pendentes_;  // a preterminal's category and word
     std::vector<std::pair<int32_t, int32_t>> fantasmas_;  // a \+'s daughter and B's category
     std::vector<int32_t> categoriaDoFunctor_, palavraDoAtomo_;
+    std::map<Estado, std::set<int32_t>> finsDe_;  // by category and words pending at its start
+    std::vector<Estado> estadosVistos_;           // finsDe_'s keys, as they were met
+    bool negaComPendentes_ = false;               // a \+ met with words pending
+    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> variantes_;
     prolog::Functor fixos_[prolog::aFixos][3] = {};  // plus one; 0: not looked up yet
     std::unordered_map<uint64_t, int32_t> constanteDoTermo_;
 };
@@ -921,7 +1229,7 @@ int32_t categoriaPedida(const GramaticaFrases& g, std::string_view pedido) {
     int32_t achada = -1;
     int32_t quantas = 0;
     for (size_t k = 0; k < g.categorias.size(); ++k) {
-        if (g.categorias[k].nome != pedido) continue;
+        if (g.categorias[k].nome != pedido || g.ehVariante(static_cast<int32_t>(k))) continue;
         if (g.categorias[k].aridade == 0) return static_cast<int32_t>(k);
         achada = static_cast<int32_t>(k);
         ++quantas;

@@ -103,6 +103,12 @@ struct GramaticaFrases {
     // The categories a \+ B parses B as: taken from where they start up to any end, whatever
     // follows them.
     std::vector<int32_t> abertas;
+    // By category, in a grammar with pushback: the category a variant parses with words
+    // pending, -1 for the others; empty when there are none.
+    std::vector<int32_t> variantes;
+    bool ehVariante(int32_t categoria) const {
+        return static_cast<size_t>(categoria) < variantes.size() && variantes[categoria] >= 0;
+    }
     bool ehAuxiliar(int32_t categoria) const {
         return static_cast<size_t>(categoria) < auxiliares.size() && auxiliares[categoria];
     }

@@ -33,6 +33,10 @@ struct RegraProlog {
     // alternative's own rule, the rule the alternative is written in.
     int32_t daRegra = -1;
     bool auxiliar = false;  // an alternative's rule: its daughters belong to the node above
+    // Where the search tries it among its category's rules; -1: by its number. A grammar with
+    // pushback parses a rule in several variants, numbered after the file's rules, each tried
+    // where the rule it comes from is.
+    int64_t ordem = -1;
     // Its terms written with the variables numbered in order, so that two rules that differ
     // only in their variables' names are written alike.
     std::string forma;

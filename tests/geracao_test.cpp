@@ -212,6 +212,12 @@ TEST(geracao, comoOProlog) {
         "s --> e, e, a(k).\ne --> [].\ne --> [z].\na(k) --> [x].\na(j) --> [y].\ns --> a(K), "
         "a(K).\n"
         "s --> a(k), a(k).\n",
+        // Pushback: a contraction, whose pushed-back word no sentence has, and a look ahead.
+        "s --> sn, sv.\nsn --> det, n.\nsn --> n.\nsv --> v, sp.\nsv --> v, sn.\n"
+        "sp --> p, sn.\ndet --> [o].\np --> [de].\np, [o] --> [do].\nn --> [gato].\n"
+        "n --> [pedro].\nv --> [gosta].\n",
+        "s --> espia(W), x(W).\ns --> [b], s.\nespia(W), [W] --> [W].\nx(a) --> [a], s.\n"
+        "x(a) --> [a].\nx(b) --> [b], [c].\n",
     };
     for (const std::string& texto : casos) {
         size_t frases = 0;

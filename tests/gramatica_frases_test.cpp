@@ -169,8 +169,23 @@ TEST(gramaticaFrases, construcoesDoProlog) {
          "1:12: erro: ! depende da ordem de busca do Prolog, que o Calvisto não segue"},
         {"se-então-senão", "s --> ( [a] -> [b] ; [c] ).\ns --> [c].\n", "c", "1",
          "1:9: erro: -> depende da ordem de busca do Prolog, que o Calvisto não segue"},
-        {"devolução", "s, [x] --> [a].\ns --> [a].\n", "a", "1",
-         "1:4: erro: a devolução de palavras (H, PB --> B) não é aceita nas frases"},
+        // Pushback: a word pushed back must be read, as phrase/2 wants the input used up.
+        {"devolução que sobra", "s, [x] --> [a].\ns --> [a].\n", "a", "1", ""},
+        {"devolução lida depois", "s --> p, [o], n.\np, [o] --> [do].\nn --> [gato].\n", "do gato",
+         "1", ""},
+        {"devolução que espia a palavra seguinte",
+         "s --> espia(W), x(W).\nespia(W), [W] --> [W].\nx(a) --> [a], [b].\nx(b) --> [b].\n",
+         "a b", "1", ""},
+        {"devolução de tamanho aberto", "s, [x|T] --> [a], {T = []}.\ns --> [a].\n", "a", "1",
+         "1:4: erro: as palavras devolvidas (H, PB --> B) precisam ser uma lista de tamanho "
+         "fixo"},
+        {"devolução que se acumula", "s --> a, s.\ns --> [].\na, [x] --> [].\n", "", "1",
+         "3:1: erro: as palavras devolvidas (H, PB --> B) acumulam-se sem limite nesta "
+         "gramática; a regra não é aceita nas frases"},
+        {"devolução que chega a um \\+", "s --> a, \\+ [b], [x].\ns --> [c].\na, [x] --> [c].\n",
+         "c", "1",
+         "3:1: erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ nesta gramática; a "
+         "regra não é aceita nas frases"},
         {"variável como corpo", "s --> X.\ns --> [a].\n", "a", "1",
          "1:7: erro: uma variável como corpo (call//N) não é aceita nas frases"},
         {"string: lista de códigos, que nenhuma palavra casa", "s --> \"a\".\ns --> [a].\n", "a",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -33,12 +34,19 @@ struct Gerada {
 // Phrase categories p0..p3 (p0 the start), lexical l0..l3; a phrase rule's first daughter is a
 // later phrase category or a lexical one, and a nullable lexical daughter is followed by the
 // same kind of daughter, so no category can call itself before consuming a word.
-Gerada gera(std::mt19937& sorteio) {
+// With devolve, words are pushed back too: c reads a word and pushes back z, r reads z, and
+// k(W) looks at the next word W, pushing it back, each a daughter alone or in a pair that reads
+// what was pushed (c, r; k(X), a lexical category). Each word read of the sentence still brings
+// the search nearer its end, so Prolog's search ends.
+Gerada gera(std::mt19937& sorteio, bool devolve = false) {
     auto ate = [&](int n) { return static_cast<int>(sorteio() % static_cast<unsigned>(n)); };
     const int nfrase = 4, nlex = 4;
-    std::vector<int> aridade(nfrase + nlex);
+    const int cC = nfrase + nlex, cR = cC + 1, cK = cC + 2;
+    std::vector<int> aridade(nfrase + nlex + (devolve ? 3 : 0));
     for (int& a : aridade) a = ate(3);
+    if (devolve) aridade[cK] = 0;  // k's argument is the word it looks at, written apart
     auto nome = [&](int c) {
+        if (c >= cC) return std::string(c == cC ? "c" : c == cR ? "r" : "k");
         return c < nfrase ? "p" + std::to_string(c) : "l" + std::to_string(c - nfrase);
     };
     const std::vector<std::string> constantes = {"a", "b"};
@@ -67,8 +75,9 @@ Gerada gera(std::mt19937& sorteio) {
     Gerada g;
     g.palavras = {"u", "v", "w"};
     g.aridadeInicial = aridade[0];
-    for (int c = 0; c < nfrase + nlex; ++c)
-        g.dinamicas += ":- dynamic " + nome(c) + "/" + std::to_string(aridade[c] + 3) + ".\n";
+    for (int c = 0; c < static_cast<int>(aridade.size()); ++c)
+        g.dinamicas += ":- dynamic " + nome(c) + "/" +
+                       std::to_string(aridade[c] + 3 + (c == cK ? 1 : 0)) + ".\n";
     std::string texto, comArvore;
     for (int c = 0; c < nfrase; ++c) {
         for (int r = 0, regras = 1 + ate(3); r < regras; ++r) {
@@ -86,12 +95,38 @@ Gerada gera(std::mt19937& sorteio) {
                 } else {
                     d = ate(nfrase + nlex);
                 }
-                // After a phrase daughter the edge is kept: it may derive the empty word.
-                if (d >= nfrase && !vazia[d - nfrase]) borda = false;
-                arvores.push_back("T" + std::to_string(f));
-                const auto [filha, filhaComArvore] = termo(d, arvores.back());
-                regra += (f > 0 ? ", " : "") + filha;
-                corpo += (f > 0 ? ", " : "") + filhaComArvore;
+                // The pushing daughters, in place of the one drawn.
+                std::vector<std::pair<int, std::string>> daqui{{d, ""}};
+                if (devolve) {
+                    switch (ate(12)) {
+                        case 0:
+                            daqui = {{cC, ""}, {cR, ""}};
+                            break;
+                        case 1:
+                            daqui = {{cK, "X"}, {nfrase + ate(nlex - 1), ""}};
+                            break;
+                        case 2:
+                            daqui = {{cC, ""}};
+                            break;
+                        case 3:
+                            daqui = {{cR, ""}};
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                for (auto [e, olhada] : daqui) {
+                    // After a phrase daughter the edge is kept: it may derive the empty word.
+                    if (e >= nfrase && (e >= cC || !vazia[e - nfrase])) borda = false;
+                    arvores.push_back("T" + std::to_string(arvores.size()));
+                    auto [filha, filhaComArvore] = termo(e, arvores.back());
+                    if (e == cK) {
+                        filha = "k(" + olhada + ")";
+                        filhaComArvore = "k(" + arvores.back() + "," + olhada + ")";
+                    }
+                    regra += (regra.ends_with("--> ") ? "" : ", ") + filha;
+                    corpo += (corpo.empty() ? "" : ", ") + filhaComArvore;
+                }
             }
             texto += regra + ".\n";
             comArvore += regraComArvore(cabecaComArvore, corpo, arvores);
@@ -114,6 +149,19 @@ Gerada gera(std::mt19937& sorteio) {
             comArvore += regraComArvore(tComArvore, "[]", {});
         }
     }
+    if (devolve) {
+        for (const std::string& w : g.palavras)
+            if (ate(2) == 0) {
+                const auto [t, tComArvore] = termo(cC, "T");
+                texto += t + ", [z] --> [" + w + "].\n";
+                comArvore += regraComArvore(tComArvore + ", [z]", "[" + w + "]", {});
+            }
+        const auto [t, tComArvore] = termo(cR, "T");
+        texto += t + " --> [z].\n";
+        comArvore += regraComArvore(tComArvore, "[z]", {});
+        texto += "k(W), [W] --> [W].\n";
+        comArvore += regraComArvore("k(T,W), [W]", "[W]", {});
+    }
     g.texto = texto;
     g.comArvore = comArvore;
     return g;
@@ -128,75 +176,127 @@ std::string derivacao(const Arvore& arvore, int32_t no) {
     return texto + "])";
 }
 
+struct Totais {
+    int comparadas = 0, comAnalise = 0, ambiguas = 0;
+    int comDevolucao = 0;  // sentences with a tree that uses a rule with pushback
+};
+
+// The numbers of the rules with pushback, as t(N, ...) names them: one rule a line.
+std::vector<std::string> comDevolucao(const std::string& texto) {
+    std::vector<std::string> numeros;
+    std::istringstream linhas(texto);
+    int n = 0;
+    for (std::string linha; std::getline(linhas, linha);)
+        if (++n > 0 && linha.find("], ") == std::string::npos &&
+            linha.find(", [") < linha.find("-->"))
+            numeros.push_back("t(" + std::to_string(n) + ",");
+    return numeros;
+}
+
+// Each sentence of frases counted and its first trees listed by swipl's phrase/2 over the
+// grammar with trees, and by ours over the grammar as written: the counts and the trees equal.
+void comparaComPhrase(const Gerada& g, const std::vector<std::vector<std::string>>& frases,
+                      const PastaTemporaria& pasta, Totais& totais) {
+    std::string programa = ":- style_check(-singleton).\n:- style_check(-discontiguous).\n" +
+                           g.dinamicas + g.comArvore + "conta(W) :- G = p0(T";
+    for (int a = 0; a < g.aridadeInicial; ++a) programa += ",_";
+    programa +=
+        "), aggregate_all(count, phrase(G, W), N), write(N), nl,\n"
+        "    forall(limit(30, phrase(G, W)), (write(T), nl)), write('F'), nl.\n"
+        "main :- forall(member(W, [";
+    for (size_t k = 0; k < frases.size(); ++k) {
+        programa += k > 0 ? ",[" : "[";
+        for (size_t w = 0; w < frases[k].size(); ++w) programa += (w > 0 ? "," : "") + frases[k][w];
+        programa += "]";
+    }
+    programa += "]), conta(W)).\n";
+    escreveArquivo(pasta / "g.pl", programa);
+    const std::string comando = "swipl -q -g main -t halt " + pasta / "g.pl" + " 2>&1";
+    const std::optional<std::string> lida = saidaDe(comando);
+    ASSERT_TRUE(lida.has_value());
+    const std::string& saida = *lida;
+
+    SCOPED_TRACE(g.texto);
+    DialogosRoteiro d;
+    std::optional<GramaticaFrases> carregada = carregaGramaticaDeBytes(g.texto, "g.pl", d);
+    ASSERT_TRUE(carregada.has_value());
+    Analisador analisador(*carregada);
+    std::istringstream linhas(saida);
+    for (const std::vector<std::string>& f : frases) {
+        std::string esperado;
+        ASSERT_TRUE(std::getline(linhas, esperado)) << saida;
+        Analise analise(analisador, f);
+        std::string frase;
+        for (const std::string& w : f) frase += w + " ";
+        SCOPED_TRACE(frase);
+        EXPECT_EQ(escreveContagem(analise.contagem()), esperado);
+        // The cursor gives every parse, the first ones in the order phrase/2 finds them.
+        std::vector<std::string> deProlog;
+        for (std::string linha; std::getline(linhas, linha) && linha != "F";)
+            deProlog.push_back(linha);
+        CursorArvores cursor = analise.arvores();
+        Arvore arvore;
+        long long arvores = 0;
+        std::vector<std::string> nossas;
+        while (cursor.proxima(arvore))
+            if (++arvores <= 30) nossas.push_back(derivacao(arvore, 0));
+        EXPECT_EQ(std::to_string(arvores), esperado);
+        EXPECT_EQ(nossas, deProlog);
+        ++totais.comparadas;
+        const std::vector<std::string> devolvem = comDevolucao(g.texto);
+        if (std::any_of(nossas.begin(), nossas.end(), [&](const std::string& a) {
+                return std::any_of(devolvem.begin(), devolvem.end(), [&](const std::string& t) {
+                    return a.find(t) != std::string::npos;
+                });
+            }))
+            ++totais.comDevolucao;
+        if (esperado != "0") ++totais.comAnalise;
+        if (esperado.size() > 1 || esperado > "1") ++totais.ambiguas;
+    }
+}
+
+std::vector<std::vector<std::string>> frasesDe(const Gerada& g, std::mt19937& sorteio) {
+    std::vector<std::vector<std::string>> frases = {{}};
+    for (int tamanho = 1; tamanho <= 4; ++tamanho)
+        for (int k = 0; k < 4; ++k) {
+            std::vector<std::string> f;
+            for (int w = 0; w < tamanho; ++w) f.push_back(g.palavras[sorteio() % 3]);
+            frases.push_back(f);
+        }
+    return frases;
+}
+
 }  // namespace
 
 TEST(prologFrases, contagensEOrdemComoPhrase) {
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
     std::mt19937 sorteio(20261222);
     PastaTemporaria pasta;
-    int comparadas = 0, comAnalise = 0, ambiguas = 0;
+    Totais totais;
     for (int n = 0; n < 40; ++n) {
         const Gerada g = gera(sorteio);
-        std::vector<std::vector<std::string>> frases = {{}};
-        for (int tamanho = 1; tamanho <= 4; ++tamanho)
-            for (int k = 0; k < 4; ++k) {
-                std::vector<std::string> f;
-                for (int w = 0; w < tamanho; ++w) f.push_back(g.palavras[sorteio() % 3]);
-                frases.push_back(f);
-            }
-        std::string programa = ":- style_check(-singleton).\n:- style_check(-discontiguous).\n" +
-                               g.dinamicas + g.comArvore + "conta(W) :- G = p0(T";
-        for (int a = 0; a < g.aridadeInicial; ++a) programa += ",_";
-        programa +=
-            "), aggregate_all(count, phrase(G, W), N), write(N), nl,\n"
-            "    forall(limit(30, phrase(G, W)), (write(T), nl)), write('F'), nl.\n"
-            "main :- forall(member(W, [";
-        for (size_t k = 0; k < frases.size(); ++k) {
-            programa += k > 0 ? ",[" : "[";
-            for (size_t w = 0; w < frases[k].size(); ++w)
-                programa += (w > 0 ? "," : "") + frases[k][w];
-            programa += "]";
-        }
-        programa += "]), conta(W)).\n";
-        escreveArquivo(pasta / "g.pl", programa);
-        const std::string comando = "swipl -q -g main -t halt " + pasta / "g.pl" + " 2>&1";
-        const std::optional<std::string> lida = saidaDe(comando);
-        ASSERT_TRUE(lida.has_value());
-        const std::string& saida = *lida;
-
-        SCOPED_TRACE(g.texto);
-        DialogosRoteiro d;
-        std::optional<GramaticaFrases> carregada = carregaGramaticaDeBytes(g.texto, "g.pl", d);
-        ASSERT_TRUE(carregada.has_value());
-        Analisador analisador(*carregada);
-        std::istringstream linhas(saida);
-        for (const std::vector<std::string>& f : frases) {
-            std::string esperado;
-            ASSERT_TRUE(std::getline(linhas, esperado)) << saida;
-            Analise analise(analisador, f);
-            std::string frase;
-            for (const std::string& w : f) frase += w + " ";
-            SCOPED_TRACE(frase);
-            EXPECT_EQ(escreveContagem(analise.contagem()), esperado);
-            // The cursor gives every parse, the first ones in the order phrase/2 finds them.
-            std::vector<std::string> deProlog;
-            for (std::string linha; std::getline(linhas, linha) && linha != "F";)
-                deProlog.push_back(linha);
-            CursorArvores cursor = analise.arvores();
-            Arvore arvore;
-            long long arvores = 0;
-            std::vector<std::string> nossas;
-            while (cursor.proxima(arvore))
-                if (++arvores <= 30) nossas.push_back(derivacao(arvore, 0));
-            EXPECT_EQ(std::to_string(arvores), esperado);
-            EXPECT_EQ(nossas, deProlog);
-            ++comparadas;
-            if (esperado != "0") ++comAnalise;
-            if (esperado.size() > 1 || esperado > "1") ++ambiguas;
-        }
+        comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
     }
-    EXPECT_EQ(comparadas, 40 * 17);
+    EXPECT_EQ(totais.comparadas, 40 * 17);
     // The generator must give sentences with parses, and ambiguous ones, for the test to bite.
-    EXPECT_GT(comAnalise, comparadas / 10);
-    EXPECT_GT(ambiguas, comparadas / 20);
+    EXPECT_GT(totais.comAnalise, totais.comparadas / 10);
+    EXPECT_GT(totais.ambiguas, totais.comparadas / 20);
+}
+
+// Words pushed back (H, PB --> B): a contraction's word that the sentence does not have, and a
+// word read and pushed back to look ahead, inside phrase rules, in pairs and across categories.
+TEST(prologFrases, devolucaoComoPhrase) {
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    std::mt19937 sorteio(20261226);
+    PastaTemporaria pasta;
+    Totais totais;
+    for (int n = 0; n < 100; ++n) {
+        const Gerada g = gera(sorteio, true);
+        comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
+    }
+    EXPECT_EQ(totais.comparadas, 100 * 17);
+    EXPECT_GT(totais.comAnalise, totais.comparadas / 20);
+    EXPECT_GT(totais.ambiguas, totais.comparadas / 50);
+    // And the trees must use the rules that push back.
+    EXPECT_GT(totais.comDevolucao, 25);
 }
