@@ -286,11 +286,70 @@ struct Verificador {
         }
     }
 
+    // The nonterminals the file's clauses call as predicates (det(D, S0, S1) in np's clauses,
+    // phrase(np, L)): reached through a nonterminal written as clauses, or a goal.
+    std::vector<int32_t> chamadosPorClausulas() const {
+        std::vector<int32_t> saida;
+        if (!g.prolog) return saida;
+        const prolog::Programa& p = g.prolog->programa;
+        const prolog::Monte& m = p.monte;
+        const prolog::Atomos& a = p.atomos;
+        // Name and arity, by the fixed atoms: nothing is interned in a program read already.
+        const auto eh = [&](prolog::Termo t, prolog::Atomo nome, uint32_t aridade) {
+            prolog::Atomo n;
+            uint32_t k;
+            return t.etiqueta() == prolog::Etiqueta::estrutura && m.indicador(t, n, k) &&
+                   n == nome && k == aridade;
+        };
+        const auto juncao = [&](prolog::Termo t) {
+            for (const prolog::AtomoFixo f : {prolog::aVirgula, prolog::aPontoVirgula, prolog::aSe,
+                                              prolog::aSeSuave, prolog::aBarra})
+                if (eh(t, f, 2)) return true;
+            return false;
+        };
+        // A goal, and the arguments its call adds to it.
+        std::vector<std::pair<prolog::Termo, uint32_t>> pendentes;
+        for (const prolog::Clausula& cl : p.clausulas)
+            if (cl.lida != ~uint32_t{0} &&
+                !eh(m.desreferencia(p.lidas[cl.lida].termo), prolog::aSeta, 2))
+                pendentes.emplace_back(cl.corpo, 0);
+        while (!pendentes.empty()) {
+            auto [t, mais] = pendentes.back();
+            pendentes.pop_back();
+            t = m.desreferencia(t);
+            if (juncao(t)) {
+                pendentes.emplace_back(m.argumento(t, 0), 0);
+                pendentes.emplace_back(m.argumento(t, 1), 0);
+                continue;
+            }
+            prolog::Atomo nome;
+            uint32_t aridade;
+            if (!m.indicador(t, nome, aridade)) continue;
+            if (mais == 0 && nome == prolog::aNao && aridade == 1) {
+                pendentes.emplace_back(m.argumento(t, 0), 0);
+            } else if (mais == 0 && (aridade == 2 || aridade == 3) && a.nome(nome) == "phrase") {
+                pendentes.emplace_back(m.argumento(t, 0), 2);
+            } else if (mais == 0 && nome == prolog::aCall && aridade >= 1) {
+                pendentes.emplace_back(m.argumento(t, 0), aridade - 1);
+            } else if (aridade + mais >= 2) {
+                const int32_t c =
+                    g.categoria(deUtf8(a.nome(nome)), static_cast<int32_t>(aridade + mais - 2));
+                if (c >= 0) saida.push_back(c);
+            }
+        }
+        return saida;
+    }
+
     void inalcancaveis() {
         if (inicial < 0) return;
         std::vector<bool> alcancada(ncat, false);
         std::vector<int32_t> fila{inicial};
         alcancada[inicial] = true;
+        for (const int32_t c : chamadosPorClausulas())
+            if (!alcancada[c]) {
+                alcancada[c] = true;
+                fila.push_back(c);
+            }
         while (!fila.empty()) {
             const int32_t c = fila.back();
             fila.pop_back();

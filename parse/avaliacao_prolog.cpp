@@ -427,6 +427,20 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItemSemCiclo(int32_t x, Termo esta
                                       elemento))
                         adiciona(ch, estado, antes);
                     break;
+                case TipoElemento::clausulas: {
+                    // Between the words from its start and those after its end.
+                    const NoSimbolo& s = chart_.simbolos[alt.simbolo];
+                    if (!unificaListas(elemento, s.inicio, s.fim)) break;
+                    std::vector<Termo> sols;
+                    solucoes(elemento, item.regra, sols);
+                    for (Termo sol : sols) {
+                        const Monte::Marca m2 = m_.marca();
+                        if (m_.unifica(elemento, solucoes_.copiaPara(sol, m_)))
+                            adiciona(ch, estado, antes);
+                        m_.desfaz(m2);
+                    }
+                    break;
+                }
             }
             m_.desfaz(marca);
         }
@@ -790,12 +804,20 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
                 }
                 q.fase = 3;
                 break;
-            case TipoElemento::meta: {
+            case TipoElemento::meta:
+            case TipoElemento::clausulas: {
                 solucoesMeta_.clear();
+                const bool clausulas = rp.elementos[e] == TipoElemento::clausulas;
+                // A nonterminal written as clauses: its goal from the words here on, each
+                // solution then taken where the words it leaves begin.
+                if (clausulas) unificaListas(q.p.elemento, item.fim, -1);
                 solucoes(q.p.elemento, q.regra, solucoesMeta_);
                 if (solucoesMeta_.empty() && !gerando_)
                     anotaFalha(q.regra, item.fim,
-                               deUtf8("a meta {") + escreve(q.p.elemento) + "} falhou");
+                               clausulas ? escreve(semListas(q.p.elemento)) +
+                                               deUtf8(" não analisa as palavras a partir da ") +
+                                               std::to_string(item.fim + 1)
+                                         : deUtf8("a meta {") + escreve(q.p.elemento) + "} falhou");
                 q.p.solsDe = static_cast<int32_t>(sols_.size());
                 sols_.insert(sols_.end(), solucoesMeta_.begin(), solucoesMeta_.end());
                 q.p.solsAte = static_cast<int32_t>(sols_.size());
@@ -816,6 +838,7 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
         ++q.p.a;
         q.fase = 3;
     } else if (q.fase == 7) {  // a solution's step returned
+        nos_.resize(q.p.nosAntes);
         m_.desfaz(q.marca);
         ++q.p.a;
         q.fase = 4;
@@ -849,10 +872,25 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
                 continue;
             }
             q.marca = m_.marca();
+            q.p.nosAntes = static_cast<uint32_t>(nos_.size());
             if (m_.unifica(q.p.elemento, solucoes_.copiaPara(sols_[q.p.sol], m_))) {
-                q.fase = 7;
-                passo(q.regra, arestas_[q.p.a].para, q);
-                return true;
+                if (rp.elementos[static_cast<size_t>(item.ponto)] != TipoElemento::clausulas) {
+                    q.fase = 7;
+                    passo(q.regra, arestas_[q.p.a].para, q);
+                    return true;
+                }
+                // Taken here when the words it leaves are the ones after this end.
+                const NoSimbolo& s = chart_.simbolos[arestas_[q.p.a].simbolo];
+                if (unificaListas(q.p.elemento, -1, s.fim)) {
+                    const auto no = static_cast<int32_t>(nos_.size());
+                    nos_.push_back(
+                        {semListas(q.p.elemento), -1, q.pai, s.inicio, s.fim, false, false});
+                    for (int32_t w = s.inicio; w < s.fim; ++w)
+                        nos_.push_back({palavras_[w], 0, no, w, w + 1, true, false});
+                    q.fase = 7;
+                    passo(q.regra, arestas_[q.p.a].para, q);
+                    return true;
+                }
             }
             m_.desfaz(q.marca);
             ++q.p.a;
@@ -860,6 +898,26 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
     }
     retorna();
     return true;
+}
+
+bool AvaliacaoProlog::unificaListas(Termo meta, int32_t de, int32_t ate) {
+    meta = m_.desreferencia(meta);
+    const uint32_t n = atomos_.aridadeDe(m_.functorDe(meta)) - 2;
+    const auto lista = [&](int32_t desde) {
+        return m_.lista(std::vector<Termo>(palavras_.begin() + desde, palavras_.end()));
+    };
+    return (de < 0 || m_.unifica(m_.argumento(meta, n), lista(de))) &&
+           (ate < 0 || m_.unifica(m_.argumento(meta, n + 1), lista(ate)));
+}
+
+Termo AvaliacaoProlog::semListas(Termo meta) {
+    meta = m_.desreferencia(meta);
+    const prolog::Functor f = m_.functorDe(meta);
+    const uint32_t n = atomos_.aridadeDe(f) - 2;
+    if (n == 0) return Monte::atomo(atomos_.nomeDe(f));
+    const Termo t = m_.estrutura(atomos_.functor(atomos_.nomeDe(f), n));
+    for (uint32_t k = 0; k < n; ++k) m_.argumento(t, k) = m_.argumento(meta, k);
+    return t;
 }
 
 std::string AvaliacaoProlog::escreve(Termo t) const {
@@ -946,6 +1004,17 @@ Arvore AvaliacaoProlog::monta() const {
             no.ehPalavra = true;
             no.lexical = true;
             no.palavra = textos_[p.inicio];
+        } else if (p.regra < 0) {
+            // A nonterminal written as clauses: no grammar rule built it.
+            const Termo cabeca = m_.desreferencia(p.cabeca);
+            no.categoria = nomeDe(cabeca);
+            if (cabeca.etiqueta() == Etiqueta::estrutura)
+                for (uint32_t i = 0; i < atomos_.aridadeDe(m_.functorDe(cabeca)); ++i) {
+                    const Termo arg = m_.argumento(cabeca, i);
+                    const bool entre = prioridadeDe(m_.desreferencia(arg)) > 999;
+                    const std::string_view texto = escrita.escreve(arg, !entre);
+                    no.argumentos.push_back(entre ? "(" + deUtf8(texto) + ")" : deUtf8(texto));
+                }
         } else {
             // A variant of a rule, made for the words pushed back, is the rule of the file.
             const int32_t daRegra = rp_.regras[p.regra].daRegra;

@@ -168,6 +168,7 @@ private:
         // solutions in sols_ (each -1: none).
         struct Passo {
             int32_t x, de, ate, a, filhosDe, depoisDe, depoisAte, solsDe, solsAte, sol;
+            uint32_t nosAntes;  // the nodes before a solution's, undone with it
             Termo estado, elemento;
         };
         union {
@@ -193,6 +194,11 @@ private:
     using TamanhosTermos = std::unordered_map<uint64_t, size_t>;
     size_t celulas(Termo t, size_t limite, TamanhosTermos& tamanhos) const;
     std::string escreve(Termo t) const;
+    // A nonterminal written as clauses, D(A..., S0, S): S0 the sentence's words from de on, S
+    // those from ate on (-1: left as they are). False when they do not unify.
+    bool unificaListas(Termo meta, int32_t de, int32_t ate);
+    // D(A...): its two lists left out, as the tree shows it.
+    Termo semListas(Termo meta);
     // Where the search tries a rule among its category's.
     int64_t ordemDe(int32_t regra) const {
         const int64_t o = rp_.regras[regra].ordem;

@@ -9,11 +9,13 @@
 #include <set>
 #include <span>
 #include <tuple>
+#include <unordered_set>
 
 #include "grammar/leitor.h"
 #include "parse/internacao.h"
 #include "parse/leitura_direta.h"
 #include "parse/regras_prolog.h"
+#include "prolog/dcg.h"
 #include "prolog/escrita.h"
 #include "platform/cp1252.h"
 #include "platform/entrada.h"
@@ -491,8 +493,30 @@ private:
                 m_.argumento(chamada, aridadeAlvo + k - 1) = m_.argumento(t, k);
             return corpo(chamada, filho(no, 0), saida, regra);
         }
+        if (escritoComoClausulas(nome, aridade)) {
+            Termo meta;
+            prolog::estendeComListas(m_, t, m_.novaVariavel(), m_.novaVariavel(), meta);
+            saida.push_back({TipoElemento::clausulas, meta, onde});
+            return true;
+        }
         saida.push_back({TipoElemento::chamada, t, onde});
         return true;
+    }
+
+    // A nonterminal with no grammar rule whose predicate, with the two lists, the file defines
+    // by clauses (or declares dynamic).
+    bool escritoComoClausulas(Atomo nome, uint32_t aridade) {
+        if (cabecas_.empty()) {
+            cabecas_.insert(~prolog::Functor{0});
+            for (const prolog::RegraGramatica& r : p_.regras) {
+                Atomo n;
+                uint32_t a;
+                if (m_.indicador(r.cabeca, n, a)) cabecas_.insert(p_.atomos.functor(n, a));
+            }
+        }
+        if (cabecas_.count(p_.atomos.functor(nome, aridade)) != 0) return false;
+        const auto achado = p_.predicados.find(p_.atomos.functor(nome, aridade + 2));
+        return achado != p_.predicados.end() && !achado->second.biblioteca;
     }
 
     // The nonterminals of the file that call(G, A1, ..., An) may call: f/k with k >= n.
@@ -718,6 +742,13 @@ private:
                 if (nova) pendentes_.emplace_back(c, -1);
                 return c;
             }
+            case TipoElemento::clausulas: {
+                // Any run of words, the goal telling which.
+                const bool nova = g_.categoria("$palavras", 0) < 0;
+                const int32_t c = internaCategoria(g_, "$palavras", 0);
+                if (nova) palavras_ = c;
+                return c;
+            }
             case TipoElemento::nega: {
                 // The daughter derives nothing; a second rule of it, never finished, begins
                 // with B, so that the chart parses B from here wherever the \+ stands.
@@ -844,6 +875,19 @@ private:
     // The skeleton's own rules, after the file's, which keep their numbers: the words'
     // preterminals and the \+'s.
     void regrasDoEsqueleto() {
+        if (palavras_ >= 0) {
+            // $palavras --> [] ; [_], $palavras.
+            const int32_t qualquer = preterminal(m_.novaVariavel());
+            regraLexical(palavras_, -1, {}, -1, true);
+            RegraFrases r;
+            int32_t base = 0;
+            r.cabeca = esqueleto(palavras_, {}, base);
+            r.filhos.push_back(esqueleto(qualquer, {}, base));
+            r.filhos.push_back(esqueleto(palavras_, {}, base));
+            g_.regras.push_back(std::move(r));
+            rp_.regras.push_back({});
+            rp_.regras.back().auxiliar = true;
+        }
         for (auto [c, palavra] : pendentes_) regraLexical(c, palavra, {}, -1, true);
         for (auto [c, b] : fantasmas_) {
             RegraFrases r;
@@ -906,6 +950,11 @@ private:
                     case TipoElemento::nega:
                         negaComPendentes_ = negaComPendentes_ || s != 0;
                         proximos.insert(s);
+                        break;
+                    case TipoElemento::clausulas:
+                        // Its words are the sentence's: none may be pending.
+                        negaComPendentes_ = negaComPendentes_ || s != 0;
+                        proximos.insert(0);
                         break;
                     case TipoElemento::meta:
                         proximos.insert(s);
@@ -1066,7 +1115,8 @@ private:
                           !cabe ? "erro: as palavras devolvidas (H, PB --> B) acumulam-se sem "
                                   "limite nesta gramática; a regra não é aceita nas frases"
                                 : "erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ "
-                                  "nesta gramática; a regra não é aceita nas frases");
+                                  "ou a um não terminal escrito como cláusulas nesta gramática; "
+                                  "a regra não é aceita nas frases");
                     l.valida = false;
                 }
             finsDe_.clear();
@@ -1147,9 +1197,11 @@ private:
     std::vector<std::pair<int32_t, int32_t>> pendentes_;  // a preterminal's category and word
     std::vector<std::pair<int32_t, int32_t>> fantasmas_;  // a \+'s daughter and B's category
     std::vector<int32_t> categoriaDoFunctor_, palavraDoAtomo_;
-    std::map<Estado, std::set<int32_t>> finsDe_;  // by category and words pending at its start
-    std::vector<Estado> estadosVistos_;           // finsDe_'s keys, as they were met
-    bool negaComPendentes_ = false;               // a \+ met with words pending
+    std::map<Estado, std::set<int32_t>> finsDe_;   // by category and words pending at its start
+    std::vector<Estado> estadosVistos_;            // finsDe_'s keys, as they were met
+    bool negaComPendentes_ = false;                // a \+ met with words pending
+    std::unordered_set<prolog::Functor> cabecas_;  // the grammar rules' heads' functors
+    int32_t palavras_ = -1;                        // $palavras, once a body needs it
     std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> variantes_;
     prolog::Functor fixos_[prolog::aFixos][3] = {};  // plus one; 0: not looked up yet
     std::unordered_map<uint64_t, int32_t> constanteDoTermo_;
@@ -1196,6 +1248,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
             g.auxiliares[c] = nome.rfind("$ou", 0) == 0 || nome.rfind("$chama", 0) == 0 ||
                               nome == "{}" || nome == "$invalida" || nome.rfind("$b", 0) == 0 ||
                               nome.rfind("$nao", 0) == 0 || nome == "$nunca" ||
+                              nome == "$palavras" ||
                               (nome.size() >= 2 && nome.front() == '[' && nome.back() == ']' &&
                                g.categorias[c].aridade == 0);
         }

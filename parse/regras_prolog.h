@@ -20,6 +20,9 @@ enum class TipoElemento : uint8_t {
     palavra,  // a word of a list: the term the sentence's word must unify with
     meta,     // {G}: the goal, run where it stands
     nega,     // \+ B: B's own category's call; true where no parse of B starts here
+    // A nonterminal the file writes as clauses, D(A..., S0, S) (vp([runs|S], S).): that goal,
+    // run with S0 the words from where it stands and S those after the ones it takes.
+    clausulas,
 };
 
 struct RegraProlog {

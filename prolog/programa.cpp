@@ -1,5 +1,6 @@
 #include "prolog/programa.h"
 
+#include "prolog/dcg.h"
 #include "prolog/escrita.h"
 
 namespace prolog {
@@ -16,6 +17,8 @@ member(X, [H|T]) :- '$member'(T, X, H).
 memberchk(X, L) :- member(X, L), !.
 append([], L, L).
 append([H|T], L, [H|R]) :- append(T, L, R).
+'$append'([], L, L).
+'$append'([H|T], L, [H|R]) :- '$append'(T, L, R).
 select(X, [H|T], R) :- '$select'(T, X, H, R).
 selectchk(X, L, R) :- select(X, L, R0), !, R = R0.
 select(X, Xs, Y, Ys) :- '$select4'(Xs, X, Y, Ys).
@@ -254,6 +257,75 @@ bool ehDiretivaAceita(const std::string& nome) {
            nome == "use_module" || nome == "ensure_loaded";
 }
 
+void registra(Programa& p, const Clausula& cl, Atomo nome, uint32_t aridade, bool daBiblioteca) {
+    Predicado& pred = p.predicados[p.atomos.functor(nome, aridade)];
+    if (pred.biblioteca && !daBiblioteca) pred = {};
+    pred.biblioteca = daBiblioteca;
+    pred.clausulas.push_back(static_cast<uint32_t>(p.clausulas.size()));
+    p.clausulas.push_back(cl);
+}
+
+Termo relocado(Termo t, uint64_t inicio, uint64_t base) {
+    switch (t.etiqueta()) {
+        case Etiqueta::ref:
+        case Etiqueta::real:
+        case Etiqueta::grande:
+        case Etiqueta::texto:
+        case Etiqueta::estrutura:
+            return Termo::de(t.etiqueta(), t.carga() - inicio + base);
+        default:
+            return t;
+    }
+}
+
+// The clause grammar rule c is, H(S0, S) :- B translated, beside the rule, so that goals can
+// call the nonterminal as a predicate. Its cells are a block of their own: a copy of the rule's,
+// the translation after it. A rule that cannot be translated (a number in the body, pushback
+// that is no list) makes none; the rule itself is refused where the grammar is compiled.
+void clausulaDaRegra(Programa& p, const ClausulaLida& c, uint32_t indice) {
+    Monte& m = p.monte;
+    const Monte::Marca marca = m.marca();
+    const uint64_t base = m.copiaBloco(c.celulasInicio, c.celulasFim, m);
+    const Termo regra = m.desreferencia(relocado(c.termo, c.celulasInicio, base));
+    Termo cabeca = m.desreferencia(m.argumento(regra, 0));
+    Termo empurrada{};
+    if (m.ehEstrutura(cabeca, p.atomos.functor(aVirgula, 2))) {
+        empurrada = m.desreferencia(m.argumento(cabeca, 1));
+        cabeca = m.desreferencia(m.argumento(cabeca, 0));
+    }
+    const Termo s0 = m.novaVariavel(), s = m.novaVariavel();
+    const Termo meio = empurrada.v != 0 ? m.novaVariavel() : s;
+    Clausula cl;
+    Atomo nome;
+    uint32_t aridade;
+    bool feita = estendeComListas(m, cabeca, s0, s, cl.cabeca) &&
+                 traduzCorpo(m, m.argumento(regra, 1), s0, meio, cl.corpo) &&
+                 m.indicador(cl.cabeca, nome, aridade) &&
+                 !ehPredicadoDoSistema(p.atomos, nome, aridade);
+    if (feita && empurrada.v != 0) {
+        std::vector<Termo> palavras;
+        if (empurrada.etiqueta() == Etiqueta::texto) {
+            const std::string_view t = m.valorTexto(empurrada);
+            for (size_t i = 0; i < t.size();) palavras.push_back(Monte::pequeno(decodifica(t, i)));
+        } else {
+            feita = m.elementos(empurrada, palavras);
+        }
+        if (feita)
+            cl.corpo = m.estrutura(
+                p.atomos.functor(aVirgula, 2),
+                {cl.corpo, m.estrutura(p.atomos.functor(aIgual, 2), {s, m.lista(palavras, meio)})});
+    }
+    if (!feita) {
+        m.desfaz(marca);
+        return;
+    }
+    cl.lida = indice;
+    cl.celulasInicio = base;
+    cl.celulasFim = m.tamanho();
+    cl.chave = chaveDoPrimeiroArgumento(m, cl.cabeca);
+    registra(p, cl, nome, aridade, false);
+}
+
 void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
     Monte& m = p.monte;
     Atomos& a = p.atomos;
@@ -336,6 +408,7 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
                 g.cabeca = m.desreferencia(m.argumento(g.cabeca, 0));
             }
             p.regras.push_back(g);
+            if (!daBiblioteca) clausulaDaRegra(p, c, indice);
             continue;
         }
         Clausula cl;
@@ -368,11 +441,7 @@ void leTexto(Programa& p, std::string_view texto, bool daBiblioteca) {
         // n() is called as n is: the head is kept as the atom, which both unify with.
         if (aridade == 0) cl.cabeca = Monte::atomo(nome);
         cl.chave = chaveDoPrimeiroArgumento(m, cl.cabeca);
-        Predicado& pred = p.predicados[a.functor(nome, aridade)];
-        if (pred.biblioteca && !daBiblioteca) pred = {};
-        pred.biblioteca = daBiblioteca;
-        pred.clausulas.push_back(static_cast<uint32_t>(p.clausulas.size()));
-        p.clausulas.push_back(cl);
+        registra(p, cl, nome, aridade, daBiblioteca);
     }
     p.aspasDuplas = leitor.aspasDuplas;
     p.posicoes = std::move(leitor.posicoes);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "prolog/dcg.h"
 #include "prolog/escrita.h"
 
 namespace prolog {
@@ -1513,11 +1514,12 @@ const Registro registros[] = {
 
 // The control constructs the solver runs in its own loop.
 const Registro controle[] = {
-    {",", 2, nullptr},    {";", 2, nullptr},     {"->", 2, nullptr},   {"*->", 2, nullptr},
-    {"\\+", 1, nullptr},  {"not", 1, nullptr},   {"!", 0, nullptr},    {"true", 0, nullptr},
-    {"fail", 0, nullptr}, {"false", 0, nullptr}, {"|", 2, nullptr},    {"call", 1, nullptr},
-    {"call", 2, nullptr}, {"call", 3, nullptr},  {"call", 4, nullptr}, {"call", 5, nullptr},
-    {"call", 6, nullptr}, {"call", 7, nullptr},  {"call", 8, nullptr},
+    {",", 2, nullptr},      {";", 2, nullptr},     {"->", 2, nullptr},   {"*->", 2, nullptr},
+    {"\\+", 1, nullptr},    {"not", 1, nullptr},   {"!", 0, nullptr},    {"true", 0, nullptr},
+    {"fail", 0, nullptr},   {"false", 0, nullptr}, {"|", 2, nullptr},    {"call", 1, nullptr},
+    {"call", 2, nullptr},   {"call", 3, nullptr},  {"call", 4, nullptr}, {"call", 5, nullptr},
+    {"call", 6, nullptr},   {"call", 7, nullptr},  {"call", 8, nullptr}, {"phrase", 2, nullptr},
+    {"phrase", 3, nullptr},
 };
 
 }  // namespace
@@ -1545,6 +1547,7 @@ Resolvedor::Resolvedor(const Programa& p, Monte& monte) : m(monte), programa(p) 
     fCorte_ = functor("$cut", 1);
     fSuave_ = functor("$softcut", 1);
     fCall1_ = m.atomos().functor(aCall, 1);
+    aPhrase_ = m.atomos().atomo("phrase");
     fCaptura_ = functor("catch", 3);
     fSaiCaptura_ = functor("$catch_exit", 1);
 }
@@ -1850,6 +1853,24 @@ bool Resolvedor::passo(Termo meta, uint32_t corte) {
     if (f == fSuave_) {
         escolhas_[static_cast<size_t>(Monte::valorPequeno(m.argumento(meta, 0)))].tipo =
             TipoEscolha::nula;
+        return true;
+    }
+    if ((aridade == 2 || aridade == 3) && nome == aPhrase_) {
+        // phrase(G, L, R): G's body translated between L and R and called, its cut local.
+        const Termo g = m.desreferencia(m.argumento(meta, 0));
+        if (g.etiqueta() == Etiqueta::ref) instanciacao();
+        const Termo lista = m.argumento(meta, 1);
+        const Termo resto = aridade == 3 ? m.argumento(meta, 2) : Monte::atomo(aNil);
+        // Each a list as far as it is bound at its top: [a|b] is taken, and fails.
+        for (const Termo l : {lista, resto}) {
+            const Termo t = m.desreferencia(l);
+            if (t.etiqueta() != Etiqueta::ref && t != Monte::atomo(aNil) &&
+                !m.ehEstrutura(t, m.atomos().functor(aLista, 2)))
+                tipo("list", t);
+        }
+        Termo corpo;
+        if (!traduzCorpo(m, g, lista, resto, corpo)) tipo("callable", g);
+        continuacao_ = novoNo(corpo, continuacao_, static_cast<uint32_t>(escolhas_.size()));
         return true;
     }
     if (nome == aCall && aridade >= 1) {

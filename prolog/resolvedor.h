@@ -120,6 +120,7 @@ private:
     std::vector<Destino> destinos_;
     Functor fVirgula_, fOu_, fSe_, fSeSuave_, fNao_, fCorte_, fSuave_, fCall1_, fBarra_, fCaptura_,
         fSaiCaptura_;
+    Atomo aPhrase_;
 };
 
 }  // namespace prolog

@@ -184,8 +184,8 @@ TEST(gramaticaFrases, construcoesDoProlog) {
          "gramática; a regra não é aceita nas frases"},
         {"devolução que chega a um \\+", "s --> a, \\+ [b], [x].\ns --> [c].\na, [x] --> [c].\n",
          "c", "1",
-         "3:1: erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ nesta gramática; a "
-         "regra não é aceita nas frases"},
+         "3:1: erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ ou a um não terminal "
+         "escrito como cláusulas nesta gramática; a regra não é aceita nas frases"},
         {"variável como corpo", "s --> X.\ns --> [a].\n", "a", "1",
          "1:7: erro: uma variável como corpo (call//N) não é aceita nas frases"},
         {"string: lista de códigos, que nenhuma palavra casa", "s --> \"a\".\ns --> [a].\n", "a",

@@ -38,7 +38,9 @@ struct Gerada {
 // k(W) looks at the next word W, pushing it back, each a daughter alone or in a pair that reads
 // what was pushed (c, r; k(X), a lexical category). Each word read of the sentence still brings
 // the search nearer its end, so Prolog's search ends.
-Gerada gera(std::mt19937& sorteio, bool devolve = false) {
+// With clausulas, some lexical categories are written as the clauses of their predicates,
+// l0(ARGS, [u|S], S)., which the rules call as nonterminals.
+Gerada gera(std::mt19937& sorteio, bool devolve = false, bool clausulas = false) {
     auto ate = [&](int n) { return static_cast<int>(sorteio() % static_cast<unsigned>(n)); };
     const int nfrase = 4, nlex = 4;
     const int cC = nfrase + nlex, cR = cC + 1, cK = cC + 2;
@@ -136,15 +138,34 @@ Gerada gera(std::mt19937& sorteio, bool devolve = false) {
             }
         }
     }
+    // A term with the two lists as its last arguments.
+    auto comListas = [](const std::string& t, const std::string& listas) {
+        return t.ends_with(")") ? t.substr(0, t.size() - 1) + ", " + listas + ")"
+                                : t + "(" + listas + ")";
+    };
+    std::string clausulasTexto, clausulasArvore;  // after every rule, which keep their numbers
     for (int l = 0; l < nlex; ++l) {
+        const bool comoClausulas = clausulas && ate(2) == 0;
         for (const std::string& w : g.palavras)
             if (ate(2) == 0) {
                 const auto [t, tComArvore] = termo(nfrase + l, "T");
+                if (comoClausulas) {
+                    // The tree a node written as clauses has: no rule, its word a leaf.
+                    clausulasTexto += comListas(t, "[" + w + "|S], S") + ".\n";
+                    clausulasArvore +=
+                        comListas(tComArvore, "[" + w + "|S], S") + " :- T = t(0, [t(0, [])]).\n";
+                    continue;
+                }
                 texto += t + " --> [" + w + "].\n";
                 comArvore += regraComArvore(tComArvore, "[" + w + "]", {});
             }
         if (vazia[l]) {
             const auto [t, tComArvore] = termo(nfrase + l, "T");
+            if (comoClausulas) {
+                clausulasTexto += comListas(t, "S, S") + ".\n";
+                clausulasArvore += comListas(tComArvore, "S, S") + " :- T = t(0, []).\n";
+                continue;
+            }
             texto += t + " --> [].\n";
             comArvore += regraComArvore(tComArvore, "[]", {});
         }
@@ -162,8 +183,8 @@ Gerada gera(std::mt19937& sorteio, bool devolve = false) {
         texto += "k(W), [W] --> [W].\n";
         comArvore += regraComArvore("k(T,W), [W]", "[W]", {});
     }
-    g.texto = texto;
-    g.comArvore = comArvore;
+    g.texto = texto + clausulasTexto;
+    g.comArvore = comArvore + clausulasArvore;
     return g;
 }
 
@@ -299,4 +320,59 @@ TEST(prologFrases, devolucaoComoPhrase) {
     EXPECT_GT(totais.ambiguas, totais.comparadas / 50);
     // And the trees must use the rules that push back.
     EXPECT_GT(totais.comDevolucao, 25);
+}
+
+// Nonterminals written as clauses (l0(a, [u|S], S).) beside the rules that call them.
+TEST(prologFrases, naoTerminaisEmClausulasComoPhrase) {
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    std::mt19937 sorteio(20261227);
+    PastaTemporaria pasta;
+    Totais totais;
+    for (int n = 0; n < 60; ++n) {
+        const Gerada g = gera(sorteio, false, true);
+        comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
+    }
+    EXPECT_EQ(totais.comparadas, 60 * 17);
+    EXPECT_GT(totais.comAnalise, totais.comparadas / 10);
+    EXPECT_GT(totais.ambiguas, totais.comparadas / 20);
+}
+
+// Past a few dozen trees the count is made over the forest, not by listing them: a nonterminal
+// written as clauses counted there too, each of its solutions where the words it leaves begin.
+TEST(prologFrases, naoTerminalEmClausulasNaContagem) {
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    const std::string texto =
+        "s --> x, s.\ns --> [].\nx --> l.\nx --> l, l.\nx --> dois.\n"
+        "l([a|S], S).\nl([b|S], S).\ndois([a, b|S], S).\n";
+    PastaTemporaria pasta;
+    std::vector<std::vector<std::string>> frases;
+    std::string lista;
+    for (int n = 1; n <= 18; ++n) {
+        std::vector<std::string> f;
+        for (int k = 0; k < n; ++k) f.push_back(k % 2 == 0 ? "a" : "b");
+        frases.push_back(f);
+        std::string escrita;
+        for (const std::string& w : f) escrita += (escrita.empty() ? "" : ",") + w;
+        lista += (lista.empty() ? "[" : ",[") + escrita + "]";
+    }
+    escreveArquivo(pasta / "g.pl", texto + "main :- forall(member(W, [" + lista +
+                                       "]), (aggregate_all(count, phrase(s, W), N), "
+                                       "write(N), nl)).\n");
+    const std::optional<std::string> saida =
+        saidaDe("swipl -q -g main -t halt " + pasta / "g.pl" + " 2>&1");
+    ASSERT_TRUE(saida.has_value());
+    DialogosRoteiro d;
+    std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(texto, "g.pl", d);
+    ASSERT_TRUE(g.has_value());
+    Analisador analisador(*g);
+    std::istringstream linhas(*saida);
+    for (const std::vector<std::string>& f : frases) {
+        std::string esperado;
+        ASSERT_TRUE(std::getline(linhas, esperado));
+        SCOPED_TRACE(std::to_string(f.size()) + " palavras");
+        EXPECT_EQ(escreveContagem(Analise(analisador, f).contagem()), esperado);
+    }
+    // The last ones must be past the listing for the count over the forest to be tried.
+    EXPECT_GT(std::stoll(std::string(*saida).substr(saida->rfind('\n', saida->size() - 2) + 1)),
+              1000);
 }

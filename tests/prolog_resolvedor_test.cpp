@@ -399,6 +399,34 @@ TEST(prologResolvedor, listasComoSwipl) {
 }
 
 // The rest of library(lists) and library(apply) that grammars' goals call, as SWI autoloads it.
+// A grammar rule is also the clause Prolog translates it into: goals call a nonterminal as a
+// predicate, by phrase/2,3 or with its two lists written out.
+TEST(prologResolvedor, regrasComoPredicadosComoSwipl) {
+    comparaComSwipl({
+        {"regras",
+         "s(N) --> np(N), vp(N).\n"
+         "np(N) --> det(N), [gato] ; [eles], {N = pl}.\n"
+         "det(sg) --> [o].\n"
+         "det(pl) --> \"os\".\n"
+         "vp(sg) --> [mia], !.\n"
+         "vp(N) --> \\+ [x], call(v, N), {true}, [].\n"
+         "v(pl, [miam|S], S).\n"
+         "p, [o] --> [do].\n"
+         "olha(W), [W] --> [W].\n"
+         "dois --> [a], [b] | [c].\n"
+         "vazio --> {}.\n",
+         {"phrase(s(N), [o, gato, mia])", "phrase(s(N), [eles, miam])", "phrase(s(N), L, [])",
+          "phrase(np(N), [o, gato, x], R)", "np(N, [eles], R)", "det(N, S0, S)",
+          "phrase(det(N), [111, 115])", "phrase(p, [do], R)", "phrase(olha(W), [a, b], R)",
+          "phrase(dois, L)", "phrase((dois, dois), [a, b, c])", "phrase(([a] ; [b]), [b])",
+          "phrase({X = 1}, [])", "phrase(vazio, [])", "phrase(\"ab\", L)", "phrase(call(v), L, [])",
+          "phrase([a|T], [a, b])",
+          // What phrase/2,3 raises: as SWI-Prolog does.
+          "phrase(G, [a])", "phrase(1, [a])", "phrase(s(N), a)", "phrase(s(N), [a|b])",
+          "phrase(nada, [a])", "phrase(s(N), foo, R)"}},
+    });
+}
+
 TEST(prologResolvedor, bibliotecaComoSwipl) {
     comparaComSwipl({
         {"select/4, selectchk, subsumes_term e occurs check",

@@ -124,6 +124,12 @@ TEST(verificacao, umAchadoPorGramatica) {
          "s --> espia(W), x(W), y.\nespia(W), [W] --> [W].\nx(a) --> [a].\n",
          {"1:23: aviso: y/0 não tem regra",
           "2:9: aviso: a redução em LFG e GPSG não aceita este ponto da gramática"}},
+        // A nonterminal written as clauses has no rule, and reaches what its clauses call.
+        {"não terminal escrito como cláusulas",
+         "s --> np.\nnp(S0, S) :- det(S0, S1), n(S1, S).\ndet --> [o].\nn --> [gato].\n"
+         "m --> [x].\n",
+         {"2:11: aviso: a redução em LFG e GPSG não aceita este ponto da gramática",
+          "5:1: aviso: m/0 não é alcançável a partir de s/0"}},
         {"falha de leitura: só ela, como erro",
          "s --> a\nb --> [x].\n",
          {"2:1: erro: esperava um operador ou o ponto final da cláusula, encontrou o nome b"}},
