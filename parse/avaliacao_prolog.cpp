@@ -411,7 +411,14 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItemSemCiclo(int32_t x, Termo esta
                     if (m_.unifica(elemento, palavras_[chart_.simbolos[alt.simbolo].inicio]))
                         adiciona(ch, estado, antes);
                     break;
-                case TipoElemento::meta: {
+                case TipoElemento::meta:
+                case TipoElemento::clausulas: {
+                    // A nonterminal written as clauses: between the words from its start and
+                    // those after its end.
+                    const NoSimbolo& s = chart_.simbolos[alt.simbolo];
+                    if (regra.elementos[el] == TipoElemento::clausulas &&
+                        !unificaListas(elemento, s.inicio, s.fim))
+                        break;
                     std::vector<Termo> sols;
                     solucoes(elemento, item.regra, sols);
                     for (Termo sol : sols) {
@@ -427,20 +434,6 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItemSemCiclo(int32_t x, Termo esta
                                       elemento))
                         adiciona(ch, estado, antes);
                     break;
-                case TipoElemento::clausulas: {
-                    // Between the words from its start and those after its end.
-                    const NoSimbolo& s = chart_.simbolos[alt.simbolo];
-                    if (!unificaListas(elemento, s.inicio, s.fim)) break;
-                    std::vector<Termo> sols;
-                    solucoes(elemento, item.regra, sols);
-                    for (Termo sol : sols) {
-                        const Monte::Marca m2 = m_.marca();
-                        if (m_.unifica(elemento, solucoes_.copiaPara(sol, m_)))
-                            adiciona(ch, estado, antes);
-                        m_.desfaz(m2);
-                    }
-                    break;
-                }
             }
             m_.desfaz(marca);
         }

@@ -265,19 +265,6 @@ void registra(Programa& p, const Clausula& cl, Atomo nome, uint32_t aridade, boo
     p.clausulas.push_back(cl);
 }
 
-Termo relocado(Termo t, uint64_t inicio, uint64_t base) {
-    switch (t.etiqueta()) {
-        case Etiqueta::ref:
-        case Etiqueta::real:
-        case Etiqueta::grande:
-        case Etiqueta::texto:
-        case Etiqueta::estrutura:
-            return Termo::de(t.etiqueta(), t.carga() - inicio + base);
-        default:
-            return t;
-    }
-}
-
 // The clause grammar rule c is, H(S0, S) :- B translated, beside the rule, so that goals can
 // call the nonterminal as a predicate. Its cells are a block of their own: a copy of the rule's,
 // the translation after it. A rule that cannot be translated (a number in the body, pushback

@@ -22,19 +22,6 @@ namespace {
 
 constexpr uint32_t semMais = ~uint32_t{0};
 
-Termo reloca(Termo t, uint64_t inicio, uint64_t base) {
-    switch (t.etiqueta()) {
-        case Etiqueta::ref:
-        case Etiqueta::real:
-        case Etiqueta::grande:
-        case Etiqueta::texto:
-        case Etiqueta::estrutura:
-            return Termo::de(t.etiqueta(), t.carga() - inicio + base);
-        default:
-            return t;
-    }
-}
-
 bool compativel(Termo chaveClausula, Termo chaveMeta) {
     return chaveClausula.v == 0 || chaveMeta.v == 0 || chaveClausula == chaveMeta;
 }
@@ -1708,10 +1695,10 @@ bool Resolvedor::chama(Termo meta, const Predicado& pred, uint32_t desde, uint32
     }
     const Clausula& c = programa.clausulas[cs[i]];
     const uint64_t base = programa.monte.copiaBloco(c.celulasInicio, c.celulasFim, m);
-    const Termo cabeca = reloca(c.cabeca, c.celulasInicio, base);
+    const Termo cabeca = relocado(c.cabeca, c.celulasInicio, base);
     if (!m.unifica(cabeca, meta)) return false;
     if (!difs_.empty() && !confereDifs()) return false;
-    const Termo corpo = reloca(c.corpo, c.celulasInicio, base);
+    const Termo corpo = relocado(c.corpo, c.celulasInicio, base);
     if (corpo != Monte::atomo(aTrue)) continuacao_ = novoNo(corpo, continuacao_, altura);
     return true;
 }

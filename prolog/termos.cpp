@@ -495,6 +495,19 @@ Termo Monte::copiaPara(Termo t, Monte& destino) const {
     return resultado;
 }
 
+Termo relocado(Termo t, uint64_t inicio, uint64_t base) {
+    switch (t.etiqueta()) {
+        case Etiqueta::ref:
+        case Etiqueta::real:
+        case Etiqueta::grande:
+        case Etiqueta::texto:
+        case Etiqueta::estrutura:
+            return Termo::de(t.etiqueta(), t.carga() - inicio + base);
+        default:
+            return t;
+    }
+}
+
 uint64_t Monte::copiaBloco(uint64_t inicio, uint64_t fim, Monte& destino) const {
     const uint64_t base = destino.celulas_.size();
     destino.celulas_.resize(base + (fim - inicio));

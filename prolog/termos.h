@@ -206,6 +206,9 @@ private:
     friend int comparaTermos(const Monte&, Termo, Termo);
 };
 
+// A term of a block of cells from inicio, once the block is copied to base (copiaBloco).
+Termo relocado(Termo t, uint64_t inicio, uint64_t base);
+
 // Atom classes as the reader sorts characters; the writer quotes by them too. Code points.
 bool ehMinuscula(uint32_t c);
 bool ehMaiuscula(uint32_t c);
