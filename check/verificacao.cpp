@@ -1,6 +1,7 @@
 #include "check/verificacao.h"
 
 #include <algorithm>
+#include <set>
 #include <ostream>
 #include <unordered_map>
 #include <utility>
@@ -265,23 +266,51 @@ struct Verificador {
         std::unordered_map<std::string, std::vector<int32_t>> comRegras;  // name: arities in use
         for (int32_t c = 0; c < ncat; ++c)
             if (!regrasDe[c].empty()) comRegras[g.categorias[c].nome].push_back(c);
+        const auto semRegra = [&](const std::string& nome, int32_t aridade, Posicao onde) {
+            const std::string escrito = nome + "/" + std::to_string(aridade);
+            auto outras = comRegras.find(nome);
+            if (outras == comRegras.end()) {
+                acha(onde, escrito + cp1252(" não tem regra").str());
+                return;
+            }
+            const std::vector<int32_t>& v = outras->second;
+            std::string texto = escrito + cp1252(" usado, só ").str();
+            texto += v.size() == 1 ? "existe " : "existem ";
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (i > 0) texto += i + 1 == v.size() ? " e " : ", ";
+                texto += nomeCategoria(g, v[i]);
+            }
+            acha(onde, texto);
+        };
+        // A daughter with no rule is called as the predicate it is: said when the file does
+        // not define that either.
+        std::set<std::pair<prolog::Atomo, uint32_t>> predicados;
+        const int32_t palavras = g.categoria("$palavras", 0);
+        if (g.prolog && palavras >= 0)
+            for (const auto& [f, _] : g.prolog->programa.predicados)
+                predicados.emplace(g.prolog->programa.atomos.nomeDe(f),
+                                   g.prolog->programa.atomos.aridadeDe(f));
         for (size_t k = 0; k < g.regras.size(); ++k) {
             if (copia(k)) continue;
-            for (const TermoFrases& f : g.regras[k].filhos) {
-                if (!regrasDe[f.categoria].empty() || g.ehAuxiliar(f.categoria)) continue;
-                auto outras = comRegras.find(g.categorias[f.categoria].nome);
-                if (outras == comRegras.end()) {
-                    acha(f.onde, nomeCategoria(g, f.categoria) + cp1252(" não tem regra").str());
+            for (size_t d = 0; d < g.regras[k].filhos.size(); ++d) {
+                const TermoFrases& f = g.regras[k].filhos[d];
+                if (f.categoria == palavras) {
+                    // $palavras's own rule has no terms.
+                    if (g.prolog->regras[k].molde.v == 0) continue;
+                    const prolog::Programa& p = g.prolog->programa;
+                    const prolog::Termo t = p.monte.desreferencia(
+                        p.monte.argumento(g.prolog->regras[k].molde, static_cast<uint32_t>(d + 1)));
+                    prolog::Atomo nome;
+                    uint32_t aridade;
+                    if (p.monte.indicador(t, nome, aridade) &&
+                        predicados.count({nome, aridade}) == 0 &&
+                        !prolog::ehPredicadoDoSistema(p.atomos, nome, aridade))
+                        semRegra(deUtf8(p.atomos.nome(nome)), static_cast<int32_t>(aridade) - 2,
+                                 f.onde);
                     continue;
                 }
-                const std::vector<int32_t>& v = outras->second;
-                std::string texto = nomeCategoria(g, f.categoria) + cp1252(" usado, só ").str();
-                texto += v.size() == 1 ? "existe " : "existem ";
-                for (size_t i = 0; i < v.size(); ++i) {
-                    if (i > 0) texto += i + 1 == v.size() ? " e " : ", ";
-                    texto += nomeCategoria(g, v[i]);
-                }
-                acha(f.onde, texto);
+                if (!regrasDe[f.categoria].empty() || g.ehAuxiliar(f.categoria)) continue;
+                semRegra(g.categorias[f.categoria].nome, g.categorias[f.categoria].aridade, f.onde);
             }
         }
     }

@@ -493,7 +493,7 @@ private:
                 m_.argumento(chamada, aridadeAlvo + k - 1) = m_.argumento(t, k);
             return corpo(chamada, filho(no, 0), saida, regra);
         }
-        if (escritoComoClausulas(nome, aridade)) {
+        if (semRegras(nome, aridade)) {
             Termo meta;
             prolog::estendeComListas(m_, t, m_.novaVariavel(), m_.novaVariavel(), meta);
             saida.push_back({TipoElemento::clausulas, meta, onde});
@@ -503,9 +503,10 @@ private:
         return true;
     }
 
-    // A nonterminal with no grammar rule whose predicate, with the two lists, the file defines
-    // by clauses (or declares dynamic).
-    bool escritoComoClausulas(Atomo nome, uint32_t aridade) {
+    // A nonterminal with no grammar rule: the predicate it is called as, with the two lists,
+    // which the file may define by clauses, declare dynamic or not define at all, and Prolog
+    // then raises an existence error where the search calls it.
+    bool semRegras(Atomo nome, uint32_t aridade) {
         if (cabecas_.empty()) {
             cabecas_.insert(~prolog::Functor{0});
             for (const prolog::RegraGramatica& r : p_.regras) {
@@ -514,9 +515,7 @@ private:
                 if (m_.indicador(r.cabeca, n, a)) cabecas_.insert(p_.atomos.functor(n, a));
             }
         }
-        if (cabecas_.count(p_.atomos.functor(nome, aridade)) != 0) return false;
-        const auto achado = p_.predicados.find(p_.atomos.functor(nome, aridade + 2));
-        return achado != p_.predicados.end() && !achado->second.biblioteca;
+        return cabecas_.count(p_.atomos.functor(nome, aridade)) == 0;
     }
 
     // The nonterminals of the file that call(G, A1, ..., An) may call: f/k with k >= n.
@@ -952,9 +951,10 @@ private:
                         proximos.insert(s);
                         break;
                     case TipoElemento::clausulas:
-                        // Its words are the sentence's: none may be pending.
-                        negaComPendentes_ = negaComPendentes_ || s != 0;
-                        proximos.insert(0);
+                        // Its words are the sentence's: none may be pending, where it has
+                        // clauses that could read them (with none it fails, or raises, alike).
+                        negaComPendentes_ = negaComPendentes_ || (s != 0 && podeLer(e.termo));
+                        proximos.insert(s);
                         break;
                     case TipoElemento::meta:
                         proximos.insert(s);
@@ -978,6 +978,16 @@ private:
             saida.insert(fim);
         }
         return true;
+    }
+
+    // Whether the predicate goal calls has clauses, or is the library's or the system's.
+    bool podeLer(Termo meta) {
+        Atomo nome;
+        uint32_t aridade;
+        if (!m_.indicador(m_.desreferencia(meta), nome, aridade)) return false;
+        const auto achado = p_.predicados.find(p_.atomos.functor(nome, aridade));
+        if (achado != p_.predicados.end()) return !achado->second.clausulas.empty();
+        return prolog::ehPredicadoDoSistema(p_.atomos, nome, aridade);
     }
 
     // The category of c with k words pending where it starts and fim where it ends: c itself
@@ -1209,6 +1219,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool todasTemRegras(const GramaticaFrases& g) {
+    std::vector<char> comRegra(g.categorias.size(), 0);
+    for (const RegraFrases& r : g.regras) comRegra[r.cabeca.categoria] = 1;
+    for (const RegraFrases& r : g.regras)
+        for (const TermoFrases& f : r.filhos)
+            if (!comRegra[f.categoria]) return false;
+    return true;
+}
+
+}  // namespace
+
 std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
                                                        Relatos& dialogos,
@@ -1217,7 +1240,8 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     if (lido == nullptr) {
         GramaticaFrases g;
         g.arquivo = arquivo;
-        if (leSubconjuntoDireto(bytes, texto, g)) {
+        // A daughter with no rule is called as a predicate, which only the Prolog reading does.
+        if (leSubconjuntoDireto(bytes, texto, g) && todasTemRegras(g)) {
             g.texto = std::move(texto);
             return g;
         }

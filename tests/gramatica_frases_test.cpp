@@ -39,14 +39,14 @@ TEST(gramaticaFrases, regrasComoEscritas) {
     };
     const Caso casos[] = {
         {"variavel partilhada e constante",
-         "sn(N) --> det(N, sing), n(N).",
-         {"sn/1 #0 --> det/2 #0 sing; n/1 #0;"}},
+         "sn(N) --> det(N, sing), n(N). det(_, _) --> []. n(_) --> [].",
+         {"sn/1 #0 --> det/2 #0 sing; n/1 #0;", "det/2 #0 #1 --> []", "n/1 #0 --> []"}},
         {"_ sozinho e sempre novo, _X nao",
-         "s --> a(_, _), b(_X, _X).",
-         {"s/0 --> a/2 #0 #1; b/2 #2 #2;"}},
+         "s --> a(_, _), b(_X, _X). a(_, _) --> []. b(_, _) --> [].",
+         {"s/0 --> a/2 #0 #1; b/2 #2 #2;", "a/2 #0 #1 --> []", "b/2 #0 #1 --> []"}},
         {"variaveis sao locais a regra",
-         "a(X) --> b(X). c(X) --> d(X, Y).",
-         {"a/1 #0 --> b/1 #0;", "c/1 #0 --> d/2 #0 #1;"}},
+         "a(X) --> b(X). c(X) --> d(X, Y). b(_) --> []. d(_, _) --> [].",
+         {"a/1 #0 --> b/1 #0;", "c/1 #0 --> d/2 #0 #1;", "b/1 #0 --> []", "d/2 #0 #1 --> []"}},
         {"a mesma palavra com duas aridades",
          "s --> sn, sn(a). sn --> [x]. sn(N) --> [y].",
          {"s/0 --> sn/0; sn/1 a;", "sn/0 --> [x]", "sn/1 #0 --> [y]"}},
@@ -77,10 +77,11 @@ TEST(gramaticaFrases, posicoesETextos) {
     const std::string texto =
         "/* um\n   dois */ s --> sn,\n"
         "   sv. % fim\n"
-        "sn --> [o].\n";
+        "sn --> [o].\n"
+        "sv --> [v].\n";
     std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(texto, "g.pl", d);
     ASSERT_TRUE(g.has_value());
-    ASSERT_EQ(g->regras.size(), 2u);
+    ASSERT_EQ(g->regras.size(), 3u);
     const RegraFrases& s = g->regras[0];
     EXPECT_EQ(s.onde.linha, 2);
     EXPECT_EQ(s.onde.coluna, 12);

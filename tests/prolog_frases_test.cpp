@@ -28,7 +28,9 @@ struct Gerada {
     std::string comArvore;
     std::vector<std::string> palavras;
     int aridadeInicial = 0;
-    std::string dinamicas;  // every category declared, so one with no rule fails as ours does
+    // Every category declared, so that one with no rule fails, where Prolog would raise an
+    // existence error.
+    std::string dinamicas;
 };
 
 // Phrase categories p0..p3 (p0 the start), lexical l0..l3; a phrase rule's first daughter is a
@@ -77,9 +79,13 @@ Gerada gera(std::mt19937& sorteio, bool devolve = false, bool clausulas = false)
     Gerada g;
     g.palavras = {"u", "v", "w"};
     g.aridadeInicial = aridade[0];
-    for (int c = 0; c < static_cast<int>(aridade.size()); ++c)
-        g.dinamicas += ":- dynamic " + nome(c) + "/" +
-                       std::to_string(aridade[c] + 3 + (c == cK ? 1 : 0)) + ".\n";
+    // Ours as well, after every rule, which keep their numbers.
+    std::string dinamicasTexto;
+    for (int c = 0; c < static_cast<int>(aridade.size()); ++c) {
+        const int propria = aridade[c] + (c == cK ? 1 : 0);
+        g.dinamicas += ":- dynamic " + nome(c) + "/" + std::to_string(propria + 3) + ".\n";
+        dinamicasTexto += ":- dynamic " + nome(c) + "/" + std::to_string(propria + 2) + ".\n";
+    }
     std::string texto, comArvore;
     for (int c = 0; c < nfrase; ++c) {
         for (int r = 0, regras = 1 + ate(3); r < regras; ++r) {
@@ -183,7 +189,7 @@ Gerada gera(std::mt19937& sorteio, bool devolve = false, bool clausulas = false)
         texto += "k(W), [W] --> [W].\n";
         comArvore += regraComArvore("k(T,W), [W]", "[W]", {});
     }
-    g.texto = texto + clausulasTexto;
+    g.texto = texto + clausulasTexto + dinamicasTexto;
     g.comArvore = comArvore + clausulasArvore;
     return g;
 }

@@ -588,17 +588,21 @@ void comparaGramaticas(uint32_t semente, int gramaticas, bool recursiva, Resumo&
                 for (int w = 0; w < tamanho; ++w) f.push_back(palavras[sorteio() % 3]);
                 frases.push_back(f);
             }
-        std::string consultado;
-        for (size_t c = 0; c < g.nomes.size(); ++c)  // so that a category with no rule fails
-            consultado +=
-                ":- dynamic " + g.nomes[c] + "/" +
-                std::to_string(g.aridade[c] + (g.arvore ? 1 : 0) + (recursiva ? 1 : 0) + 2) + ".\n";
+        // Every category declared, so that one with no rule fails, where Prolog would raise an
+        // existence error; ours after the rules, which keep their numbers.
+        std::string consultado, nosso;
+        for (size_t c = 0; c < g.nomes.size(); ++c) {
+            const int propria = g.aridade[c] + (g.arvore ? 1 : 0);
+            consultado += ":- dynamic " + g.nomes[c] + "/" +
+                          std::to_string(propria + (recursiva ? 1 : 0) + 2) + ".\n";
+            nosso += ":- dynamic " + g.nomes[c] + "/" + std::to_string(propria + 2) + ".\n";
+        }
         const int aridade = g.aridade[0] + (g.arvore ? 1 : 0);
         const std::vector<DitoProlog> ditos = perguntaProlog(consultado + texto(g, recursiva, true),
                                                              aridade, recursiva, frases, pasta);
         ASSERT_GE(ditos.size(), frases.size());
         // Prolog's order under the bound on depth is the bounded search's, not one of its own.
-        comparaFrases(texto(g, false, false), aridade, ditos, recursiva, resumo);
+        comparaFrases(texto(g, false, false) + nosso, aridade, ditos, recursiva, resumo);
     }
 }
 
