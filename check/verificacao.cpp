@@ -285,8 +285,10 @@ struct Verificador {
         // A daughter with no rule is called as the predicate it is: said when the file does
         // not define that either.
         std::set<std::pair<prolog::Atomo, uint32_t>> predicados;
-        const int32_t palavras = g.categoria("$palavras", 0);
-        if (g.prolog && palavras >= 0)
+        const auto porMeta = [&](int32_t c) {
+            return static_cast<size_t>(c) < g.porMeta.size() && g.porMeta[c];
+        };
+        if (g.prolog && !g.porMeta.empty())
             for (const auto& [f, _] : g.prolog->programa.predicados)
                 predicados.emplace(g.prolog->programa.atomos.nomeDe(f),
                                    g.prolog->programa.atomos.aridadeDe(f));
@@ -294,9 +296,7 @@ struct Verificador {
             if (copia(k)) continue;
             for (size_t d = 0; d < g.regras[k].filhos.size(); ++d) {
                 const TermoFrases& f = g.regras[k].filhos[d];
-                if (f.categoria == palavras) {
-                    // $palavras's own rule has no terms.
-                    if (g.prolog->regras[k].molde.v == 0) continue;
+                if (porMeta(f.categoria)) {
                     const prolog::Programa& p = g.prolog->programa;
                     const prolog::Termo t = p.monte.desreferencia(
                         p.monte.argumento(g.prolog->regras[k].molde, static_cast<uint32_t>(d + 1)));

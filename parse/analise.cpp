@@ -26,7 +26,16 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
         // A word of the sentence no rule names is still one a variable of a body can take.
         ids.push_back(id < 0 || id == g.curinga ? g.curinga : id);
     }
-    chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids));
+    if (!g.porMeta.empty()) {
+        FinsPorMetas fins(g, palavras, palavras.size(), *analisador.reserva());
+        const auto pergunta = [&](int32_t c, int32_t inicio, std::vector<int32_t>& f) {
+            fins(c, inicio, f);
+        };
+        const FinsDeMeta ref(pergunta);
+        chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids), &ref);
+    } else {
+        chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids));
+    }
     if (g.prolog) {
         prolog_ = std::make_unique<AvaliacaoProlog>(*chart_, palavras, *analisador.reserva());
         if (fundo(*chart_))

@@ -155,6 +155,76 @@ void ReservaEspacos::devolve(std::unique_ptr<EspacoProlog> espaco) {
     livres_.push_back(std::move(espaco));
 }
 
+FinsPorMetas::FinsPorMetas(const GramaticaFrases& g, const std::vector<std::string>& palavras,
+                           size_t quantas, ReservaEspacos& reserva)
+    : rp_(*g.prolog), reserva_(reserva), espaco_(reserva.toma()) {
+    resolvedor_ = std::make_unique<prolog::Resolvedor>(rp_.programa, espaco_->m);
+    // A goal here runs once for each place it may start: a short bound, past which it is
+    // taken to end anywhere.
+    resolvedor_->limitePassos = 100'000;
+    for (const std::string& p : palavras)
+        palavras_.push_back(Monte::atomo(espaco_->atomos.atomo(paraUtf8(p))));
+    for (size_t k = palavras.size(); k < quantas; ++k)
+        palavras_.push_back(espaco_->m.novaVariavel());
+    // The sentence as one list, each start a tail of it: a solution's rest is found by its cell.
+    caudas_.assign(palavras_.size() + 1, Monte::atomo(prolog::aNil));
+    for (size_t k = palavras_.size(); k-- > 0;) {
+        caudas_[k] = espaco_->m.lista({palavras_[k]}, caudas_[k + 1]);
+        posicao_.emplace(caudas_[k].carga(), static_cast<int32_t>(k));
+    }
+}
+
+FinsPorMetas::~FinsPorMetas() {
+    resolvedor_.reset();
+    reserva_.devolve(std::move(espaco_));
+}
+
+void FinsPorMetas::operator()(int32_t categoria, int32_t inicio, std::vector<int32_t>& fins) {
+    Monte& m = espaco_->m;
+    const auto n = static_cast<int32_t>(palavras_.size());
+    const prolog::Functor f = rp_.metaDaCategoria.at(categoria);
+    const uint32_t aridade = espaco_->atomos.aridadeDe(f);
+    if (!rp_.programa.predicados.contains(f) &&
+        !prolog::ehPredicadoDoSistema(espaco_->atomos, espaco_->atomos.nomeDe(f), aridade)) {
+        // Defined nowhere: the search raises where it calls it; taking the rest of the sentence
+        // is enough for it to get there.
+        fins.push_back(n);
+        return;
+    }
+    const Monte::Marca marca = m.marca();
+    const Termo meta = m.estrutura(f);
+    for (uint32_t k = 0; k + 2 < aridade; ++k) m.argumento(meta, k) = m.novaVariavel();
+    m.argumento(meta, aridade - 2) = caudas_[inicio];
+    const Termo resto = m.novaVariavel();
+    m.argumento(meta, aridade - 1) = resto;
+    bool qualquer = false;
+    const prolog::Desfecho d = resolvedor_->resolve(meta, [&] {
+        Termo t = m.desreferencia(resto);
+        if (t.etiqueta() == Etiqueta::estrutura)
+            if (const auto achada = posicao_.find(t.carga()); achada != posicao_.end()) {
+                fins.push_back(achada->second);
+                return fins.size() < 100'000;
+            }
+        int32_t quantas = 0;
+        while (m.ehEstrutura(t, m.atomos().functor(prolog::aLista, 2))) {
+            ++quantas;
+            t = m.desreferencia(m.argumento(t, 1));
+        }
+        if (t != Monte::atomo(prolog::aNil) || quantas > n - inicio)
+            qualquer = true;
+        else
+            fins.push_back(n - quantas);
+        return !qualquer && fins.size() < 100'000;
+    });
+    m.desfaz(marca);
+    if (qualquer || d == prolog::Desfecho::erro || d == prolog::Desfecho::limite) {
+        fins.clear();
+        for (int32_t fim = inicio + 1; fim <= n; ++fim) fins.push_back(fim);
+    }
+    std::sort(fins.begin(), fins.end());
+    fins.erase(std::unique(fins.begin(), fins.end()), fins.end());
+}
+
 AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::string>& palavras,
                                  ReservaEspacos& reserva)
     : chart_(chart),
@@ -172,6 +242,16 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::stri
         palavras_.push_back(Monte::atomo(atomos_.atomo(paraUtf8(p))));
         textos_.push_back(p);
     }
+    fazCaudas();
+}
+
+void AvaliacaoProlog::fazCaudas() {
+    caudas_.assign(palavras_.size() + 1, Monte::atomo(prolog::aNil));
+    posicaoDaCauda_.clear();
+    for (size_t k = palavras_.size(); k-- > 0;) {
+        caudas_[k] = m_.lista({palavras_[k]}, caudas_[k + 1]);
+        posicaoDaCauda_.emplace(caudas_[k].carga(), static_cast<int32_t>(k));
+    }
 }
 
 AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva)
@@ -181,6 +261,7 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva)
         palavras_.push_back(m_.novaVariavel());
         textos_.emplace_back();
     }
+    fazCaudas();
 }
 
 AvaliacaoProlog::~AvaliacaoProlog() {
@@ -192,7 +273,8 @@ Termo AvaliacaoProlog::renomeia(int32_t regra) {
     return rp_.programa.monte.copiaPara(rp_.regras[regra].molde, m_);
 }
 
-void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida) {
+void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida,
+                               const std::function<Termo()>& copiado) {
     if (!resolvedor_) resolvedor_ = std::make_unique<prolog::Resolvedor>(rp_.programa, m_);
     // Each solution is kept before the rule goes on: a goal with endless solutions
     // (length(L, N) with both unbound) stops past this many, as Prolog would never end there.
@@ -200,7 +282,7 @@ void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& sa
     constexpr size_t maisCelulasSolucoes = 16'000'000;
     const size_t antes = solucoes_.tamanho();
     const prolog::Desfecho d = resolvedor_->resolve(meta, [&] {
-        saida.push_back(m_.copiaPara(meta, solucoes_));
+        saida.push_back(m_.copiaPara(copiado ? copiado() : meta, solucoes_));
         return saida.size() < maisSolucoes && solucoes_.tamanho() - antes < maisCelulasSolucoes;
     });
     std::string mensagem;
@@ -416,14 +498,19 @@ AvaliacaoProlog::Intervalo AvaliacaoProlog::doItemSemCiclo(int32_t x, Termo esta
                     // A nonterminal written as clauses: between the words from its start and
                     // those after its end.
                     const NoSimbolo& s = chart_.simbolos[alt.simbolo];
-                    if (regra.elementos[el] == TipoElemento::clausulas &&
-                        !unificaListas(elemento, s.inicio, s.fim))
-                        break;
+                    const bool clausulas = regra.elementos[el] == TipoElemento::clausulas;
+                    if (clausulas && !unificaListas(elemento, s.inicio, s.fim)) break;
                     std::vector<Termo> sols;
-                    solucoes(elemento, item.regra, sols);
+                    // While generating the words are variables a goal binds: kept whole then.
+                    const bool resumida = clausulas && !gerando_;
+                    std::function<Termo()> copiado;
+                    if (resumida) copiado = [&] { return resumo(elemento); };
+                    solucoes(elemento, item.regra, sols, copiado);
                     for (Termo sol : sols) {
                         const Monte::Marca m2 = m_.marca();
-                        if (m_.unifica(elemento, solucoes_.copiaPara(sol, m_)))
+                        const Termo volta = solucoes_.copiaPara(sol, m_);
+                        if (resumida ? tomaResumo(elemento, volta, s.fim)
+                                     : m_.unifica(elemento, volta))
                             adiciona(ch, estado, antes);
                         m_.desfaz(m2);
                     }
@@ -803,8 +890,10 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
                 const bool clausulas = rp.elementos[e] == TipoElemento::clausulas;
                 // A nonterminal written as clauses: its goal from the words here on, each
                 // solution then taken where the words it leaves begin.
+                std::function<Termo()> copiado;
                 if (clausulas) unificaListas(q.p.elemento, item.fim, -1);
-                solucoes(q.p.elemento, q.regra, solucoesMeta_);
+                if (clausulas && !gerando_) copiado = [&] { return resumo(q.p.elemento); };
+                solucoes(q.p.elemento, q.regra, solucoesMeta_, copiado);
                 if (solucoesMeta_.empty() && !gerando_)
                     anotaFalha(q.regra, item.fim,
                                clausulas ? escreve(semListas(q.p.elemento)) +
@@ -866,15 +955,19 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
             }
             q.marca = m_.marca();
             q.p.nosAntes = static_cast<uint32_t>(nos_.size());
-            if (m_.unifica(q.p.elemento, solucoes_.copiaPara(sols_[q.p.sol], m_))) {
-                if (rp.elementos[static_cast<size_t>(item.ponto)] != TipoElemento::clausulas) {
+            const Termo volta = solucoes_.copiaPara(sols_[q.p.sol], m_);
+            if (rp.elementos[static_cast<size_t>(item.ponto)] != TipoElemento::clausulas) {
+                if (m_.unifica(q.p.elemento, volta)) {
                     q.fase = 7;
                     passo(q.regra, arestas_[q.p.a].para, q);
                     return true;
                 }
+            } else {
                 // Taken here when the words it leaves are the ones after this end.
                 const NoSimbolo& s = chart_.simbolos[arestas_[q.p.a].simbolo];
-                if (unificaListas(q.p.elemento, -1, s.fim)) {
+                if (gerando_
+                        ? m_.unifica(q.p.elemento, volta) && unificaListas(q.p.elemento, -1, s.fim)
+                        : tomaResumo(q.p.elemento, volta, s.fim)) {
                     const auto no = static_cast<int32_t>(nos_.size());
                     nos_.push_back(
                         {semListas(q.p.elemento), -1, q.pai, s.inicio, s.fim, false, false});
@@ -896,11 +989,40 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
 bool AvaliacaoProlog::unificaListas(Termo meta, int32_t de, int32_t ate) {
     meta = m_.desreferencia(meta);
     const uint32_t n = atomos_.aridadeDe(m_.functorDe(meta)) - 2;
-    const auto lista = [&](int32_t desde) {
-        return m_.lista(std::vector<Termo>(palavras_.begin() + desde, palavras_.end()));
-    };
-    return (de < 0 || m_.unifica(m_.argumento(meta, n), lista(de))) &&
-           (ate < 0 || m_.unifica(m_.argumento(meta, n + 1), lista(ate)));
+    return (de < 0 || m_.unifica(m_.argumento(meta, n), caudas_[de])) &&
+           (ate < 0 || m_.unifica(m_.argumento(meta, n + 1), caudas_[ate]));
+}
+
+int32_t AvaliacaoProlog::posicaoDoResto(Termo resto) const {
+    resto = m_.desreferencia(resto);
+    if (resto == Monte::atomo(prolog::aNil)) return static_cast<int32_t>(palavras_.size());
+    if (resto.etiqueta() != Etiqueta::estrutura) return -1;
+    const auto achada = posicaoDaCauda_.find(resto.carga());
+    return achada == posicaoDaCauda_.end() ? -1 : achada->second;
+}
+
+Termo AvaliacaoProlog::resumo(Termo meta) {
+    meta = m_.desreferencia(meta);
+    const uint32_t n = atomos_.aridadeDe(m_.functorDe(meta)) - 2;
+    const Termo r = m_.estrutura(atomos_.functor(atomos_.atomo("$s"), n + 2));
+    for (uint32_t k = 0; k < n; ++k) m_.argumento(r, k) = m_.argumento(meta, k);
+    const int32_t fim = posicaoDoResto(m_.argumento(meta, n + 1));
+    m_.argumento(r, n) = Monte::pequeno(fim);
+    m_.argumento(r, n + 1) = fim >= 0 ? Monte::atomo(prolog::aNil) : m_.argumento(meta, n + 1);
+    return r;
+}
+
+bool AvaliacaoProlog::tomaResumo(Termo meta, Termo r, int32_t fim) {
+    meta = m_.desreferencia(meta);
+    r = m_.desreferencia(r);
+    const uint32_t n = atomos_.aridadeDe(m_.functorDe(meta)) - 2;
+    const int64_t seu = Monte::valorPequeno(m_.desreferencia(m_.argumento(r, n)));
+    if (seu >= 0 && seu != fim) return false;
+    for (uint32_t k = 0; k < n; ++k)
+        if (!m_.unifica(m_.argumento(meta, k), m_.argumento(r, k))) return false;
+    if (seu >= 0) return m_.unifica(m_.argumento(meta, n + 1), caudas_[fim]);
+    return m_.unifica(m_.argumento(meta, n + 1), m_.argumento(r, n + 1)) &&
+           m_.unifica(m_.argumento(meta, n + 1), caudas_[fim]);
 }
 
 Termo AvaliacaoProlog::semListas(Termo meta) {

@@ -42,6 +42,30 @@ private:
     std::vector<std::unique_ptr<EspacoProlog>> livres_;
 };
 
+// Where the categories spanned by goals end in one sentence, for its chart: each goal run from
+// its start with its own arguments unbound, each solution's rest of words an end. A goal that
+// raises there, or passes its bound of steps, may run otherwise with the arguments the parse
+// gives it: it ends anywhere past its start then, where the search runs it as it stands; one
+// whose rest is not a list of words ends anywhere too.
+class FinsPorMetas {
+public:
+    // palavras: the sentence, in Windows-1252; quantas words of any (generating) when empty.
+    FinsPorMetas(const GramaticaFrases& g, const std::vector<std::string>& palavras, size_t quantas,
+                 ReservaEspacos& reserva);
+    ~FinsPorMetas();
+    FinsPorMetas(const FinsPorMetas&) = delete;
+    FinsPorMetas& operator=(const FinsPorMetas&) = delete;
+    void operator()(int32_t categoria, int32_t inicio, std::vector<int32_t>& fins);
+
+private:
+    const RegrasProlog& rp_;
+    ReservaEspacos& reserva_;
+    std::unique_ptr<EspacoProlog> espaco_;
+    std::unique_ptr<prolog::Resolvedor> resolvedor_;
+    std::vector<prolog::Termo> palavras_, caudas_;
+    std::unordered_map<uint64_t, int32_t> posicao_;  // by the cell of a tail: where it begins
+};
+
 // One sentence of a grammar read as Prolog reads it, over the forest its skeleton's chart built:
 // the terms unified and the {} goals run where Prolog runs them, with the bindings Prolog has
 // there. The forest only ever offers what can span the sentence, so the search ends where
@@ -122,7 +146,9 @@ private:
     void adiciona(Chamada& ch, Termo t, const Contagem& c);
     Intervalo guarda(int32_t e, size_t base);
     // Every solution of a goal, each as a copy of the goal's term in the solutions' arena.
-    void solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida);
+    // copiado, when given, makes the term kept of each solution, in place of meta itself.
+    void solucoes(Termo meta, int32_t regra, std::vector<Termo>& saida,
+                  const std::function<Termo()>& copiado = {});
     Termo renomeia(int32_t regra);
     std::string nomeDe(Termo t) const;
 
@@ -199,6 +225,14 @@ private:
     bool unificaListas(Termo meta, int32_t de, int32_t ate);
     // D(A...): its two lists left out, as the tree shows it.
     Termo semListas(Termo meta);
+    // What a solution of D(A..., S0, S) keeps, the sentence's words being no copy's:
+    // '$s'(A..., E, R), E the position the rest S begins at, or -1 and R the rest itself.
+    Termo resumo(Termo meta);
+    // Meta takes solution resumo (copied back) ending at fim; false when it does not.
+    bool tomaResumo(Termo meta, Termo resumo, int32_t fim);
+    // Where rest begins: a tail of the sentence's own list, or the end; -1 for another term.
+    int32_t posicaoDoResto(Termo resto) const;
+    void fazCaudas();
     // Where the search tries a rule among its category's.
     int64_t ordemDe(int32_t regra) const {
         const int64_t o = rp_.regras[regra].ordem;
@@ -217,6 +251,9 @@ private:
     prolog::Functor fPendentes_;  // '$pb'/3: a call's term with the words pushed back
     std::vector<Termo> palavras_;
     std::vector<std::string> textos_;
+    // The sentence as a list, made once: caudas_[k] its words from k on, each a cell of it.
+    std::vector<Termo> caudas_;
+    std::unordered_map<uint64_t, int32_t> posicaoDaCauda_;
     // The calls met, by the hash of their term up to the names of its variables (open
     // addressing; slot 0 empty, else the entry plus one).
     std::vector<Entrada> entradas_;

@@ -75,6 +75,10 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
             p.comPalavra.push_back(static_cast<int32_t>(r));
         }
     }
+    // A word a goal reads is read by no preterminal: each such category is one of its own,
+    // which every word of the sentence may begin.
+    for (size_t c = 0; c < ncat && c < g.porMeta.size(); ++c)
+        if (g.porMeta[c] && p.preterminal[c] < 0) p.preterminal[c] = npre++;
     for (size_t w = 0; w < g.palavras.size(); ++w) p.inicioPalavra[w + 1] += p.inicioPalavra[w];
     p.regrasPalavras.resize(p.inicioPalavra.back());
     {
@@ -124,6 +128,8 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
             }
         }
     }
+    p.porMeta.assign(ncat, 0);
+    for (size_t c = 0; c < ncat && c < g.porMeta.size(); ++c) p.porMeta[c] = g.porMeta[c];
     p.porPrimeira.resize(ncat);
     p.previstas.resize(ncat);
     for (int32_t r : frasaisEmOrdem) {
@@ -163,6 +169,13 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     for (size_t c = 0; c < ncat; ++c)
         if (p.preterminal[c] >= 0)
             primeiros(c)[p.preterminal[c] / 64] |= 1ull << (p.preterminal[c] % 64);
+    // What a goal reads may begin with any word.
+    p.bitsMeta.assign(n, 0);
+    for (size_t c = 0; c < ncat; ++c)
+        if (p.porMeta[c]) {
+            std::fill(primeiros(c), primeiros(c) + n, ~uint64_t{0});
+            p.bitsMeta[p.preterminal[c] / 64] |= 1ull << (p.preterminal[c] % 64);
+        }
     fecha(comeca, p.primeiros.data(), n);
     seguintes(inicial)[npre / 64] |= 1ull << (npre % 64);
     // From the last daughter back: what may follow each daughter within its rule comes from the
@@ -215,9 +228,10 @@ uint64_t Chart::hashEspera(int32_t categoria, int32_t posicao) {
     return hashItem(categoria, -2, posicao, posicao);
 }
 
-Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
-    : preparada(p), palavras(std::move(palavrasFrase)) {
+Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase, const FinsDeMeta* fins)
+    : preparada(p), palavras(std::move(palavrasFrase)), fins_(fins) {
     const auto n = static_cast<int32_t>(palavras.size());
+    if (fins_ != nullptr) metasAte_.assign(static_cast<size_t>(n) + 1, {});
     processados_.assign(n + 1, 0);
     inicioFila_.assign(n + 1, -1);
     inicioFila_[0] = 0;
@@ -231,7 +245,10 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
     // and what is reserved and never used is never touched.
     itens.reserve(8 * static_cast<size_t>(n + 1));
     simbolos.reserve(4 * static_cast<size_t>(n + 1));
-    if (p.inicial < 0) return;
+    if (p.inicial < 0) {
+        fins_ = nullptr;
+        return;
+    }
     if (p.cantos.empty())
         tudoPrevisto_.assign(n + 1, 0);
     else
@@ -240,6 +257,8 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
         const int32_t nb = p.palavrasPorConjunto;
         lexicaisEm_.assign(static_cast<size_t>(n + 1) * nb, 0);
         for (int32_t j = 0; j < n; ++j) {
+            for (int32_t k = 0; k < nb && !p.bitsMeta.empty(); ++k)
+                lexicaisEm_[static_cast<size_t>(j) * nb + k] |= p.bitsMeta[k];
             if (palavras[j] < 0 && palavras[j] != palavraQualquer) continue;
             for (int32_t r : regrasDaPalavra(palavras[j])) {
                 const int32_t b = p.preterminal[p.gramatica->regras[r].cabeca.categoria];
@@ -269,9 +288,18 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
                 if (simbolos.size() != antes) lidos.push_back(s);
                 simbolos[s].lexicais.push_back(r);
             }
-            for (int32_t s : lidos) completa(s, j);
         }
-        if (lidos.empty() && fila_.size() == static_cast<size_t>(inicioFila_[j])) {
+        if (!metasAte_.empty())
+            for (auto [c, inicio] : metasAte_[j]) {
+                const size_t antes = simbolos.size();
+                const int32_t s = simbolo(c, inicio, j);
+                if (simbolos.size() == antes) continue;
+                lidos.push_back(s);
+                // Its [] rule stands for the goal, which the terms' search runs.
+                simbolos[s].lexicais.push_back(p.vazias[c].front());
+            }
+        for (int32_t s : lidos) completa(s, j);
+        if (lidos.empty() && fila_.size() == static_cast<size_t>(inicioFila_[j]) && !metaAlem(j)) {
             inicioFila_[j] = -1;
             break;
         }
@@ -283,6 +311,14 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase)
         std::sort(s.itens.begin(), s.itens.end(),
                   [&](int32_t x, int32_t y) { return itens[x].regra < itens[y].regra; });
     if (alcance == n) raiz = simboloEm(p.inicial, 0, n);
+    // Asked only while the chart is built: releasing what lookahead held back asks no more.
+    fins_ = nullptr;
+}
+
+bool Chart::metaAlem(int32_t j) const {
+    for (size_t k = static_cast<size_t>(j) + 1; k < metasAte_.size(); ++k)
+        if (!metasAte_[k].empty()) return true;
+    return false;
 }
 
 int32_t Chart::simboloEm(int32_t categoria, int32_t inicio, int32_t fim) const {
@@ -393,6 +429,14 @@ void Chart::deseja(int32_t categoria, int32_t j) {
 
 void Chart::comecaPrevistas(int32_t categoria, int32_t j) {
     if (!podeComecar(categoria, j)) return;
+    if (fins_ != nullptr && preparada.porMeta[categoria]) {
+        // Once per start: left corners are wanted once per position.
+        finsAchados_.clear();
+        (*fins_)(categoria, j, finsAchados_);
+        for (int32_t fim : finsAchados_)
+            if (fim > j && fim < static_cast<int32_t>(metasAte_.size()))
+                metasAte_[fim].emplace_back(categoria, j);
+    }
     for (int32_t r : preparada.previstas[categoria]) item(r, 0, j, j);
     if (!preparada.vazias[categoria].empty()) {
         const int32_t s = simbolo(categoria, j, j);

@@ -6,6 +6,7 @@
 
 #include "parse/curto.h"
 #include "parse/gramatica_frases.h"
+#include "parse/ref_funcao.h"
 
 // The grammar's context-free skeleton (categories with their arity, arguments left out) made
 // ready for the chart, for one start category.
@@ -43,6 +44,11 @@ struct Preparada {
     // of too many categories: then every head is taken.
     int32_t palavrasPorCanto = 0;
     std::vector<uint64_t> cantos;
+
+    // By category: spanned by what a goal leaves (a nonterminal written as clauses), not by
+    // rules: the chart asks where each one it wants can end.
+    std::vector<char> porMeta;
+    std::vector<uint64_t> bitsMeta;  // their preterminals' bits, which every word has too
 };
 
 // Where the filters stop paying: beyond this many preterminals the FIRST and FOLLOW sets would
@@ -81,10 +87,15 @@ struct NoSimbolo {
 // In a chart's sentence, a place any word may take: generating fills it.
 constexpr int32_t palavraQualquer = -2;
 
+// Where a category spanned by a goal (Preparada::porMeta) ends when it starts at inicio: the
+// ends past inicio (an empty span it has by its [] rule, as any nullable category).
+using FinsDeMeta = RefFuncao<void(int32_t categoria, int32_t inicio, std::vector<int32_t>& fins)>;
+
 class Chart {
 public:
     // palavras: word ids, -1 for a word the grammar does not have, palavraQualquer for any.
-    Chart(const Preparada& p, std::vector<int32_t> palavras);
+    // fins: for a grammar with categories spanned by goals.
+    Chart(const Preparada& p, std::vector<int32_t> palavras, const FinsDeMeta* fins = nullptr);
 
     const Preparada& preparada;
     std::vector<int32_t> palavras;
@@ -160,6 +171,8 @@ private:
     bool desejada(int32_t categoria, int32_t j) const;
     void deseja(int32_t categoria, int32_t j);
     void comecaPrevistas(int32_t categoria, int32_t j);
+    // Whether a category spanned by a goal ends past j: the chart goes on over j then.
+    bool metaAlem(int32_t j) const;
     int32_t simbolo(int32_t categoria, int32_t inicio, int32_t fim);
     void completa(int32_t s, int32_t j);
     void propaga(int32_t s, int32_t j);
@@ -208,4 +221,8 @@ private:
     std::vector<int32_t> retidos_;
     int32_t posicaoRetidos_ = -1;
     bool filtro_ = true;
+    const FinsDeMeta* fins_ = nullptr;
+    // By position: the categories spanned by goals that end there, each with its start.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> metasAte_;
+    std::vector<int32_t> finsAchados_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <tuple>
@@ -378,7 +379,15 @@ bool Gerador::frases(int32_t categoria, int32_t n,
 
 std::vector<std::vector<std::string>> frasesProlog(const Analisador& analisador, int32_t n,
                                                    std::vector<std::string>& avisos) {
-    const Chart chart(analisador.preparada(), std::vector<int32_t>(n, palavraQualquer));
+    const GramaticaFrases& g = analisador.gramatica();
+    std::optional<FinsPorMetas> fins;
+    if (!g.porMeta.empty()) fins.emplace(g, std::vector<std::string>{}, n, *analisador.reserva());
+    const auto pergunta = [&](int32_t c, int32_t inicio, std::vector<int32_t>& f) {
+        (*fins)(c, inicio, f);
+    };
+    const FinsDeMeta ref(pergunta);
+    const Chart chart(analisador.preparada(), std::vector<int32_t>(n, palavraQualquer),
+                      fins ? &ref : nullptr);
     AvaliacaoProlog avaliacao(chart, *analisador.reserva());
     std::set<std::vector<std::string>> frases;
     // Every derivation is walked, and a very ambiguous grammar has more of them than sentences:

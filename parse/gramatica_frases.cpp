@@ -742,10 +742,21 @@ private:
                 return c;
             }
             case TipoElemento::clausulas: {
-                // Any run of words, the goal telling which.
-                const bool nova = g_.categoria("$palavras", 0) < 0;
-                const int32_t c = internaCategoria(g_, "$palavras", 0);
-                if (nova) palavras_ = c;
+                // The words the goal reads: one category per predicate, which may be empty by
+                // its [] rule and whose other ends the chart asks the goal for.
+                Atomo nome;
+                uint32_t aridade;
+                m_.indicador(m_.desreferencia(e.termo), nome, aridade);
+                const std::string texto =
+                    "$palavras " + nomeCp1252(nome) + "/" + std::to_string(aridade);
+                const bool nova = g_.categoria(texto, 0) < 0;
+                const int32_t c = internaCategoria(g_, texto, 0);
+                if (nova) {
+                    pendentes_.emplace_back(c, -1);
+                    rp_.metaDaCategoria[c] = p_.atomos.functor(nome, aridade);
+                    // Its words may be any, the lexicon's or not.
+                    curinga();
+                }
                 return c;
             }
             case TipoElemento::nega: {
@@ -874,19 +885,6 @@ private:
     // The skeleton's own rules, after the file's, which keep their numbers: the words'
     // preterminals and the \+'s.
     void regrasDoEsqueleto() {
-        if (palavras_ >= 0) {
-            // $palavras --> [] ; [_], $palavras.
-            const int32_t qualquer = preterminal(m_.novaVariavel());
-            regraLexical(palavras_, -1, {}, -1, true);
-            RegraFrases r;
-            int32_t base = 0;
-            r.cabeca = esqueleto(palavras_, {}, base);
-            r.filhos.push_back(esqueleto(qualquer, {}, base));
-            r.filhos.push_back(esqueleto(palavras_, {}, base));
-            g_.regras.push_back(std::move(r));
-            rp_.regras.push_back({});
-            rp_.regras.back().auxiliar = true;
-        }
         for (auto [c, palavra] : pendentes_) regraLexical(c, palavra, {}, -1, true);
         for (auto [c, b] : fantasmas_) {
             RegraFrases r;
@@ -1211,7 +1209,7 @@ private:
     std::vector<Estado> estadosVistos_;            // finsDe_'s keys, as they were met
     bool negaComPendentes_ = false;                // a \+ met with words pending
     std::unordered_set<prolog::Functor> cabecas_;  // the grammar rules' heads' functors
-    int32_t palavras_ = -1;                        // $palavras, once a body needs it
+
     std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> variantes_;
     prolog::Functor fixos_[prolog::aFixos][3] = {};  // plus one; 0: not looked up yet
     std::unordered_map<uint64_t, int32_t> constanteDoTermo_;
@@ -1272,7 +1270,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
             g.auxiliares[c] = nome.rfind("$ou", 0) == 0 || nome.rfind("$chama", 0) == 0 ||
                               nome == "{}" || nome == "$invalida" || nome.rfind("$b", 0) == 0 ||
                               nome.rfind("$nao", 0) == 0 || nome == "$nunca" ||
-                              nome == "$palavras" ||
+                              nome.rfind("$palavras ", 0) == 0 ||
                               (nome.size() >= 2 && nome.front() == '[' && nome.back() == ']' &&
                                g.categorias[c].aridade == 0);
         }
@@ -1281,6 +1279,10 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     });
     for (const Falta& f : faltas) dialogos.falha(f.texto, f.onde, "");
     g.regrasDoArquivo = rp->regras.empty() ? g.regras.size() : rp->programa.regras.size();
+    if (!rp->metaDaCategoria.empty()) {
+        g.porMeta.assign(g.categorias.size(), 0);
+        for (const auto& [c, f] : rp->metaDaCategoria) g.porMeta[c] = 1;
+    }
     if (lido != nullptr) *lido = rp;
     if (!rp->regras.empty()) g.prolog = std::move(rp);
     g.texto = std::move(texto);

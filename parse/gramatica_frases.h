@@ -103,6 +103,9 @@ struct GramaticaFrases {
     // The categories a \+ B parses B as: taken from where they start up to any end, whatever
     // follows them.
     std::vector<int32_t> abertas;
+    // By category: spanned by a goal, the predicate a nonterminal written as clauses is (or one
+    // with no rule at all), whose ends the chart asks for; empty when there is none.
+    std::vector<char> porMeta;
     // By category, in a grammar with pushback: the category a variant parses with words
     // pending, -1 for the others; empty when there are none.
     std::vector<int32_t> variantes;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "prolog/programa.h"
@@ -47,6 +48,8 @@ struct RegraProlog {
 
 struct RegrasProlog {
     prolog::Programa programa;
+    // By category spanned by a goal: the predicate called, D/(N + 2).
+    std::unordered_map<int32_t, prolog::Functor> metaDaCategoria;
     // By rule of the skeleton, as GramaticaFrases::regras numbers them: the file's grammar rules
     // first, in order, then the ones made for alternatives and words.
     std::vector<RegraProlog> regras;

@@ -382,3 +382,29 @@ TEST(prologFrases, naoTerminalEmClausulasNaContagem) {
     EXPECT_GT(std::stoll(std::string(*saida).substr(saida->rfind('\n', saida->size() - 2) + 1)),
               1000);
 }
+
+// A nonterminal written as clauses, or defined nowhere, on a long sentence: its ends are asked of
+// its goal, so the chart does not span every pair of positions with it.
+TEST(prologFrases, naoTerminalEmClausulasNumaFraseLonga) {
+    const std::vector<std::string> frase(20000, "a");
+    const struct {
+        const char* texto;
+        const char* contagem;
+        bool erro;
+    } casos[] = {
+        {"s --> x, s.\ns --> [].\nx --> l.\nl([a|S], S).\n", "1", false},
+        {"s --> x, s.\ns --> [].\nx --> [a].\nx --> nada.\n", "0", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        DialogosRoteiro d;
+        std::optional<GramaticaFrases> g = carregaGramaticaDeBytes(c.texto, "g.pl", d);
+        ASSERT_TRUE(g.has_value());
+        Analisador analisador(*g);
+        const Analise analise(analisador, frase);
+        EXPECT_EQ(escreveContagem(analise.contagem()), c.contagem);
+        EXPECT_EQ(analise.erro().find("procedimento desconhecido nada/2") != std::string::npos,
+                  c.erro)
+            << analise.erro();
+    }
+}
