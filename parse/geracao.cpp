@@ -408,7 +408,17 @@ std::vector<std::vector<std::string>> frasesProlog(const Analisador& analisador,
         avisos.push_back(analisador.gramatica().arquivo + ": " + cp1252("as frases de ").str() +
                          std::to_string(n) +
                          cp1252(" palavras param depois de 1000000 derivações").str());
+    // Each rule's first warning, once over every length: a goal's text differs from one
+    // length to the next, its rule does not ("GRAMMAR:LINE: ..., na regra RULE").
+    const auto regraDe = [](const std::string& aviso) {
+        const size_t fim = aviso.find(": ", aviso.find(':') + 1);
+        const size_t regra = aviso.rfind(", na regra ");
+        if (fim == std::string::npos || regra == std::string::npos) return aviso;
+        return aviso.substr(0, fim) + aviso.substr(regra);
+    };
     for (const std::string& a : avaliacao.avisos())
-        if (std::find(avisos.begin(), avisos.end(), a) == avisos.end()) avisos.push_back(a);
+        if (std::none_of(avisos.begin(), avisos.end(),
+                         [&](const std::string& b) { return regraDe(b) == regraDe(a); }))
+            avisos.push_back(a);
     return {frases.begin(), frases.end()};
 }
