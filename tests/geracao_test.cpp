@@ -292,6 +292,14 @@ TEST(geracao, erros) {
     EXPECT_EQ(s.status, 0);
     EXPECT_EQ(linhasDe(s.saida).front(), "a menina\t(1)");
 
+    // A goal that cannot run is named once, though its text grows with each length.
+    OpcoesGeracao ate3;
+    ate3.maximo = 3;
+    s = gera("s --> [a].\ns --> [b], t.\nt --> x.\n", ate3);
+    EXPECT_EQ(s.saida, "a\t(1)\n");
+    EXPECT_EQ(s.erros.substr(s.erros.find(": procedimento")),
+              ": procedimento desconhecido x/2 na meta x([],_1), na regra t --> x.\n");
+
     PastaTemporaria pasta;
     escreveArquivo(pasta / "ruim.pl", "s --> a\n");
     DialogosRoteiro dialogos;
