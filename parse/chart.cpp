@@ -170,10 +170,10 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
         if (p.preterminal[c] >= 0)
             primeiros(c)[p.preterminal[c] / 64] |= 1ull << (p.preterminal[c] % 64);
     // What a goal reads may begin with any word.
-    p.bitsMeta.assign(n, 0);
     for (size_t c = 0; c < ncat; ++c)
         if (p.porMeta[c]) {
             std::fill(primeiros(c), primeiros(c) + n, ~uint64_t{0});
+            p.bitsMeta.resize(n, 0);
             p.bitsMeta[p.preterminal[c] / 64] |= 1ull << (p.preterminal[c] % 64);
         }
     fecha(comeca, p.primeiros.data(), n);
@@ -257,8 +257,9 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase, const FinsD
         const int32_t nb = p.palavrasPorConjunto;
         lexicaisEm_.assign(static_cast<size_t>(n + 1) * nb, 0);
         for (int32_t j = 0; j < n; ++j) {
-            for (int32_t k = 0; k < nb && !p.bitsMeta.empty(); ++k)
-                lexicaisEm_[static_cast<size_t>(j) * nb + k] |= p.bitsMeta[k];
+            if (!p.bitsMeta.empty())
+                for (int32_t k = 0; k < nb; ++k)
+                    lexicaisEm_[static_cast<size_t>(j) * nb + k] |= p.bitsMeta[k];
             if (palavras[j] < 0 && palavras[j] != palavraQualquer) continue;
             for (int32_t r : regrasDaPalavra(palavras[j])) {
                 const int32_t b = p.preterminal[p.gramatica->regras[r].cabeca.categoria];
