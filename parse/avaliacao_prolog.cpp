@@ -1231,11 +1231,12 @@ void AvaliacaoProlog::frases(const std::function<bool(const std::vector<std::str
                 palavras.push_back(deUtf8(atomos_.nome(static_cast<prolog::Atomo>(w.carga()))));
                 continue;
             }
-            // The rule whose word it is: the leaf's node, or the node that took it.
+            // The rule whose word it is: the leaf's node, or the node that took it (a
+            // nonterminal written as clauses is no rule's: the rule above it).
             int32_t regra = 0;
             for (const NoParcial& no : nos_)
                 if (no.inicio <= static_cast<int32_t>(k) && static_cast<int32_t>(k) < no.fim &&
-                    !no.palavra)
+                    !no.palavra && no.regra >= 0)
                     regra = no.regra;
             if (w.etiqueta() == Etiqueta::ref)
                 avisa(regra, deUtf8("uma palavra fica sem valor (nada a liga na geração)"));
