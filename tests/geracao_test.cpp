@@ -300,6 +300,13 @@ TEST(geracao, erros) {
     EXPECT_EQ(s.erros.substr(s.erros.find(": procedimento")),
               ": procedimento desconhecido x/2 na meta x([],_1), na regra t --> x.\n");
 
+    // A word a nonterminal written as clauses leaves unbound is named by the rule above it.
+    s = gera("s --> l.\nl([_|S], S).\n", ate3);
+    EXPECT_EQ(s.saida, "");
+    EXPECT_EQ(
+        s.erros.substr(s.erros.find(": uma")),
+        ": uma palavra fica sem valor (nada a liga na gera\xC3\xA7\xC3\xA3o), na regra s --> l.\n");
+
     PastaTemporaria pasta;
     escreveArquivo(pasta / "ruim.pl", "s --> a\n");
     DialogosRoteiro dialogos;
