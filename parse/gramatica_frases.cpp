@@ -988,6 +988,31 @@ private:
         return prolog::ehPredicadoDoSistema(p_.atomos, nome, aridade);
     }
 
+    // How many ways through rule f there are from k words pending, by the numbers of words its
+    // calls end with (as caminhos makes them), up to a bound.
+    uint64_t maneiras(const Fonte& f, int32_t k) {
+        std::map<int32_t, uint64_t> porEstado{{k, 1}};
+        for (const Elemento& e : f.elementos) {
+            if (e.tipo != TipoElemento::chamada) {
+                if (e.tipo == TipoElemento::palavra) {
+                    std::map<int32_t, uint64_t> proximos;
+                    for (auto [s, n] : porEstado) proximos[s > 0 ? s - 1 : 0] += n;
+                    porEstado = std::move(proximos);
+                }
+                continue;
+            }
+            std::map<int32_t, uint64_t> proximos;
+            for (auto [s, n] : porEstado)
+                for (const int32_t fim : finsDe_[{categoriaDe(e.termo), s}])
+                    proximos[fim] = std::min(proximos[fim] + n, maximoManeiras + 1);
+            porEstado = std::move(proximos);
+        }
+        uint64_t total = 0;
+        for (auto [s, n] : porEstado) total = std::min(total + n, maximoManeiras + 1);
+        return total;
+    }
+    static constexpr uint64_t maximoManeiras = 100'000;
+
     // The category of c with k words pending where it starts and fim where it ends: c itself
     // with none at either end; else a category of c's name and arity that only the skeleton calls.
     int32_t variante(int32_t c, int32_t k, int32_t fim) {
@@ -1116,15 +1141,26 @@ private:
                                                      [](int32_t s) { return s != 0; });
                 }
         negacao = negacao || negaComPendentes_;
-        if (!cabe || negacao) {
+        // Each rule is made once for each way through it, which multiply along its daughters.
+        bool demais = false;
+        if (cabe && !negacao) {
+            uint64_t total = 0;
+            for (const Estado& e : estadosVistos_)
+                for (const size_t f : fontesDe[e.first]) total += maneiras(fontes[f], e.second);
+            demais = total > maximoManeiras;
+        }
+        if (!cabe || negacao || demais) {
             for (Lida& l : lidas_)
                 if (l.valida && l.temDevolvidas) {
                     falta(l.ondeCabeca,
                           !cabe ? "erro: as palavras devolvidas (H, PB --> B) acumulam-se sem "
                                   "limite nesta gramática; a regra não é aceita nas frases"
-                                : "erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ "
-                                  "ou a um não terminal escrito como cláusulas nesta gramática; "
-                                  "a regra não é aceita nas frases");
+                          : demais
+                              ? "erro: as palavras devolvidas (H, PB --> B) dão maneiras demais "
+                                "de ler as regras desta gramática; a regra não é aceita nas frases"
+                              : "erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ "
+                                "ou a um não terminal escrito como cláusulas nesta gramática; "
+                                "a regra não é aceita nas frases");
                     l.valida = false;
                 }
             finsDe_.clear();

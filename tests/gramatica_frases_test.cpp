@@ -153,6 +153,12 @@ TEST(gramaticaFrases, categoriaInicial) {
 // What the chart cannot take as Prolog means it is refused where it stands, with the rule
 // skipped and the rest read; what it can take (call//N on a known nonterminal) is parsed.
 TEST(gramaticaFrases, construcoesDoProlog) {
+    // Forty daughters that each may push a word back and read it: 2^40 ways through the rule.
+    const std::string maneiras = [] {
+        std::string texto = "p, [x] --> [].\np --> [].\nq --> [x].\ns --> p, q";
+        for (int k = 1; k < 40; ++k) texto += ", p, q";
+        return texto + ".\n";
+    }();
     const struct {
         const char* nome;
         std::string texto;
@@ -183,6 +189,9 @@ TEST(gramaticaFrases, construcoesDoProlog) {
         {"devolução que se acumula", "s --> a, s.\ns --> [].\na, [x] --> [].\n", "", "1",
          "3:1: erro: as palavras devolvidas (H, PB --> B) acumulam-se sem limite nesta "
          "gramática; a regra não é aceita nas frases"},
+        {"devolução com maneiras demais", maneiras, "", "0",
+         "1:1: erro: as palavras devolvidas (H, PB --> B) dão maneiras demais de ler as regras "
+         "desta gramática; a regra não é aceita nas frases"},
         {"devolução que chega a um \\+", "s --> a, \\+ [b], [x].\ns --> [c].\na, [x] --> [c].\n",
          "c", "1",
          "3:1: erro: as palavras devolvidas (H, PB --> B) chegam a um \\+ ou a um não terminal "
