@@ -1,7 +1,6 @@
 #include "check/verificacao.h"
 
 #include <algorithm>
-#include <set>
 #include <ostream>
 #include <unordered_map>
 #include <utility>
@@ -282,33 +281,10 @@ struct Verificador {
             }
             acha(onde, texto);
         };
-        // A daughter with no rule is called as the predicate it is: said when the file does
-        // not define that either.
-        std::set<std::pair<prolog::Atomo, uint32_t>> predicados;
-        const auto porMeta = [&](int32_t c) {
-            return static_cast<size_t>(c) < g.porMeta.size() && g.porMeta[c];
-        };
-        if (g.prolog && !g.porMeta.empty())
-            for (const auto& [f, _] : g.prolog->programa.predicados)
-                predicados.emplace(g.prolog->programa.atomos.nomeDe(f),
-                                   g.prolog->programa.atomos.aridadeDe(f));
         for (size_t k = 0; k < g.regras.size(); ++k) {
             if (copia(k)) continue;
             for (size_t d = 0; d < g.regras[k].filhos.size(); ++d) {
                 const TermoFrases& f = g.regras[k].filhos[d];
-                if (porMeta(f.categoria)) {
-                    const prolog::Programa& p = g.prolog->programa;
-                    const prolog::Termo t = p.monte.desreferencia(
-                        p.monte.argumento(g.prolog->regras[k].molde, static_cast<uint32_t>(d + 1)));
-                    prolog::Atomo nome;
-                    uint32_t aridade;
-                    if (p.monte.indicador(t, nome, aridade) &&
-                        predicados.count({nome, aridade}) == 0 &&
-                        !prolog::ehPredicadoDoSistema(p.atomos, nome, aridade))
-                        semRegra(deUtf8(p.atomos.nome(nome)), static_cast<int32_t>(aridade) - 2,
-                                 f.onde);
-                    continue;
-                }
                 if (!regrasDe[f.categoria].empty() || g.ehAuxiliar(f.categoria)) continue;
                 semRegra(g.categorias[f.categoria].nome, g.categorias[f.categoria].aridade, f.onde);
             }

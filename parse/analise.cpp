@@ -33,11 +33,14 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
         };
         const FinsDeMeta ref(pergunta);
         chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids), &ref);
+        erro_ = fins.erro();
     } else {
         chart_ = std::make_unique<Chart>(analisador.preparada(), std::move(ids));
     }
     if (g.prolog) {
         prolog_ = std::make_unique<AvaliacaoProlog>(*chart_, palavras, *analisador.reserva());
+        // The chart stopped asking where goals end: the sentence has that error, no count.
+        if (!erro_.empty()) return;
         if (fundo(*chart_))
             comPilhaGrande([&] { contagem_ = prolog_->total(); });
         else

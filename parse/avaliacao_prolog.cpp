@@ -157,11 +157,8 @@ void ReservaEspacos::devolve(std::unique_ptr<EspacoProlog> espaco) {
 
 FinsPorMetas::FinsPorMetas(const GramaticaFrases& g, const std::vector<std::string>& palavras,
                            size_t quantas, ReservaEspacos& reserva)
-    : rp_(*g.prolog), reserva_(reserva), espaco_(reserva.toma()) {
+    : g_(g), rp_(*g.prolog), reserva_(reserva), espaco_(reserva.toma()) {
     resolvedor_ = std::make_unique<prolog::Resolvedor>(rp_.programa, espaco_->m);
-    // A goal here runs once for each place it may start: a short bound, past which it is
-    // taken to end anywhere.
-    resolvedor_->limitePassos = 100'000;
     for (const std::string& p : palavras)
         palavras_.push_back(Monte::atomo(espaco_->atomos.atomo(paraUtf8(p))));
     for (size_t k = palavras.size(); k < quantas; ++k)
@@ -180,17 +177,11 @@ FinsPorMetas::~FinsPorMetas() {
 }
 
 void FinsPorMetas::operator()(int32_t categoria, int32_t inicio, std::vector<int32_t>& fins) {
+    if (!erro_.empty()) return;
     Monte& m = espaco_->m;
     const auto n = static_cast<int32_t>(palavras_.size());
     const prolog::Functor f = rp_.metaDaCategoria.at(categoria);
     const uint32_t aridade = espaco_->atomos.aridadeDe(f);
-    if (!rp_.programa.predicados.contains(f) &&
-        !prolog::ehPredicadoDoSistema(espaco_->atomos, espaco_->atomos.nomeDe(f), aridade)) {
-        // Defined nowhere: the search raises where it calls it; taking the rest of the sentence
-        // is enough for it to get there.
-        fins.push_back(n);
-        return;
-    }
     const Monte::Marca marca = m.marca();
     const Termo meta = m.estrutura(f);
     for (uint32_t k = 0; k + 2 < aridade; ++k) m.argumento(meta, k) = m.novaVariavel();
@@ -198,6 +189,8 @@ void FinsPorMetas::operator()(int32_t categoria, int32_t inicio, std::vector<int
     const Termo resto = m.novaVariavel();
     m.argumento(meta, aridade - 1) = resto;
     bool qualquer = false;
+    // The steps are the sentence's, as its goals' are.
+    resolvedor_->limitePassos = 10'000'000;
     const prolog::Desfecho d = resolvedor_->resolve(meta, [&] {
         Termo t = m.desreferencia(resto);
         if (t.etiqueta() == Etiqueta::estrutura)
@@ -217,7 +210,25 @@ void FinsPorMetas::operator()(int32_t categoria, int32_t inicio, std::vector<int
         return !qualquer && fins.size() < 100'000;
     });
     m.desfaz(marca);
-    if (qualquer || d == prolog::Desfecho::erro || d == prolog::Desfecho::limite) {
+    if (d == prolog::Desfecho::limite) {
+        erro_ = g_.arquivo + ": " +
+                deUtf8(
+                    "as metas dos não terminais escritos como cláusulas passaram do limite "
+                    "de 10000000 passos ao procurar onde acabam");
+        fins.clear();
+        return;
+    }
+    if (qualquer || d == prolog::Desfecho::erro) {
+        trechos_ -= n - inicio;
+        if (trechos_ < 0) {
+            erro_ = g_.arquivo + ": " +
+                    deUtf8(
+                        "um não terminal escrito como cláusulas só diz onde acaba com os "
+                        "argumentos da análise, e a frase é longa demais para tomá-lo em "
+                        "todo trecho (200000)");
+            fins.clear();
+            return;
+        }
         fins.clear();
         for (int32_t fim = inicio + 1; fim <= n; ++fim) fins.push_back(fim);
     }
@@ -875,7 +886,7 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
                 break;
             case TipoElemento::nega:
                 if (algumPrefixo(rp.negadas[e], item.fim, q.p.elemento)) {
-                    if (!gerando_)
+                    if (!gerando_ && posicaoFalha_ < item.fim)
                         anotaFalha(q.regra, item.fim,
                                    deUtf8("o que \\+ nega tem análise a partir da palavra ") +
                                        std::to_string(item.fim + 1));
@@ -894,7 +905,7 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
                 if (clausulas) unificaListas(q.p.elemento, item.fim, -1);
                 if (clausulas && !gerando_) copiado = [&] { return resumo(q.p.elemento); };
                 solucoes(q.p.elemento, q.regra, solucoesMeta_, copiado);
-                if (solucoesMeta_.empty() && !gerando_)
+                if (solucoesMeta_.empty() && !gerando_ && posicaoFalha_ < item.fim)
                     anotaFalha(q.regra, item.fim,
                                clausulas ? escreve(semListas(q.p.elemento)) +
                                                deUtf8(" não analisa as palavras a partir da ") +
@@ -935,7 +946,8 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
                 return true;
             }
             m_.desfaz(q.marca);
-            if (!gerando_)
+            // The message is made only for a failure further in than any before.
+            if (!gerando_ && posicaoFalha_ < item.fim)
                 anotaFalha(q.regra, item.fim,
                            "a palavra " + std::to_string(item.fim + 1) + ", \"" +
                                textos_[item.fim] + "\", não casa com " + escreve(q.p.elemento));

@@ -44,9 +44,9 @@ private:
 
 // Where the categories spanned by goals end in one sentence, for its chart: each goal run from
 // its start with its own arguments unbound, each solution's rest of words an end. A goal that
-// raises there, or passes its bound of steps, may run otherwise with the arguments the parse
-// gives it: it ends anywhere past its start then, where the search runs it as it stands; one
-// whose rest is not a list of words ends anywhere too.
+// raises there may run otherwise with the arguments the parse gives it: it ends anywhere past
+// its start then, where the search runs it as it stands; one whose rest is not a list of words
+// ends anywhere too. The goals share the sentence's bound of steps.
 class FinsPorMetas {
 public:
     // palavras: the sentence, in Windows-1252; quantas words of any (generating) when empty.
@@ -56,14 +56,20 @@ public:
     FinsPorMetas(const FinsPorMetas&) = delete;
     FinsPorMetas& operator=(const FinsPorMetas&) = delete;
     void operator()(int32_t categoria, int32_t inicio, std::vector<int32_t>& fins);
+    // Past the sentence's bound of steps, or of spans a goal may take anywhere: the sentence's
+    // error ("GRAMMAR: ..."), empty when none; no more ends are found after it.
+    const std::string& erro() const { return erro_; }
 
 private:
+    const GramaticaFrases& g_;
     const RegrasProlog& rp_;
     ReservaEspacos& reserva_;
     std::unique_ptr<EspacoProlog> espaco_;
     std::unique_ptr<prolog::Resolvedor> resolvedor_;
     std::vector<prolog::Termo> palavras_, caudas_;
     std::unordered_map<uint64_t, int32_t> posicao_;  // by the cell of a tail: where it begins
+    long long trechos_ = 200'000;                    // spans still to take anywhere
+    std::string erro_;
 };
 
 // One sentence of a grammar read as Prolog reads it, over the forest its skeleton's chart built:

@@ -503,9 +503,10 @@ private:
         return true;
     }
 
-    // A nonterminal with no grammar rule: the predicate it is called as, with the two lists,
-    // which the file may define by clauses, declare dynamic or not define at all, and Prolog
-    // then raises an existence error where the search calls it.
+    // A nonterminal with no grammar rule whose predicate, with the two lists, has clauses (the
+    // file's or the library's) or is the system's: called as that predicate. One with no clause
+    // (undefined, or dynamic with none) stays a category without rules, which no word derives:
+    // check names it, and the motivo: lines say where it was expected.
     bool semRegras(Atomo nome, uint32_t aridade) {
         if (cabecas_.empty()) {
             cabecas_.insert(~prolog::Functor{0});
@@ -515,7 +516,10 @@ private:
                 if (m_.indicador(r.cabeca, n, a)) cabecas_.insert(p_.atomos.functor(n, a));
             }
         }
-        return cabecas_.count(p_.atomos.functor(nome, aridade)) == 0;
+        if (cabecas_.count(p_.atomos.functor(nome, aridade)) != 0) return false;
+        const auto achado = p_.predicados.find(p_.atomos.functor(nome, aridade + 2));
+        if (achado != p_.predicados.end()) return !achado->second.clausulas.empty();
+        return prolog::ehPredicadoDoSistema(p_.atomos, nome, aridade + 2);
     }
 
     // The nonterminals of the file that call(G, A1, ..., An) may call: f/k with k >= n.
@@ -1253,19 +1257,6 @@ private:
 
 }  // namespace
 
-namespace {
-
-bool todasTemRegras(const GramaticaFrases& g) {
-    std::vector<char> comRegra(g.categorias.size(), 0);
-    for (const RegraFrases& r : g.regras) comRegra[r.cabeca.categoria] = 1;
-    for (const RegraFrases& r : g.regras)
-        for (const TermoFrases& f : r.filhos)
-            if (!comRegra[f.categoria]) return false;
-    return true;
-}
-
-}  // namespace
-
 std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
                                                        const std::string& arquivo,
                                                        Relatos& dialogos,
@@ -1274,8 +1265,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     if (lido == nullptr) {
         GramaticaFrases g;
         g.arquivo = arquivo;
-        // A daughter with no rule is called as a predicate, which only the Prolog reading does.
-        if (leSubconjuntoDireto(bytes, texto, g) && todasTemRegras(g)) {
+        if (leSubconjuntoDireto(bytes, texto, g)) {
             g.texto = std::move(texto);
             return g;
         }

@@ -295,10 +295,12 @@ TEST(geracao, erros) {
     // A goal that cannot run is named once, though its text grows with each length.
     OpcoesGeracao ate3;
     ate3.maximo = 3;
-    s = gera("s --> [a].\ns --> [b], t.\nt --> x.\n", ate3);
-    EXPECT_EQ(s.saida, "a\t(1)\n");
-    EXPECT_EQ(s.erros.substr(s.erros.find(": procedimento")),
-              ": procedimento desconhecido x/2 na meta x([],_1), na regra t --> x.\n");
+    s = gera("s --> [a].\ns --> [b], t.\nt --> x.\nx(S0, S) :- atom_length(S0, _), S0 = S.\n",
+             ate3);
+    EXPECT_EQ(s.saida, "a\t(1)\nb\t(1)\n");
+    EXPECT_EQ(s.erros.substr(s.erros.find(": erro de tipo")),
+              ": erro de tipo: esperava text, encontrou [_1] na meta atom_length([_1],_2), na "
+              "regra t --> x.\n");
 
     // A word a nonterminal written as clauses leaves unbound is named by the rule above it.
     s = gera("s --> l.\nl([_|S], S).\n", ate3);

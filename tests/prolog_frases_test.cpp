@@ -383,8 +383,9 @@ TEST(prologFrases, naoTerminalEmClausulasNaContagem) {
               1000);
 }
 
-// A nonterminal written as clauses, or defined nowhere, on a long sentence: its ends are asked of
-// its goal, so the chart does not span every pair of positions with it.
+// A nonterminal written as clauses on a long sentence: its ends are asked of its goal, so the
+// chart does not span every pair of positions with it; one whose goal raises there may end
+// anywhere, and the chart stops taking it so past a bound, with the sentence's error.
 TEST(prologFrases, naoTerminalEmClausulasNumaFraseLonga) {
     const std::vector<std::string> frase(20000, "a");
     const struct {
@@ -393,7 +394,7 @@ TEST(prologFrases, naoTerminalEmClausulasNumaFraseLonga) {
         bool erro;
     } casos[] = {
         {"s --> x, s.\ns --> [].\nx --> l.\nl([a|S], S).\n", "1", false},
-        {"s --> x, s.\ns --> [].\nx --> [a].\nx --> nada.\n", "0", true},
+        {"s --> x, s.\ns --> [].\nx --> l.\nl(S0, S) :- atom_length(S0, _), S0 = S.\n", "0", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -403,8 +404,7 @@ TEST(prologFrases, naoTerminalEmClausulasNumaFraseLonga) {
         Analisador analisador(*g);
         const Analise analise(analisador, frase);
         EXPECT_EQ(escreveContagem(analise.contagem()), c.contagem);
-        EXPECT_EQ(analise.erro().find("procedimento desconhecido nada/2") != std::string::npos,
-                  c.erro)
+        EXPECT_EQ(analise.erro().find("longa demais") != std::string::npos, c.erro)
             << analise.erro();
     }
 }

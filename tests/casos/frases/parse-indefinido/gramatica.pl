@@ -1,3 +1,4 @@
-% A nonterminal with no rule is called as a predicate: Prolog raises where its search calls it.
+% A nonterminal with neither rules nor clauses: no word derives it, and the motivo: line says
+% where it was expected (check names it too).
 s --> np, vp.
 np --> [o], [gato].
