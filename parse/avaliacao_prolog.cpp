@@ -253,7 +253,7 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::stri
         palavras_.push_back(Monte::atomo(atomos_.atomo(paraUtf8(p))));
         textos_.push_back(p);
     }
-    fazCaudas();
+    if (!g_.porMeta.empty()) fazCaudas();
 }
 
 void AvaliacaoProlog::fazCaudas() {
@@ -272,7 +272,7 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva)
         palavras_.push_back(m_.novaVariavel());
         textos_.emplace_back();
     }
-    fazCaudas();
+    if (!g_.porMeta.empty()) fazCaudas();
 }
 
 AvaliacaoProlog::~AvaliacaoProlog() {

@@ -257,7 +257,8 @@ private:
     prolog::Functor fPendentes_;  // '$pb'/3: a call's term with the words pushed back
     std::vector<Termo> palavras_;
     std::vector<std::string> textos_;
-    // The sentence as a list, made once: caudas_[k] its words from k on, each a cell of it.
+    // The sentence as a list, made once: caudas_[k] its words from k on, each a cell of it;
+    // only for a grammar with nonterminals written as clauses, the goals that read it.
     std::vector<Termo> caudas_;
     std::unordered_map<uint64_t, int32_t> posicaoDaCauda_;
     // The calls met, by the hash of their term up to the names of its variables (open
