@@ -475,3 +475,33 @@ std::vector<Achado> achadosDoPrograma(const prolog::Programa& programa) {
     achador.solitarias();
     return achados;
 }
+
+std::vector<std::pair<prolog::Atomo, uint32_t>> chamadosPelasClausulas(
+    const prolog::Programa& programa) {
+    std::vector<Achado> nenhum;
+    Achador achador(programa, nenhum);
+    achador.prepara();
+    const prolog::Monte& m = programa.monte;
+    std::vector<std::pair<prolog::Atomo, uint32_t>> chamados;
+    for (const prolog::Clausula& cl : programa.clausulas) {
+        if (cl.lida == ~uint32_t{0}) continue;  // the library's
+        const prolog::ClausulaLida& lida = programa.lidas[cl.lida];
+        // A fact has no body, and a grammar rule's clause is the rule, walked as such.
+        if (!achador.ehRegra(lida.termo, prolog::aPescoco)) continue;
+        achador.percorreMeta(
+            cl.corpo, achador.filho(lida.raiz, 1), true,
+            [&](Termo g, uint32_t, uint32_t extra, bool) {
+                Atomo nome = 0;
+                uint32_t aridade = 0;
+                if (!m.indicador(g, nome, aridade)) return;
+                if (extra == 0 && (aridade == 2 || aridade == 3) &&
+                    programa.atomos.nome(nome) == "phrase") {
+                    if (m.indicador(m.desreferencia(m.argumento(g, 0)), nome, aridade))
+                        chamados.emplace_back(nome, aridade + 2);
+                    return;
+                }
+                chamados.emplace_back(nome, aridade + extra);
+            });
+    }
+    return chamados;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "check/verificacao.h"
@@ -11,3 +13,9 @@
 // ("erro:"), and the singleton variables SWI-Prolog's loader warns about. Each stands at the term
 // it is about; texts are Windows-1252 bytes. In no particular order: the caller sorts them.
 std::vector<Achado> achadosDoPrograma(const prolog::Programa& programa);
+
+// Every predicate the bodies of the file's clauses call, walked as the findings walk a goal
+// (the control constructs, call/N, the metapredicates), as a name and an arity; what a
+// phrase/2,3 goal calls is its body's nonterminal, of two arguments more. Repeats kept.
+std::vector<std::pair<prolog::Atomo, uint32_t>> chamadosPelasClausulas(
+    const prolog::Programa& programa);

@@ -265,28 +265,23 @@ struct Verificador {
         std::unordered_map<std::string, std::vector<int32_t>> comRegras;  // name: arities in use
         for (int32_t c = 0; c < ncat; ++c)
             if (!regrasDe[c].empty()) comRegras[g.categorias[c].nome].push_back(c);
-        const auto semRegra = [&](const std::string& nome, int32_t aridade, Posicao onde) {
-            const std::string escrito = nome + "/" + std::to_string(aridade);
-            auto outras = comRegras.find(nome);
-            if (outras == comRegras.end()) {
-                acha(onde, escrito + cp1252(" não tem regra").str());
-                return;
-            }
-            const std::vector<int32_t>& v = outras->second;
-            std::string texto = escrito + cp1252(" usado, só ").str();
-            texto += v.size() == 1 ? "existe " : "existem ";
-            for (size_t i = 0; i < v.size(); ++i) {
-                if (i > 0) texto += i + 1 == v.size() ? " e " : ", ";
-                texto += nomeCategoria(g, v[i]);
-            }
-            acha(onde, texto);
-        };
         for (size_t k = 0; k < g.regras.size(); ++k) {
             if (copia(k)) continue;
-            for (size_t d = 0; d < g.regras[k].filhos.size(); ++d) {
-                const TermoFrases& f = g.regras[k].filhos[d];
+            for (const TermoFrases& f : g.regras[k].filhos) {
                 if (!regrasDe[f.categoria].empty() || g.ehAuxiliar(f.categoria)) continue;
-                semRegra(g.categorias[f.categoria].nome, g.categorias[f.categoria].aridade, f.onde);
+                auto outras = comRegras.find(g.categorias[f.categoria].nome);
+                if (outras == comRegras.end()) {
+                    acha(f.onde, nomeCategoria(g, f.categoria) + cp1252(" não tem regra").str());
+                    continue;
+                }
+                const std::vector<int32_t>& v = outras->second;
+                std::string texto = nomeCategoria(g, f.categoria) + cp1252(" usado, só ").str();
+                texto += v.size() == 1 ? "existe " : "existem ";
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (i > 0) texto += i + 1 == v.size() ? " e " : ", ";
+                    texto += nomeCategoria(g, v[i]);
+                }
+                acha(f.onde, texto);
             }
         }
     }
@@ -296,51 +291,11 @@ struct Verificador {
     std::vector<int32_t> chamadosPorClausulas() const {
         std::vector<int32_t> saida;
         if (!g.prolog) return saida;
-        const prolog::Programa& p = g.prolog->programa;
-        const prolog::Monte& m = p.monte;
-        const prolog::Atomos& a = p.atomos;
-        // Name and arity, by the fixed atoms: nothing is interned in a program read already.
-        const auto eh = [&](prolog::Termo t, prolog::Atomo nome, uint32_t aridade) {
-            prolog::Atomo n;
-            uint32_t k;
-            return t.etiqueta() == prolog::Etiqueta::estrutura && m.indicador(t, n, k) &&
-                   n == nome && k == aridade;
-        };
-        const auto juncao = [&](prolog::Termo t) {
-            for (const prolog::AtomoFixo f : {prolog::aVirgula, prolog::aPontoVirgula, prolog::aSe,
-                                              prolog::aSeSuave, prolog::aBarra})
-                if (eh(t, f, 2)) return true;
-            return false;
-        };
-        // A goal, and the arguments its call adds to it.
-        std::vector<std::pair<prolog::Termo, uint32_t>> pendentes;
-        for (const prolog::Clausula& cl : p.clausulas)
-            if (cl.lida != ~uint32_t{0} &&
-                !eh(m.desreferencia(p.lidas[cl.lida].termo), prolog::aSeta, 2))
-                pendentes.emplace_back(cl.corpo, 0);
-        while (!pendentes.empty()) {
-            auto [t, mais] = pendentes.back();
-            pendentes.pop_back();
-            t = m.desreferencia(t);
-            if (juncao(t)) {
-                pendentes.emplace_back(m.argumento(t, 0), 0);
-                pendentes.emplace_back(m.argumento(t, 1), 0);
-                continue;
-            }
-            prolog::Atomo nome;
-            uint32_t aridade;
-            if (!m.indicador(t, nome, aridade)) continue;
-            if (mais == 0 && nome == prolog::aNao && aridade == 1) {
-                pendentes.emplace_back(m.argumento(t, 0), 0);
-            } else if (mais == 0 && (aridade == 2 || aridade == 3) && a.nome(nome) == "phrase") {
-                pendentes.emplace_back(m.argumento(t, 0), 2);
-            } else if (mais == 0 && nome == prolog::aCall && aridade >= 1) {
-                pendentes.emplace_back(m.argumento(t, 0), aridade - 1);
-            } else if (aridade + mais >= 2) {
-                const int32_t c =
-                    g.categoria(deUtf8(a.nome(nome)), static_cast<int32_t>(aridade + mais - 2));
-                if (c >= 0) saida.push_back(c);
-            }
+        const prolog::Atomos& a = g.prolog->programa.atomos;
+        for (auto [nome, aridade] : chamadosPelasClausulas(g.prolog->programa)) {
+            if (aridade < 2) continue;
+            const int32_t c = g.categoria(deUtf8(a.nome(nome)), static_cast<int32_t>(aridade) - 2);
+            if (c >= 0) saida.push_back(c);
         }
         return saida;
     }

@@ -163,12 +163,7 @@ FinsPorMetas::FinsPorMetas(const GramaticaFrases& g, const std::vector<std::stri
         palavras_.push_back(Monte::atomo(espaco_->atomos.atomo(paraUtf8(p))));
     for (size_t k = palavras.size(); k < quantas; ++k)
         palavras_.push_back(espaco_->m.novaVariavel());
-    // The sentence as one list, each start a tail of it: a solution's rest is found by its cell.
-    caudas_.assign(palavras_.size() + 1, Monte::atomo(prolog::aNil));
-    for (size_t k = palavras_.size(); k-- > 0;) {
-        caudas_[k] = espaco_->m.lista({palavras_[k]}, caudas_[k + 1]);
-        posicao_.emplace(caudas_[k].carga(), static_cast<int32_t>(k));
-    }
+    lista_.faz(espaco_->m, palavras_);
 }
 
 FinsPorMetas::~FinsPorMetas() {
@@ -185,19 +180,19 @@ void FinsPorMetas::operator()(int32_t categoria, int32_t inicio, std::vector<int
     const Monte::Marca marca = m.marca();
     const Termo meta = m.estrutura(f);
     for (uint32_t k = 0; k + 2 < aridade; ++k) m.argumento(meta, k) = m.novaVariavel();
-    m.argumento(meta, aridade - 2) = caudas_[inicio];
+    m.argumento(meta, aridade - 2) = lista_.cauda(inicio);
     const Termo resto = m.novaVariavel();
     m.argumento(meta, aridade - 1) = resto;
     bool qualquer = false;
     // The steps are the sentence's, as its goals' are.
     resolvedor_->limitePassos = 10'000'000;
     const prolog::Desfecho d = resolvedor_->resolve(meta, [&] {
+        if (const int32_t fim = lista_.posicao(m, resto); fim >= 0) {
+            fins.push_back(fim);
+            return fins.size() < 100'000;
+        }
+        // A list of its own: an end by its length, the search then unifying it with the words.
         Termo t = m.desreferencia(resto);
-        if (t.etiqueta() == Etiqueta::estrutura)
-            if (const auto achada = posicao_.find(t.carga()); achada != posicao_.end()) {
-                fins.push_back(achada->second);
-                return fins.size() < 100'000;
-            }
         int32_t quantas = 0;
         while (m.ehEstrutura(t, m.atomos().functor(prolog::aLista, 2))) {
             ++quantas;
@@ -249,20 +244,29 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, const std::vector<std::stri
       solucoes_(espaco_->solucoes),
       profundidade_(chart.simbolos.size(), 0) {
     fPendentes_ = atomos_.functor(atomos_.atomo("$pb"), 3);
+    aResumo_ = atomos_.atomo("$s");
     for (const std::string& p : palavras) {
         palavras_.push_back(Monte::atomo(atomos_.atomo(paraUtf8(p))));
         textos_.push_back(p);
     }
-    if (!g_.porMeta.empty()) fazCaudas();
+    if (!g_.porMeta.empty()) lista_.faz(m_, palavras_);
 }
 
-void AvaliacaoProlog::fazCaudas() {
-    caudas_.assign(palavras_.size() + 1, Monte::atomo(prolog::aNil));
-    posicaoDaCauda_.clear();
-    for (size_t k = palavras_.size(); k-- > 0;) {
-        caudas_[k] = m_.lista({palavras_[k]}, caudas_[k + 1]);
-        posicaoDaCauda_.emplace(caudas_[k].carga(), static_cast<int32_t>(k));
+void ListaDaFrase::faz(Monte& m, const std::vector<Termo>& palavras) {
+    caudas_.assign(palavras.size() + 1, Monte::atomo(prolog::aNil));
+    posicao_.clear();
+    for (size_t k = palavras.size(); k-- > 0;) {
+        caudas_[k] = m.lista({palavras[k]}, caudas_[k + 1]);
+        posicao_.emplace(caudas_[k].carga(), static_cast<int32_t>(k));
     }
+}
+
+int32_t ListaDaFrase::posicao(const Monte& m, Termo resto) const {
+    resto = m.desreferencia(resto);
+    if (resto == Monte::atomo(prolog::aNil)) return static_cast<int32_t>(caudas_.size()) - 1;
+    if (resto.etiqueta() != Etiqueta::estrutura) return -1;
+    const auto achada = posicao_.find(resto.carga());
+    return achada == posicao_.end() ? -1 : achada->second;
 }
 
 AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva)
@@ -272,7 +276,7 @@ AvaliacaoProlog::AvaliacaoProlog(const Chart& chart, ReservaEspacos& reserva)
         palavras_.push_back(m_.novaVariavel());
         textos_.emplace_back();
     }
-    if (!g_.porMeta.empty()) fazCaudas();
+    if (!g_.porMeta.empty()) lista_.faz(m_, palavras_);
 }
 
 AvaliacaoProlog::~AvaliacaoProlog() {
@@ -1001,24 +1005,16 @@ bool AvaliacaoProlog::anda(int32_t c, QuadroBusca& q, Fecha& fecha) {
 bool AvaliacaoProlog::unificaListas(Termo meta, int32_t de, int32_t ate) {
     meta = m_.desreferencia(meta);
     const uint32_t n = atomos_.aridadeDe(m_.functorDe(meta)) - 2;
-    return (de < 0 || m_.unifica(m_.argumento(meta, n), caudas_[de])) &&
-           (ate < 0 || m_.unifica(m_.argumento(meta, n + 1), caudas_[ate]));
-}
-
-int32_t AvaliacaoProlog::posicaoDoResto(Termo resto) const {
-    resto = m_.desreferencia(resto);
-    if (resto == Monte::atomo(prolog::aNil)) return static_cast<int32_t>(palavras_.size());
-    if (resto.etiqueta() != Etiqueta::estrutura) return -1;
-    const auto achada = posicaoDaCauda_.find(resto.carga());
-    return achada == posicaoDaCauda_.end() ? -1 : achada->second;
+    return (de < 0 || m_.unifica(m_.argumento(meta, n), lista_.cauda(de))) &&
+           (ate < 0 || m_.unifica(m_.argumento(meta, n + 1), lista_.cauda(ate)));
 }
 
 Termo AvaliacaoProlog::resumo(Termo meta) {
     meta = m_.desreferencia(meta);
     const uint32_t n = atomos_.aridadeDe(m_.functorDe(meta)) - 2;
-    const Termo r = m_.estrutura(atomos_.functor(atomos_.atomo("$s"), n + 2));
+    const Termo r = m_.estrutura(atomos_.functor(aResumo_, n + 2));
     for (uint32_t k = 0; k < n; ++k) m_.argumento(r, k) = m_.argumento(meta, k);
-    const int32_t fim = posicaoDoResto(m_.argumento(meta, n + 1));
+    const int32_t fim = lista_.posicao(m_, m_.argumento(meta, n + 1));
     m_.argumento(r, n) = Monte::pequeno(fim);
     m_.argumento(r, n + 1) = fim >= 0 ? Monte::atomo(prolog::aNil) : m_.argumento(meta, n + 1);
     return r;
@@ -1032,9 +1028,9 @@ bool AvaliacaoProlog::tomaResumo(Termo meta, Termo r, int32_t fim) {
     if (seu >= 0 && seu != fim) return false;
     for (uint32_t k = 0; k < n; ++k)
         if (!m_.unifica(m_.argumento(meta, k), m_.argumento(r, k))) return false;
-    if (seu >= 0) return m_.unifica(m_.argumento(meta, n + 1), caudas_[fim]);
+    if (seu >= 0) return m_.unifica(m_.argumento(meta, n + 1), lista_.cauda(fim));
     return m_.unifica(m_.argumento(meta, n + 1), m_.argumento(r, n + 1)) &&
-           m_.unifica(m_.argumento(meta, n + 1), caudas_[fim]);
+           m_.unifica(m_.argumento(meta, n + 1), lista_.cauda(fim));
 }
 
 Termo AvaliacaoProlog::semListas(Termo meta) {
@@ -1131,28 +1127,20 @@ Arvore AvaliacaoProlog::monta() const {
             no.ehPalavra = true;
             no.lexical = true;
             no.palavra = textos_[p.inicio];
-        } else if (p.regra < 0) {
-            // A nonterminal written as clauses: no grammar rule built it.
-            const Termo cabeca = m_.desreferencia(p.cabeca);
-            no.categoria = nomeDe(cabeca);
-            if (cabeca.etiqueta() == Etiqueta::estrutura)
-                for (uint32_t i = 0; i < atomos_.aridadeDe(m_.functorDe(cabeca)); ++i) {
-                    const Termo arg = m_.argumento(cabeca, i);
-                    const bool entre = prioridadeDe(m_.desreferencia(arg)) > 999;
-                    const std::string_view texto = escrita.escreve(arg, !entre);
-                    no.argumentos.push_back(entre ? "(" + deUtf8(texto) + ")" : deUtf8(texto));
-                }
         } else {
-            // A variant of a rule, made for the words pushed back, is the rule of the file.
-            const int32_t daRegra = rp_.regras[p.regra].daRegra;
-            no.regra =
-                (static_cast<size_t>(p.regra) >= g_.regrasDoArquivo && daRegra >= 0 ? daRegra
-                                                                                    : p.regra) +
-                1;
             Termo cabeca = m_.desreferencia(p.cabeca);
-            // Its words pending are not the category's arguments.
-            if (cabeca.etiqueta() == Etiqueta::estrutura && m_.functorDe(cabeca) == fPendentes_)
-                cabeca = m_.desreferencia(m_.argumento(cabeca, 0));
+            // A nonterminal written as clauses has no grammar rule (0); a variant of a rule,
+            // made for the words pushed back, is the rule of the file, and its words pending
+            // are not the category's arguments.
+            if (p.regra >= 0) {
+                const int32_t daRegra = rp_.regras[p.regra].daRegra;
+                no.regra =
+                    (static_cast<size_t>(p.regra) >= g_.regrasDoArquivo && daRegra >= 0 ? daRegra
+                                                                                        : p.regra) +
+                    1;
+                if (cabeca.etiqueta() == Etiqueta::estrutura && m_.functorDe(cabeca) == fPendentes_)
+                    cabeca = m_.desreferencia(m_.argumento(cabeca, 0));
+            }
             no.categoria = nomeDe(cabeca);
             if (cabeca.etiqueta() == Etiqueta::estrutura) {
                 for (uint32_t i = 0; i < atomos_.aridadeDe(m_.functorDe(cabeca)); ++i) {

@@ -42,6 +42,20 @@ private:
     std::vector<std::unique_ptr<EspacoProlog>> livres_;
 };
 
+// A sentence as one list in an arena, made once: cauda(k) its words from k on, each a cell of
+// that list, so that where a goal's rest of words begins is found by the cell it is.
+class ListaDaFrase {
+public:
+    void faz(prolog::Monte& m, const std::vector<prolog::Termo>& palavras);
+    prolog::Termo cauda(int32_t k) const { return caudas_[k]; }
+    // Where resto begins: a tail of the list, or its end; -1 for any other term.
+    int32_t posicao(const prolog::Monte& m, prolog::Termo resto) const;
+
+private:
+    std::vector<prolog::Termo> caudas_;
+    std::unordered_map<uint64_t, int32_t> posicao_;  // by a tail's cell
+};
+
 // Where the categories spanned by goals end in one sentence, for its chart: each goal run from
 // its start with its own arguments unbound, each solution's rest of words an end. A goal that
 // raises there may run otherwise with the arguments the parse gives it: it ends anywhere past
@@ -66,9 +80,9 @@ private:
     ReservaEspacos& reserva_;
     std::unique_ptr<EspacoProlog> espaco_;
     std::unique_ptr<prolog::Resolvedor> resolvedor_;
-    std::vector<prolog::Termo> palavras_, caudas_;
-    std::unordered_map<uint64_t, int32_t> posicao_;  // by the cell of a tail: where it begins
-    long long trechos_ = 200'000;                    // spans still to take anywhere
+    std::vector<prolog::Termo> palavras_;
+    ListaDaFrase lista_;
+    long long trechos_ = 200'000;  // spans still to take anywhere
     std::string erro_;
 };
 
@@ -237,8 +251,6 @@ private:
     // Meta takes solution resumo (copied back) ending at fim; false when it does not.
     bool tomaResumo(Termo meta, Termo resumo, int32_t fim);
     // Where rest begins: a tail of the sentence's own list, or the end; -1 for another term.
-    int32_t posicaoDoResto(Termo resto) const;
-    void fazCaudas();
     // Where the search tries a rule among its category's.
     int64_t ordemDe(int32_t regra) const {
         const int64_t o = rp_.regras[regra].ordem;
@@ -255,12 +267,11 @@ private:
     prolog::Monte &m_, &tabela_, &solucoes_;
     std::unique_ptr<prolog::Resolvedor> resolvedor_;  // made at the first goal
     prolog::Functor fPendentes_;  // '$pb'/3: a call's term with the words pushed back
+    prolog::Atomo aResumo_;       // '$s': what a solution of a clause-nonterminal keeps
     std::vector<Termo> palavras_;
     std::vector<std::string> textos_;
-    // The sentence as a list, made once: caudas_[k] its words from k on, each a cell of it;
-    // only for a grammar with nonterminals written as clauses, the goals that read it.
-    std::vector<Termo> caudas_;
-    std::unordered_map<uint64_t, int32_t> posicaoDaCauda_;
+    // Only for a grammar with nonterminals written as clauses, the goals that read it.
+    ListaDaFrase lista_;
     // The calls met, by the hash of their term up to the names of its variables (open
     // addressing; slot 0 empty, else the entry plus one).
     std::vector<Entrada> entradas_;

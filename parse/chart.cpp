@@ -300,7 +300,9 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase, const FinsD
                 simbolos[s].lexicais.push_back(p.vazias[c].front());
             }
         for (int32_t s : lidos) completa(s, j);
-        if (lidos.empty() && fila_.size() == static_cast<size_t>(inicioFila_[j]) && !metaAlem(j)) {
+        // A category spanned by a goal that ends further on goes over j.
+        if (lidos.empty() && fila_.size() == static_cast<size_t>(inicioFila_[j]) &&
+            maiorFimMeta_ <= j) {
             inicioFila_[j] = -1;
             break;
         }
@@ -314,12 +316,6 @@ Chart::Chart(const Preparada& p, std::vector<int32_t> palavrasFrase, const FinsD
     if (alcance == n) raiz = simboloEm(p.inicial, 0, n);
     // Asked only while the chart is built: releasing what lookahead held back asks no more.
     fins_ = nullptr;
-}
-
-bool Chart::metaAlem(int32_t j) const {
-    for (size_t k = static_cast<size_t>(j) + 1; k < metasAte_.size(); ++k)
-        if (!metasAte_[k].empty()) return true;
-    return false;
 }
 
 int32_t Chart::simboloEm(int32_t categoria, int32_t inicio, int32_t fim) const {
@@ -435,8 +431,10 @@ void Chart::comecaPrevistas(int32_t categoria, int32_t j) {
         finsAchados_.clear();
         (*fins_)(categoria, j, finsAchados_);
         for (int32_t fim : finsAchados_)
-            if (fim > j && fim < static_cast<int32_t>(metasAte_.size()))
+            if (fim > j && fim < static_cast<int32_t>(metasAte_.size())) {
                 metasAte_[fim].emplace_back(categoria, j);
+                maiorFimMeta_ = std::max(maiorFimMeta_, fim);
+            }
     }
     for (int32_t r : preparada.previstas[categoria]) item(r, 0, j, j);
     if (!preparada.vazias[categoria].empty()) {

@@ -171,8 +171,6 @@ private:
     bool desejada(int32_t categoria, int32_t j) const;
     void deseja(int32_t categoria, int32_t j);
     void comecaPrevistas(int32_t categoria, int32_t j);
-    // Whether a category spanned by a goal ends past j: the chart goes on over j then.
-    bool metaAlem(int32_t j) const;
     int32_t simbolo(int32_t categoria, int32_t inicio, int32_t fim);
     void completa(int32_t s, int32_t j);
     void propaga(int32_t s, int32_t j);
@@ -224,5 +222,6 @@ private:
     const FinsDeMeta* fins_ = nullptr;
     // By position: the categories spanned by goals that end there, each with its start.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> metasAte_;
+    int32_t maiorFimMeta_ = -1;  // the furthest of those ends
     std::vector<int32_t> finsAchados_;
 };

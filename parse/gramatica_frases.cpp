@@ -216,7 +216,7 @@ public:
             uint32_t noCabeca = filho(c.raiz, 0);
             if (r.temEmpurrada) {
                 subconjunto = false;
-                if (!devolvidas(r.empurrada, l.devolvidas)) {
+                if (!prolog::terminais(m_, r.empurrada, l.devolvidas)) {
                     falta(posicao(filho(noCabeca, 1)),
                           "erro: as palavras devolvidas (H, PB --> B) precisam ser uma lista "
                           "de tamanho fixo");
@@ -361,11 +361,9 @@ private:
                 return false;
             case Etiqueta::texto: {
                 // A string in a body is its list of codes, which no word (an atom) matches.
-                const std::string_view s = m_.valorTexto(t);
-                for (size_t i = 0; i < s.size();) {
-                    const uint32_t codigo = prolog::decodifica(s, i);
-                    saida.push_back({TipoElemento::palavra, prolog::Monte::pequeno(codigo), onde});
-                }
+                std::vector<Termo> codigos;
+                prolog::terminais(m_, t, codigos);
+                for (const Termo c : codigos) saida.push_back({TipoElemento::palavra, c, onde});
                 return true;
             }
             default:
@@ -508,8 +506,8 @@ private:
     // (undefined, or dynamic with none) stays a category without rules, which no word derives:
     // check names it, and the motivo: lines say where it was expected.
     bool semRegras(Atomo nome, uint32_t aridade) {
-        if (cabecas_.empty()) {
-            cabecas_.insert(~prolog::Functor{0});
+        if (!cabecasFeitas_) {
+            cabecasFeitas_ = true;
             for (const prolog::RegraGramatica& r : p_.regras) {
                 Atomo n;
                 uint32_t a;
@@ -903,22 +901,6 @@ private:
         }
     }
 
-    // PB's words, when PB is a list of fixed length (a string its codes).
-    bool devolvidas(Termo pb, std::vector<Termo>& palavras) {
-        pb = m_.desreferencia(pb);
-        if (pb.etiqueta() == Etiqueta::texto) {
-            const std::string_view s = m_.valorTexto(pb);
-            for (size_t i = 0; i < s.size();)
-                palavras.push_back(prolog::Monte::pequeno(prolog::decodifica(s, i)));
-            return true;
-        }
-        while (m_.ehEstrutura(pb, functor(prolog::aLista, 2))) {
-            palavras.push_back(m_.argumento(pb, 0));
-            pb = m_.desreferencia(m_.argumento(pb, 1));
-        }
-        return pb == prolog::Monte::atomo(prolog::aNil);
-    }
-
     // The grammar with pushback. The rest of the input is then the words pushed back and not yet
     // read, then the sentence's from a position on: the chart keeps the positions, and each
     // category is parsed in a variant per number of words pending where it starts and where it
@@ -949,13 +931,10 @@ private:
                         proximos.insert(s > 0 ? s - 1 : 0);
                         break;
                     case TipoElemento::nega:
-                        negaComPendentes_ = negaComPendentes_ || s != 0;
-                        proximos.insert(s);
-                        break;
                     case TipoElemento::clausulas:
-                        // Its words are the sentence's: none may be pending, where it has
-                        // clauses that could read them (with none it fails, or raises, alike).
-                        negaComPendentes_ = negaComPendentes_ || (s != 0 && podeLer(e.termo));
+                        // What \+ tries and what a goal reads are the sentence's words: none
+                        // may be pending there.
+                        negaComPendentes_ = negaComPendentes_ || s != 0;
                         proximos.insert(s);
                         break;
                     case TipoElemento::meta:
@@ -980,16 +959,6 @@ private:
             saida.insert(fim);
         }
         return true;
-    }
-
-    // Whether the predicate goal calls has clauses, or is the library's or the system's.
-    bool podeLer(Termo meta) {
-        Atomo nome;
-        uint32_t aridade;
-        if (!m_.indicador(m_.desreferencia(meta), nome, aridade)) return false;
-        const auto achado = p_.predicados.find(p_.atomos.functor(nome, aridade));
-        if (achado != p_.predicados.end()) return !achado->second.clausulas.empty();
-        return prolog::ehPredicadoDoSistema(p_.atomos, nome, aridade);
     }
 
     // How many ways through rule f there are from k words pending, by the numbers of words its
@@ -1245,10 +1214,11 @@ private:
     std::vector<std::pair<int32_t, int32_t>> pendentes_;  // a preterminal's category and word
     std::vector<std::pair<int32_t, int32_t>> fantasmas_;  // a \+'s daughter and B's category
     std::vector<int32_t> categoriaDoFunctor_, palavraDoAtomo_;
-    std::map<Estado, std::set<int32_t>> finsDe_;   // by category and words pending at its start
-    std::vector<Estado> estadosVistos_;            // finsDe_'s keys, as they were met
-    bool negaComPendentes_ = false;                // a \+ met with words pending
+    std::map<Estado, std::set<int32_t>> finsDe_;  // by category and words pending at its start
+    std::vector<Estado> estadosVistos_;           // finsDe_'s keys, as they were met
+    bool negaComPendentes_ = false;  // a \+ or a clause-nonterminal met with words pending
     std::unordered_set<prolog::Functor> cabecas_;  // the grammar rules' heads' functors
+    bool cabecasFeitas_ = false;
 
     std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> variantes_;
     prolog::Functor fixos_[prolog::aFixos][3] = {};  // plus one; 0: not looked up yet

@@ -4,6 +4,14 @@
 
 namespace prolog {
 
+bool terminais(const Monte& m, Termo t, std::vector<Termo>& palavras) {
+    t = m.desreferencia(t);
+    if (t.etiqueta() != Etiqueta::texto) return m.elementos(t, palavras);
+    const std::string_view texto = m.valorTexto(t);
+    for (size_t i = 0; i < texto.size();) palavras.push_back(Monte::pequeno(decodifica(texto, i)));
+    return true;
+}
+
 bool estendeComListas(Monte& m, Termo nt, Termo s0, Termo s, Termo& saida) {
     nt = m.desreferencia(nt);
     Atomo nome;
@@ -47,14 +55,7 @@ bool traduzCorpo(Monte& m, Termo corpo, Termo s0, Termo s, Termo& meta) {
         case Etiqueta::ref:
             meta = m.estrutura(a.functor(a.atomo("phrase"), 3), {t, s0, s});
             return true;
-        case Etiqueta::texto: {
-            std::vector<Termo> codigos;
-            const std::string_view texto = m.valorTexto(t);
-            for (size_t i = 0; i < texto.size();)
-                codigos.push_back(Monte::pequeno(decodifica(texto, i)));
-            meta = igual(m, s0, m.lista(codigos, s));
-            return true;
-        }
+        case Etiqueta::texto:
         case Etiqueta::atomo:
         case Etiqueta::estrutura:
             break;
@@ -73,9 +74,9 @@ bool traduzCorpo(Monte& m, Termo corpo, Termo s0, Termo s, Termo& meta) {
         meta = eDepois(m, Monte::atomo(aTrue), s0, s);
         return true;
     }
-    if (eh(aLista, 2)) {
+    if (t.etiqueta() == Etiqueta::texto || eh(aLista, 2)) {
         std::vector<Termo> palavras;
-        if (m.elementos(t, palavras)) {
+        if (terminais(m, t, palavras)) {
             meta = igual(m, s0, m.lista(palavras, s));
         } else {
             // A list whose tail is bound only when it runs: its words before s, as appended.

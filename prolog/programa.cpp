@@ -291,12 +291,7 @@ void clausulaDaRegra(Programa& p, const ClausulaLida& c, uint32_t indice) {
                  !ehPredicadoDoSistema(p.atomos, nome, aridade);
     if (feita && empurrada.v != 0) {
         std::vector<Termo> palavras;
-        if (empurrada.etiqueta() == Etiqueta::texto) {
-            const std::string_view t = m.valorTexto(empurrada);
-            for (size_t i = 0; i < t.size();) palavras.push_back(Monte::pequeno(decodifica(t, i)));
-        } else {
-            feita = m.elementos(empurrada, palavras);
-        }
+        feita = terminais(m, empurrada, palavras);
         if (feita)
             cl.corpo = m.estrutura(
                 p.atomos.functor(aVirgula, 2),

@@ -293,17 +293,23 @@ std::vector<std::vector<std::string>> frasesDe(const Gerada& g, std::mt19937& so
     return frases;
 }
 
+// So many random grammars from semente, each against phrase/2 on its sentences.
+Totais julga(uint32_t semente, int gramaticas, bool devolve, bool clausulas) {
+    std::mt19937 sorteio(semente);
+    PastaTemporaria pasta;
+    Totais totais;
+    for (int n = 0; n < gramaticas; ++n) {
+        const Gerada g = gera(sorteio, devolve, clausulas);
+        comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
+    }
+    return totais;
+}
+
 }  // namespace
 
 TEST(prologFrases, contagensEOrdemComoPhrase) {
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
-    std::mt19937 sorteio(20261222);
-    PastaTemporaria pasta;
-    Totais totais;
-    for (int n = 0; n < 40; ++n) {
-        const Gerada g = gera(sorteio);
-        comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
-    }
+    const Totais totais = julga(20261222, 40, false, false);
     EXPECT_EQ(totais.comparadas, 40 * 17);
     // The generator must give sentences with parses, and ambiguous ones, for the test to bite.
     EXPECT_GT(totais.comAnalise, totais.comparadas / 10);
@@ -314,13 +320,7 @@ TEST(prologFrases, contagensEOrdemComoPhrase) {
 // word read and pushed back to look ahead, inside phrase rules, in pairs and across categories.
 TEST(prologFrases, devolucaoComoPhrase) {
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
-    std::mt19937 sorteio(20261226);
-    PastaTemporaria pasta;
-    Totais totais;
-    for (int n = 0; n < 100; ++n) {
-        const Gerada g = gera(sorteio, true);
-        comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
-    }
+    const Totais totais = julga(20261226, 100, true, false);
     EXPECT_EQ(totais.comparadas, 100 * 17);
     EXPECT_GT(totais.comAnalise, totais.comparadas / 20);
     EXPECT_GT(totais.ambiguas, totais.comparadas / 50);
@@ -331,13 +331,7 @@ TEST(prologFrases, devolucaoComoPhrase) {
 // Nonterminals written as clauses (l0(a, [u|S], S).) beside the rules that call them.
 TEST(prologFrases, naoTerminaisEmClausulasComoPhrase) {
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
-    std::mt19937 sorteio(20261227);
-    PastaTemporaria pasta;
-    Totais totais;
-    for (int n = 0; n < 60; ++n) {
-        const Gerada g = gera(sorteio, false, true);
-        comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
-    }
+    const Totais totais = julga(20261227, 60, false, true);
     EXPECT_EQ(totais.comparadas, 60 * 17);
     EXPECT_GT(totais.comAnalise, totais.comparadas / 10);
     EXPECT_GT(totais.ambiguas, totais.comparadas / 20);
