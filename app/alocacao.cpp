@@ -6,7 +6,18 @@
 #include <cstdlib>
 #include <new>
 
+#include <mimalloc.h>
+
 namespace {
+
+// A grammar of a hundred thousand rules is loaded into some 40 MB touched once: in pages of 4 KiB
+// the kernel's faults were half of the loading's time. mimalloc asks for transparent huge pages
+// on what it maps from here on (where the system grants them on request), and this runs before
+// the first block is asked of it; the variable of the same name still decides when it is set.
+__attribute__((constructor(101))) void pedePaginasGrandes() {
+    if (std::getenv("MIMALLOC_LARGE_OS_PAGES") == nullptr)
+        mi_option_enable(mi_option_large_os_pages);
+}
 
 void* aloca(std::size_t tamanho) {
     if (tamanho == 0) tamanho = 1;
