@@ -214,7 +214,11 @@ int executaLinhaComando(const std::vector<std::string>& args, Terminal& t,
             return conclui(t, status::ok);
         }
         try {
-            if (t.limitaMemoria) limitaMemoriaAoDisponivel();
+            // Both are for a command that is the whole process.
+            if (t.limitaMemoria) {
+                limitaMemoriaAoDisponivel();
+                acabaComOComando();
+            }
             return conclui(t, escolhido->acao(t));
         } catch (const ErroUso& e) {
             return erroDeUso(t, e.what(), usoDele);

@@ -188,6 +188,7 @@ int executaParse(const OpcoesParse& o, Dialogos& dialogos, std::istream& entrada
         saida << '\n';
         confereEscrita(saida);
     }
+    largaNoFim(std::make_unique<GramaticaFrases>(std::move(*carga.gramatica)));
     return status;
 }
 

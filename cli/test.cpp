@@ -9,6 +9,7 @@
 #include "parse/analise.h"
 #include "parse/bateria.h"
 #include "platform/cp1252.h"
+#include "platform/processo.h"
 #include "platform/saida.h"
 #include "views/textos.h"
 
@@ -72,7 +73,11 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
         }
         confereEscrita(saida);
     }
-    if (o.formato == FormatoTeste::json) return r.falharam == 0 && !carga.falhas ? 0 : 1;
+    const int status = r.falharam == 0 && !carga.falhas ? 0 : 1;
+    if (o.formato == FormatoTeste::json) {
+        largaNoFim(std::make_unique<GramaticaFrases>(std::move(*carga.gramatica)));
+        return status;
+    }
     const char* antes = o.formato == FormatoTeste::tap ? "# " : "";
     saida << antes << resumoBateria(r) << '\n';
     saida << antes << paraUtf8(linhaCobertura(g, r)) << '\n';
@@ -80,7 +85,8 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
         for (int32_t k : regrasNaoUsadas(g, r))
             saida << o.gramatica << ':' << g.regras[k].onde.linha
                   << ": regra não usada: " << paraUtf8(g.textoDaRegra(g.regras[k])) << '\n';
-    return r.falharam == 0 && !carga.falhas ? 0 : 1;
+    largaNoFim(std::make_unique<GramaticaFrases>(std::move(*carga.gramatica)));
+    return status;
 }
 
 namespace {

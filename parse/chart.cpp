@@ -59,7 +59,7 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     int32_t npre = 0;
     // One pass over the rules, which on a large lexicon are mostly lexical: the later passes
     // walk the phrase rules or the words' rules by these lists, not the whole table again.
-    std::vector<int32_t> frasaisEmOrdem;
+    std::vector<int32_t> frasaisEmOrdem, palavraDe;
     for (size_t r = 0; r < g.regras.size(); ++r) {
         const RegraFrases& regra = g.regras[r];
         const int32_t c = regra.cabeca.categoria;
@@ -73,6 +73,7 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
             ++p.inicioPalavra[regra.palavra + 1];
             if (p.preterminal[c] < 0) p.preterminal[c] = npre++;
             p.comPalavra.push_back(static_cast<int32_t>(r));
+            palavraDe.push_back(regra.palavra);
         }
     }
     // A word a goal reads is read by no preterminal: each such category is one of its own,
@@ -83,7 +84,8 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     p.regrasPalavras.resize(p.inicioPalavra.back());
     {
         std::vector<int32_t> proxima(p.inicioPalavra.begin(), p.inicioPalavra.end() - 1);
-        for (int32_t r : p.comPalavra) p.regrasPalavras[proxima[g.regras[r].palavra]++] = r;
+        for (size_t k = 0; k < p.comPalavra.size(); ++k)
+            p.regrasPalavras[proxima[palavraDe[k]]++] = p.comPalavra[k];
     }
     if (g.curinga >= 0) {
         // The rules whose word is a variable take every word: each word's list gets them too,

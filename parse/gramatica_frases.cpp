@@ -76,9 +76,13 @@ void IndiceTextos::reserva(size_t textos) {
     }
 }
 
-int32_t IndiceTextos::interna(std::vector<std::string>& tabela, std::string_view texto) {
+uint32_t IndiceTextos::hash(std::string_view texto) {
+    return hash32(texto);
+}
+
+int32_t IndiceTextos::interna(std::vector<std::string>& tabela, std::string_view texto,
+                              uint32_t h) {
     reserva(usadas_ + 1);
-    const uint32_t h = hash32(texto);
     Casa& c = casas_[casa(tabela, texto, h)];
     if (c.id >= 0) return c.id;
     c = {h, static_cast<int32_t>(tabela.size())};
@@ -122,7 +126,8 @@ bool ehVariavelFrases(std::string_view argumento) {
 }
 
 std::string preparaTexto(std::string bytes) {
-    if (ehUtf8Valido(bytes)) {
+    // An ASCII file, as most grammars are, reads the same either way and is not copied again.
+    if (!ehAscii(bytes) && ehUtf8Valido(bytes)) {
         if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
         bytes = deUtf8(bytes);
     }

@@ -22,8 +22,21 @@ public:
     // texto's id in tabela, or -1.
     int32_t procura(const std::vector<std::string>& tabela, std::string_view texto) const;
     // texto's id in tabela, appended when new.
-    int32_t interna(std::vector<std::string>& tabela, std::string_view texto);
+    int32_t interna(std::vector<std::string>& tabela, std::string_view texto) {
+        return interna(tabela, texto, hash(texto));
+    }
     void reserva(size_t textos);
+
+    // The same in two steps, for a reader that meets many texts in a row: the hash, with which
+    // its slot is fetched into the cache while other work goes on, and then the id. (On a
+    // lexicon of a hundred thousand words, nearly every lookup waited on memory.)
+    // preve wants the index reserved (see reserva). (A test of that here made GCC drop the
+    // prefetch altogether.)
+    static uint32_t hash(std::string_view texto);
+    void preve(uint32_t hash) const {
+        __builtin_prefetch(casas_.data() + (hash & (casas_.size() - 1)));
+    }
+    int32_t interna(std::vector<std::string>& tabela, std::string_view texto, uint32_t hash);
 
 private:
     struct Casa {
@@ -64,10 +77,12 @@ struct TermoFrases {
 };
 
 struct RegraFrases {
-    TermoFrases cabeca;
-    std::vector<TermoFrases> filhos;  // a phrase rule's daughters, left to right
+    // First, beside the head's category, so that a pass over a large lexicon's rules reads one
+    // cache line of each.
     bool lexical = false;
     int32_t palavra = -1;  // a lexical rule's word id; -1 for [], which derives no word
+    TermoFrases cabeca;
+    std::vector<TermoFrases> filhos;  // a phrase rule's daughters, left to right
     // The rule's variables, one slot each: a named one keeps its slot across the rule, "_" alone
     // is a fresh slot at every occurrence.
     std::vector<std::string> variaveis;

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,17 +47,6 @@ const Classes& classes() {
     return c;
 }
 
-struct ChaveCategoria {
-    std::string_view nome;
-    int32_t aridade;
-    bool operator==(const ChaveCategoria&) const = default;
-};
-struct HashCategoria {
-    size_t operator()(const ChaveCategoria& k) const {
-        return hashTexto(k.nome) ^ (static_cast<size_t>(k.aridade) << 1);
-    }
-};
-
 class LeitorDireto {
 public:
     LeitorDireto(const std::string& texto, GramaticaFrases& g)
@@ -83,6 +70,7 @@ public:
             if (i_ >= t_.size()) break;
             if (!regra()) return false;
         }
+        while (adiadas_ > 0) tomaPalavra();
         if (g_.inicial < 0 && !g_.regras.empty()) g_.inicial = g_.regras.front().cabeca.categoria;
         g_.auxiliares.assign(g_.categorias.size(), 0);
         g_.regrasDoArquivo = g_.regras.size();
@@ -206,7 +194,7 @@ private:
             if (!ve(']')) {
                 std::string_view w;
                 if (!nome(w)) return false;
-                regra.palavra = palavra(w);
+                adiaPalavra(w);
                 pulaLayout();
                 if (!ve(']')) return false;
             }
@@ -249,14 +237,43 @@ private:
 
     // Ids by the name's text, looked up without making a string; a name met for the first time
     // is interned in g_ as the Prolog reader's loading interns it, and refused if an operator.
+    // The categories met so far are looked up by open addressing over their ids, each slot
+    // with its hash, and compared with the grammar's own copy of the name (a few thousand,
+    // near in memory), not with the file's text where the name was first met.
     bool categoria(std::string_view n, int32_t aridade, int32_t& id) {
-        auto [it, novo] = categorias_.try_emplace({n, aridade}, -1);
-        if (novo) {
-            if (prolog::ehOperadorPadrao(n)) return false;
-            it->second = internaCategoria(g_, std::string(n), aridade);
+        const uint64_t h64 = hashTexto(n);
+        const uint32_t h = static_cast<uint32_t>(h64 ^ (h64 >> 32)) ^
+                           (static_cast<uint32_t>(aridade) * 0x9E3779B9u);
+        if (2 * (categoriasVistas_ + 1) > casasCategorias_.size()) dobraCategorias();
+        const size_t mascara = casasCategorias_.size() - 1;
+        size_t k = h & mascara;
+        for (;; k = (k + 1) & mascara) {
+            const CasaCategoria& c = casasCategorias_[k];
+            if (c.id < 0) break;
+            if (c.hash == h) {
+                const CategoriaFrases& conhecida = g_.categorias[c.id];
+                if (conhecida.aridade == aridade && conhecida.nome == n) {
+                    id = c.id;
+                    return true;
+                }
+            }
         }
-        id = it->second;
+        if (prolog::ehOperadorPadrao(n)) return false;
+        id = internaCategoria(g_, std::string(n), aridade);
+        casasCategorias_[k] = {h, id};
+        ++categoriasVistas_;
         return true;
+    }
+    void dobraCategorias() {
+        std::vector<CasaCategoria> antigas(std::max<size_t>(64, 2 * casasCategorias_.size()));
+        antigas.swap(casasCategorias_);
+        const size_t mascara = casasCategorias_.size() - 1;
+        for (const CasaCategoria& c : antigas) {
+            if (c.id < 0) continue;
+            size_t k = c.hash & mascara;
+            while (casasCategorias_[k].id >= 0) k = (k + 1) & mascara;
+            casasCategorias_[k] = c;
+        }
     }
     bool constante(std::string_view n, int32_t& id) {
         // A grammar's arguments are a few constants again and again (sing, plur, masc, fem):
@@ -273,8 +290,22 @@ private:
         proximoRecente_ = (proximoRecente_ + 1) % recentes_.size();
         return true;
     }
-    // A word is any name, an operator's too: in a list it is an atom as any other.
-    int32_t palavra(std::string_view n) { return interna(g_.palavras, g_.indicePalavras, n); }
+    // A word is any name, an operator's too: in a list it is an atom as any other. Its id is
+    // taken a few rules later, once its slot of the index has been fetched: the rule being read
+    // is the next in g_.regras, and the ids still come in the order the words are met.
+    void adiaPalavra(std::string_view w) {
+        if (adiadas_ == adiada_.size()) tomaPalavra();
+        const uint32_t h = IndiceTextos::hash(w);
+        g_.indicePalavras.preve(h);
+        adiada_[(primeiraAdiada_ + adiadas_) % adiada_.size()] = {g_.regras.size(), w, h};
+        ++adiadas_;
+    }
+    void tomaPalavra() {
+        const Adiada& a = adiada_[primeiraAdiada_];
+        g_.regras[a.regra].palavra = g_.indicePalavras.interna(g_.palavras, a.texto, a.hash);
+        primeiraAdiada_ = (primeiraAdiada_ + 1) % adiada_.size();
+        --adiadas_;
+    }
 
     const std::string& t_;
     GramaticaFrases& g_;
@@ -283,10 +314,22 @@ private:
     int linha_ = 1;
     size_t inicioLinha_ = 0;
     std::vector<std::pair<std::string_view, int32_t>> slots_;
-    std::unordered_map<ChaveCategoria, int32_t, HashCategoria> categorias_;
+    struct CasaCategoria {
+        uint32_t hash = 0;
+        int32_t id = -1;
+    };
+    std::vector<CasaCategoria> casasCategorias_;
+    size_t categoriasVistas_ = 0;
     std::array<std::pair<std::string_view, int32_t>, 8> recentes_{};
     size_t proximoRecente_ = 0;
     std::vector<Argumento> argumentos_;
+    struct Adiada {
+        size_t regra = 0;
+        std::string_view texto;
+        uint32_t hash = 0;
+    };
+    std::array<Adiada, 8> adiada_{};
+    size_t primeiraAdiada_ = 0, adiadas_ = 0;
     std::vector<TermoFrases> filhos_;
 };
 

@@ -105,6 +105,10 @@ bool ehUtf8Valido(std::string_view bytes) {
     return true;
 }
 
+bool ehAscii(std::string_view bytes) {
+    return inicioAscii(bytes) == bytes.size();
+}
+
 std::string deFora(std::string_view bytes) {
     return ehUtf8Valido(bytes) ? deUtf8(bytes) : std::string(bytes);
 }

@@ -15,6 +15,8 @@ std::string paraUtf8(std::string_view cp1252);
 std::string deUtf8(std::string_view utf8);
 
 bool ehUtf8Valido(std::string_view bytes);
+// Every byte below 0x80: the text is the same in UTF-8 and in Windows-1252.
+bool ehAscii(std::string_view bytes);
 
 // paraUtf8 for a line a terminal shows: a control byte (below 0x20, and 0x7F) becomes "\xHH",
 // so a sentence's bytes cannot move the cursor or change the terminal's state.

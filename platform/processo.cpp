@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,6 +36,23 @@ void preparaProcesso() {
     // reports as a file error, instead of the signal ending the process without a word.
     ::signal(SIGXFSZ, SIG_IGN);
     reabreFluxosFechados();
+}
+
+namespace {
+
+bool acabaComOComando_ = false;
+
+}  // namespace
+
+void acabaComOComando() {
+    acabaComOComando_ = true;
+}
+
+void largaNoFim(std::shared_ptr<void> objeto) {
+    if (!acabaComOComando_) return;
+    // Never destroyed: the objects stay reachable from it until the process ends.
+    static auto* const guardados = new std::vector<std::shared_ptr<void>>;
+    guardados->push_back(std::move(objeto));
 }
 
 void reabreFluxosFechados() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 #include <string>
 
@@ -34,6 +35,19 @@ int abreProgramaQt(char** argv);
 // past it throws std::bad_alloc rather than waking the OOM killer. Builds with AddressSanitizer
 // reserve far more address space than they use, so they keep their limit.
 void limitaMemoriaAoDisponivel();
+
+// Said when the command that runs is the whole process, which ends when it returns: what the
+// command loaded may then be left for the system to take back at exit, where freeing a large
+// grammar block by block took a tenth of its loading's time. A command run in-process (the
+// tests) frees all it made.
+void acabaComOComando();
+// The object kept until exit after acabaComOComando (held where it stays reachable, so a leak
+// checker does not count it); else freed now.
+void largaNoFim(std::shared_ptr<void> objeto);
+template <class T>
+void largaNoFim(std::unique_ptr<T> objeto) {
+    largaNoFim(std::shared_ptr<void>(std::move(objeto)));
+}
 
 // The memory the machine has free (MemAvailable), in bytes; 0 when it cannot be told.
 unsigned long long memoriaLivre();
