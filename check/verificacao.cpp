@@ -48,7 +48,7 @@ std::string textoSemPonto(const GramaticaFrases& g, const RegraFrases& r) {
 }
 
 std::string comLinha(const GramaticaFrases& g, const RegraFrases& r) {
-    return textoSemPonto(g, r) + " (linha " + std::to_string(r.onde.linha) + ")";
+    return textoSemPonto(g, r) + " (linha " + std::to_string(r.cabeca.onde.linha) + ")";
 }
 
 // A term's arguments with its variables renumbered by first appearance within the term, so that
@@ -327,7 +327,7 @@ struct Verificador {
             const RegraFrases& r = g.regras[k];
             const int32_t c = r.cabeca.categoria;
             if (!alcancada[c] && !alcancada[base(c)] && !g.ehAuxiliar(c) && !copia(k))
-                acha(r.onde, nomeCategoria(g, c) + sufixo);
+                acha(r.cabeca.onde, nomeCategoria(g, c) + sufixo);
         }
     }
 
@@ -335,7 +335,7 @@ struct Verificador {
         const std::string semFrase = cp1252(" não deriva nenhuma frase finita").str();
         for (int32_t c = 0; c < ncat; ++c)
             if (!regrasDe[c].empty() && !produtiva[c] && !g.ehAuxiliar(c) && !g.ehVariante(c))
-                acha(g.regras[regrasDe[c].front()].onde, nomeCategoria(g, c) + semFrase);
+                acha(g.regras[regrasDe[c].front()].cabeca.onde, nomeCategoria(g, c) + semFrase);
         // A rule whose own head is unproductive is covered by the line above.
         for (size_t k = 0; k < g.regras.size(); ++k) {
             const RegraFrases& r = g.regras[k];
@@ -411,8 +411,9 @@ struct Verificador {
                 if (h.unifica) continue;
                 for (const auto& [r, d] : h.onde) {
                     const RegraFrases& regra = g.regras[r];
-                    acha(regra.onde, "regra nunca usada: nenhum uso de " + nomeCategoria(g, c) +
-                                         " unifica com " + escreveTermo(g, regra, regra.cabeca));
+                    acha(regra.cabeca.onde, "regra nunca usada: nenhum uso de " +
+                                                nomeCategoria(g, c) + " unifica com " +
+                                                escreveTermo(g, regra, regra.cabeca));
                 }
             }
         }
@@ -444,13 +445,13 @@ struct Verificador {
         for (const std::vector<int32_t>& ciclo : regrasDosCiclos(ncat, unarias)) {
             // A cycle that derives no sentence gives no parse at all, and is said as unproductive.
             if (!produtiva[g.regras[ciclo.front()].cabeca.categoria]) continue;
-            acha(g.regras[ciclo.front()].onde,
+            acha(g.regras[ciclo.front()].cabeca.onde,
                  cp1252("ciclo de regras unárias ou vazias (infinitas análises): ").str() +
                      // "análises"
                      listaRegras(g, ciclo));
         }
         for (const std::vector<int32_t>& ciclo : regrasDosCiclos(ncat, esquerdas))
-            acha(g.regras[ciclo.front()].onde,
+            acha(g.regras[ciclo.front()].cabeca.onde,
                  cp1252("recursão à esquerda: ").str() + listaRegras(g, ciclo) +
                      cp1252("; o Calvisto analisa, mas phrase/2 do Prolog entra em laço").str());
     }
@@ -465,9 +466,10 @@ struct Verificador {
             if (forma != nullptr && !forma->empty()) {
                 auto [it, nova] = formas.emplace(*forma, static_cast<int32_t>(r));
                 if (!nova)
-                    acha(regra.onde, cp1252("regra repetida (já escrita na linha ").str() +
-                                         std::to_string(g.regras[it->second].onde.linha) +
-                                         "): " + textoSemPonto(g, regra));
+                    acha(regra.cabeca.onde,
+                         cp1252("regra repetida (já escrita na linha ").str() +
+                             std::to_string(g.regras[it->second].cabeca.onde.linha) +
+                             "): " + textoSemPonto(g, regra));
                 continue;
             }
             // The loader numbers a rule's variables by first appearance, so two rules that differ
@@ -481,9 +483,9 @@ struct Verificador {
             for (const TermoFrases& f : regra.filhos) poe(f);
             auto [it, nova] = primeira.emplace(std::move(chave), static_cast<int32_t>(r));
             if (!nova)
-                acha(regra.onde, cp1252("regra repetida (já escrita na linha ").str() +
-                                     std::to_string(g.regras[it->second].onde.linha) +
-                                     "): " + textoSemPonto(g, regra));
+                acha(regra.cabeca.onde, cp1252("regra repetida (já escrita na linha ").str() +
+                                            std::to_string(g.regras[it->second].cabeca.onde.linha) +
+                                            "): " + textoSemPonto(g, regra));
         }
     }
 
@@ -519,11 +521,11 @@ struct Verificador {
             const RegraFrases* anterior = regraDaLinha(f.anterior);
             if (falha == nullptr || anterior == nullptr) continue;
             const std::string poe = cp1252(" põe ").str();
-            acha(falha->onde,
+            acha(falha->cabeca.onde,
                  "ECPO: " + textoSemPonto(g, *falha) + poe + f.esquerda + " antes de " + f.direita +
-                     "; " + g.arquivo + ":" + std::to_string(anterior->onde.linha) + ":" +
-                     std::to_string(anterior->onde.coluna) + ": " + textoSemPonto(g, *anterior) +
-                     poe + f.direita + " antes de " + f.esquerda);
+                     "; " + g.arquivo + ":" + std::to_string(anterior->cabeca.onde.linha) + ":" +
+                     std::to_string(anterior->cabeca.onde.coluna) + ": " +
+                     textoSemPonto(g, *anterior) + poe + f.direita + " antes de " + f.esquerda);
         }
     }
 };

@@ -83,7 +83,7 @@ int executaTeste(const OpcoesTeste& o, Dialogos& dialogos, std::istream& entrada
     saida << antes << paraUtf8(linhaCobertura(g, r)) << '\n';
     if (o.formato == FormatoTeste::texto)
         for (int32_t k : regrasNaoUsadas(g, r))
-            saida << o.gramatica << ':' << g.regras[k].onde.linha
+            saida << o.gramatica << ':' << g.regras[k].cabeca.onde.linha
                   << ": regra não usada: " << paraUtf8(g.textoDaRegra(g.regras[k])) << '\n';
     largaNoFim(std::make_unique<GramaticaFrases>(std::move(*carga.gramatica)));
     return status;

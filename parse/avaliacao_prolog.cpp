@@ -323,8 +323,8 @@ void AvaliacaoProlog::solucoes(Termo meta, int32_t regra, std::vector<Termo>& sa
 void AvaliacaoProlog::falhaNaRegra(int32_t regra, const std::string& mensagem) {
     const int32_t daRegra = rp_.regras[regra].daRegra;
     const RegraFrases& r = g_.regras[daRegra >= 0 ? daRegra : regra];
-    erro_ = g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + mensagem + ", na regra " +
-            g_.textoDaRegra(r);
+    erro_ = g_.arquivo + ":" + std::to_string(r.cabeca.onde.linha) + ": " + mensagem +
+            ", na regra " + g_.textoDaRegra(r);
     throw Falhou{};
 }
 
@@ -333,7 +333,7 @@ void AvaliacaoProlog::avisa(int32_t regra, const std::string& texto) {
     if (std::find(avisadas_.begin(), avisadas_.end(), daRegra) != avisadas_.end()) return;
     avisadas_.push_back(daRegra);
     const RegraFrases& r = g_.regras[daRegra];
-    avisos_.push_back(g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + texto +
+    avisos_.push_back(g_.arquivo + ":" + std::to_string(r.cabeca.onde.linha) + ": " + texto +
                       ", na regra " + g_.textoDaRegra(r));
 }
 
@@ -1054,7 +1054,7 @@ void AvaliacaoProlog::anotaFalha(int32_t regra, int32_t posicao, const std::stri
     posicaoFalha_ = posicao;
     const int32_t daRegra = rp_.regras[regra].daRegra >= 0 ? rp_.regras[regra].daRegra : regra;
     const RegraFrases& r = g_.regras[daRegra];
-    falha_ = g_.arquivo + ":" + std::to_string(r.onde.linha) + ": " + texto + ", na regra " +
+    falha_ = g_.arquivo + ":" + std::to_string(r.cabeca.onde.linha) + ": " + texto + ", na regra " +
              g_.textoDaRegra(r);
 }
 

@@ -254,7 +254,7 @@ RodadaBateria rodaBateriaDoTexto(const std::string& gramatica, const std::string
     r.resumo = resumoBateria(r.resultado);
     r.cobertura = linhaCobertura(*r.gramatica, r.resultado);
     for (int32_t k : regrasNaoUsadas(*r.gramatica, r.resultado))
-        r.semUso.push_back(
-            {r.gramatica->regras[k].onde, r.gramatica->textoDaRegra(r.gramatica->regras[k])});
+        r.semUso.push_back({r.gramatica->regras[k].cabeca.onde,
+                            r.gramatica->textoDaRegra(r.gramatica->regras[k])});
     return r;
 }

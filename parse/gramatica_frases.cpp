@@ -659,7 +659,6 @@ private:
                 }
                 return tf;
             };
-            regra.onde = l.ondeCabeca;
             regra.cabeca = termo(l.regra->cabeca, l.ondeCabeca);
             if (elementos.size() == 1 && elementos[0].tipo == TipoElemento::palavra) {
                 regra.lexical = true;
@@ -815,14 +814,12 @@ private:
             regraLexical(c, palavra, molde(cabeca, elementos), daRegra, auxiliar);
             rp_.regras.back().forma =
                 prolog::escreveTermo(m_, p_.operadores, rp_.regras.back().molde);
-            g_.regras.back().onde = onde;
             g_.regras.back().cabeca.onde = onde;
             g_.regras.back().textoDe = escrita.textoDe;
             g_.regras.back().textoAte = escrita.textoAte;
             return;
         }
         RegraFrases r;
-        r.onde = onde;
         r.textoDe = escrita.textoDe;
         r.textoAte = escrita.textoAte;
         int32_t base = 0;
@@ -853,7 +850,6 @@ private:
     // be, which nothing derives.
     void regraInvalida(const Lida& l, int32_t k) {
         RegraFrases r;
-        r.onde = l.onde;
         r.textoDe = l.textoDe;
         r.textoAte = l.textoAte;
         int32_t base = 0;

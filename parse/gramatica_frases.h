@@ -86,7 +86,6 @@ struct RegraFrases {
     // The rule's variables, one slot each: a named one keeps its slot across the rule, "_" alone
     // is a fresh slot at every occurrence.
     std::vector<std::string> variaveis;
-    Posicao onde;  // its head's first letter
     // Where it is written in the grammar's text, from the head to "." (offsets, both included):
     // GramaticaFrases::textoDaRegra writes it out only when a message or a finding needs it.
     long long textoDe = 0, textoAte = -1;

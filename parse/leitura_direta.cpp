@@ -181,7 +181,6 @@ private:
         RegraFrases regra;
         slots_.clear();
         const Posicao inicio = aqui();
-        regra.onde = inicio;
         if (!termo(regra.cabeca, regra)) return false;
         pulaLayout();
         if (t_.compare(i_, 3, "-->") != 0 || classe(i_ + 3) == Classe::simbolo) return false;

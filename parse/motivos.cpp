@@ -78,7 +78,7 @@ std::string conflito(const GramaticaFrases& g, const NoItem& item, const Padrao&
             }
         }
     }
-    return g.arquivo + ":" + std::to_string(regra.onde.linha) + ": em " +
+    return g.arquivo + ":" + std::to_string(regra.cabeca.onde.linha) + ": em " +
            semPonto(g.textoDaRegra(regra)) + ": " + esquerda + " e " +
            escreve(g, filho.categoria, obtido) + cp1252(" não unificam (argumento ").str() +
            std::to_string(p + 1) + ", " + palavras(item) + ")";

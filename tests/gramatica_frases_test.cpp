@@ -83,8 +83,8 @@ TEST(gramaticaFrases, posicoesETextos) {
     ASSERT_TRUE(g.has_value());
     ASSERT_EQ(g->regras.size(), 3u);
     const RegraFrases& s = g->regras[0];
-    EXPECT_EQ(s.onde.linha, 2);
-    EXPECT_EQ(s.onde.coluna, 12);
+    EXPECT_EQ(s.cabeca.onde.linha, 2);
+    EXPECT_EQ(s.cabeca.onde.coluna, 12);
     ASSERT_EQ(s.filhos.size(), 2u);
     EXPECT_EQ(s.filhos[0].onde.linha, 2);
     EXPECT_EQ(s.filhos[0].onde.coluna, 18);
@@ -92,7 +92,7 @@ TEST(gramaticaFrases, posicoesETextos) {
     EXPECT_EQ(s.filhos[1].onde.coluna, 4);
     EXPECT_EQ(g->textoDaRegra(s), "s --> sn, sv.");
     EXPECT_EQ(g->textoDaRegra(g->regras[1]), "sn --> [o].");
-    EXPECT_EQ(g->regras[1].onde.linha, 4);
+    EXPECT_EQ(g->regras[1].cabeca.onde.linha, 4);
 }
 
 TEST(gramaticaFrases, falhasDoLeitor) {

@@ -62,7 +62,7 @@ std::set<std::string> deCheck(const std::string& arquivo) {
         if (a.texto.rfind(prefixo, 0) != 0) continue;
         int linha = 0;
         for (const RegraFrases& r : g->regras)
-            if (r.onde.deslocamento <= a.onde.deslocamento) linha = r.onde.linha;
+            if (r.cabeca.onde.deslocamento <= a.onde.deslocamento) linha = r.cabeca.onde.linha;
         const std::string nome =
             a.texto.substr(prefixo.size(), a.texto.find(' ', prefixo.size()) - prefixo.size());
         vistas.insert(std::to_string(linha) + " " + nome);

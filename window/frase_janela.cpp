@@ -703,7 +703,7 @@ void TFrase::selecionaRegra(int32_t regra) {
     // document's positions; the rule runs from its head to its final ".".
     const std::string& bytes = carregada_->bytes;
     const auto inicio =
-        static_cast<size_t>(carregada_->gramatica.regras[regra - 1].onde.deslocamento);
+        static_cast<size_t>(carregada_->gramatica.regras[regra - 1].cabeca.onde.deslocamento);
     size_t fim = bytes.find('.', inicio);
     if (fim == std::string::npos) fim = bytes.size() - 1;
     // A character beyond the BMP takes two positions in the pane and one here: stay inside.

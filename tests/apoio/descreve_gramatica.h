@@ -33,7 +33,7 @@ inline std::string descreveGramatica(const GramaticaFrases& g) {
     for (size_t k = 0; k < g.constantes.size(); ++k)
         s << "k" << k << " " << g.constantes[k] << " " << g.constante(g.constantes[k]) << "\n";
     for (const RegraFrases& r : g.regras) {
-        s << "r " << descrevePosicao(r.onde) << " " << descreveTermo(r.cabeca)
+        s << "r " << descrevePosicao(r.cabeca.onde) << " " << descreveTermo(r.cabeca)
           << (r.lexical ? " lex " : " ") << r.palavra << " [";
         for (const TermoFrases& f : r.filhos) s << descreveTermo(f) << " ";
         s << "] vars";
