@@ -1,6 +1,7 @@
 #include "parse/chart.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "parse/grafo.h"
@@ -58,14 +59,24 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     p.preterminal.assign(ncat, -1);
     int32_t npre = 0;
     // One pass over the rules, which on a large lexicon are mostly lexical: the later passes
-    // walk the phrase rules or the words' rules by these lists, not the whole table again.
-    std::vector<int32_t> frasaisEmOrdem, palavraDe;
+    // walk the phrase rules or the words' rules by these lists, not the whole table again. A
+    // phrase rule's head and daughters are copied out flat (its daughters are a block of their
+    // own on the heap), where each of the passes below would fetch them again.
+    std::vector<int32_t> frasaisEmOrdem, palavraDe, cabecas, inicioFilhos{0}, filhos;
+    // The daughters of the k-th phrase rule in file order.
+    const auto filhosDe = [&](size_t k) {
+        return std::span<const int32_t>(filhos.data() + inicioFilhos[k],
+                                        filhos.data() + inicioFilhos[k + 1]);
+    };
     for (size_t r = 0; r < g.regras.size(); ++r) {
         const RegraFrases& regra = g.regras[r];
         const int32_t c = regra.cabeca.categoria;
         if (!regra.lexical) {
             p.frasais[c].push_back(static_cast<int32_t>(r));
             frasaisEmOrdem.push_back(static_cast<int32_t>(r));
+            cabecas.push_back(c);
+            for (const TermoFrases& f : regra.filhos) filhos.push_back(f.categoria);
+            inicioFilhos.push_back(static_cast<int32_t>(filhos.size()));
         } else if (regra.palavra < 0) {
             p.vazias[c].push_back(static_cast<int32_t>(r));
             p.anulavel[c] = 1;
@@ -108,12 +119,12 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     {
         // Nullable categories by a worklist: each phrase rule counts its daughters not yet known
         // nullable, and a category found nullable lowers the counts of the rules that use it.
-        std::vector<int32_t> faltam(g.regras.size(), 0), novas;
+        std::vector<int32_t> faltam(cabecas.size(), 0), novas;
         std::vector<std::vector<int32_t>> usam(ncat);
-        for (int32_t r : frasaisEmOrdem) {
-            for (const TermoFrases& f : g.regras[r].filhos) {
-                usam[f.categoria].push_back(r);
-                ++faltam[r];
+        for (size_t k = 0; k < cabecas.size(); ++k) {
+            for (int32_t f : filhosDe(k)) {
+                usam[f].push_back(static_cast<int32_t>(k));
+                ++faltam[k];
             }
         }
         for (size_t c = 0; c < ncat; ++c)
@@ -121,9 +132,9 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
         while (!novas.empty()) {
             const int32_t c = novas.back();
             novas.pop_back();
-            for (int32_t r : usam[c]) {
-                const int32_t cabeca = g.regras[r].cabeca.categoria;
-                if (--faltam[r] == 0 && !p.anulavel[cabeca]) {
+            for (int32_t k : usam[c]) {
+                const int32_t cabeca = cabecas[k];
+                if (--faltam[k] == 0 && !p.anulavel[cabeca]) {
                     p.anulavel[cabeca] = 1;
                     novas.push_back(cabeca);
                 }
@@ -134,22 +145,20 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     for (size_t c = 0; c < ncat && c < g.porMeta.size(); ++c) p.porMeta[c] = g.porMeta[c];
     p.porPrimeira.resize(ncat);
     p.previstas.resize(ncat);
-    for (int32_t r : frasaisEmOrdem) {
-        const RegraFrases& regra = g.regras[r];
-        const int32_t primeira = regra.filhos[0].categoria;
+    for (size_t k = 0; k < cabecas.size(); ++k) {
+        const int32_t primeira = filhosDe(k)[0];
         if (p.anulavel[primeira])
-            p.previstas[regra.cabeca.categoria].push_back(r);
+            p.previstas[cabecas[k]].push_back(frasaisEmOrdem[k]);
         else
-            p.porPrimeira[primeira].push_back(r);
+            p.porPrimeira[primeira].push_back(frasaisEmOrdem[k]);
     }
     // What a category may begin with: each daughter up to the first that is not nullable. Both
     // the left corners and the FIRST sets close over it.
     std::vector<std::vector<int32_t>> comeca(ncat);
-    for (int32_t r : frasaisEmOrdem) {
-        const RegraFrases& regra = g.regras[r];
-        for (const TermoFrases& f : regra.filhos) {
-            comeca[regra.cabeca.categoria].push_back(f.categoria);
-            if (!p.anulavel[f.categoria]) break;
+    for (size_t k = 0; k < cabecas.size(); ++k) {
+        for (int32_t f : filhosDe(k)) {
+            comeca[cabecas[k]].push_back(f);
+            if (!p.anulavel[f]) break;
         }
     }
     if (ncat <= limites.categoriasCantos) {
@@ -185,19 +194,20 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     // follows the head, which the closure carries.
     std::vector<std::vector<int32_t>> acaba(ncat);
     std::vector<uint64_t> resto(n);
-    for (int32_t r : frasaisEmOrdem) {
-        const RegraFrases& regra = g.regras[r];
+    for (size_t k = 0; k < cabecas.size(); ++k) {
+        const std::span<const int32_t> fs = filhosDe(k);
         std::fill(resto.begin(), resto.end(), 0);
-        bool noFim = true;
-        for (size_t k = regra.filhos.size(); k-- > 0;) {
-            const int32_t c = regra.filhos[k].categoria;
-            une(seguintes(c), resto.data(), n);
-            if (noFim) acaba[c].push_back(regra.cabeca.categoria);
+        bool noFim = true, restoVazio = true;
+        for (size_t i = fs.size(); i-- > 0;) {
+            const int32_t c = fs[i];
+            if (!restoVazio) une(seguintes(c), resto.data(), n);
+            if (noFim) acaba[c].push_back(cabecas[k]);
             if (!p.anulavel[c]) {
                 std::fill(resto.begin(), resto.end(), 0);
                 noFim = false;
             }
             une(resto.data(), primeiros(c), n);
+            restoVazio = false;
         }
     }
     // What \+ parses is taken from where it starts to any end, whatever follows there.
