@@ -61,7 +61,9 @@ public:
             ++pontos;
         g_.regras.reserve(pontos);
         g_.palavras.reserve(pontos);
-        g_.indicePalavras.reserva(pontos);
+        // One more than the stops, so that the index has slots for preve even in a file with
+        // none, whose first rule still reads its word before it finds no stop.
+        g_.indicePalavras.reserva(pontos + 1);
     }
 
     bool le() {

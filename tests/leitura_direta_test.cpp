@@ -80,6 +80,8 @@ TEST(leituraDireta, comoOLeitorDoProlog) {
         {"fato", "s --> [a].\nlex(a).\n", false},
         {"diretiva", ":- op(700, xfx, ===>).\ns --> [a].\n", false},
         {"erro de sintaxe", "s --> a b.\n", false},
+        // No full stop anywhere: the reader sized its tables by the stops it counted.
+        {"regra sem ponto", "s\n --> [a1]\n\nv\n", false},
         {"ponto sem layout", "s --> a.b.\n", false},
         {"espaço antes do parêntese", "s --> a (x).\n", false},
         {"seta com mais símbolos", "s -->- a.\n", false},
