@@ -206,10 +206,15 @@ void FinsPorMetas::operator()(int32_t categoria, int32_t inicio, std::vector<int
     });
     m.desfaz(marca);
     if (d == prolog::Desfecho::limite) {
+        const std::string limite =
+            resolvedor_->passos() > resolvedor_->limitePassos
+                ? std::to_string(resolvedor_->limitePassos) + " passos"
+                : std::to_string(resolvedor_->limiteMemoria >> 20) + " MiB de memória";
         erro_ = g_.arquivo + ": " +
                 deUtf8(
                     "as metas dos não terminais escritos como cláusulas passaram do limite "
-                    "de 10000000 passos ao procurar onde acabam");
+                    "de " +
+                    limite + " ao procurar onde acabam");
         fins.clear();
         return;
     }

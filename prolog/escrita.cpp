@@ -47,8 +47,18 @@ bool precisaAspas(std::string_view nome) {
     return true;
 }
 
-void escreveEscapado(std::string_view s, char aspa, std::string& saida) {
+// escapes false: as with character_escapes(false), the quote doubled and the backslash too,
+// every other character as it is.
+void escreveEscapado(std::string_view s, char aspa, std::string& saida, bool escapes = true) {
     saida += aspa;
+    if (!escapes) {
+        for (const char c : s) {
+            if (c == aspa || c == '\\') saida += c;
+            saida += c;
+        }
+        saida += aspa;
+        return;
+    }
     for (size_t i = 0; i < s.size();) {
         const size_t de = i;
         const uint32_t c = decodifica(s, i);
@@ -243,7 +253,7 @@ private:
             return;
         }
         std::string q;
-        escreveEscapado(nome, '\'', q);
+        escreveEscapado(nome, '\'', q, opcoes_.escapes);
         token(q);
     }
 
@@ -301,7 +311,7 @@ private:
             case Etiqueta::texto: {
                 std::string s;
                 if (opcoes_.aspas)
-                    escreveEscapado(m_.valorTexto(t), '"', s);
+                    escreveEscapado(m_.valorTexto(t), '"', s, opcoes_.escapes);
                 else
                     s = m_.valorTexto(t);
                 token(s);

@@ -25,6 +25,9 @@ struct OpcoesEscrita {
     bool aspas = true;       // writeq; false: write
     bool operadores = true;  // false: every compound in canonical form, f(a, b)
     bool numeraVar = true;   // '$VAR'(N) as a variable's name, as writeq does
+    // In quotes, a character as \n or \x80\ where Prolog would not read it back raw, and the
+    // quote as \'; false: every character as it is, the quote doubled (term_to_atom/2's way).
+    bool escapes = true;
     // Past this many bytes the rest is written "..." (0: no bound): a message quotes a goal,
     // whose bindings may hold millions of cells.
     size_t maximo = 0;

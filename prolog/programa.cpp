@@ -225,6 +225,108 @@ setof(T, G, L) :- bagof(T, G, L0), sort(L0, L).
 '$grupo'([K-T|Ps], K, [T|Ts], Resto) :- '$mesma'(Ps, K, Ts, Resto).
 '$mesma'([K1-T|Ps], K, [T|Ts], Resto) :- K1 == K, !, '$mesma'(Ps, K, Ts, Resto).
 '$mesma'(Resto, _, [], Resto).
+writeln(X) :- write(X), nl.
+writeln(S, X) :- write(S, X), nl(S).
+is_set(L) :- is_list(L), length(L, N), sort(L, S), length(S, N).
+proper_length(L, N) :- is_list(L), length(L, N).
+with_output_to(S, G) :- '$destino_saida'(S), '$abre_saida'(M),
+    ( catch(G, E, ('$fecha_saida'(M, _), throw(E))) -> '$fecha_saida'(M, T), '$entrega_saida'(S, T)
+    ; '$fecha_saida'(M, _), fail ).
+'$lista_propria'(L) :- '$skip_list'(L, _, T),
+    ( T == [] -> true ; var(T) -> throw(error(instantiation_error, _))
+    ; throw(error(type_error(list, L), _)) ).
+% library(ordsets). Where SWI-Prolog's rules find no clause for an argument that is no list, the
+% same call raises here too, an instantiation or a type error.
+'$ord_lista'(L) :- var(L), !, throw(error(instantiation_error, _)).
+'$ord_lista'([]) :- !.
+'$ord_lista'([_|_]) :- !.
+'$ord_lista'(L) :- throw(error(type_error(list, L), _)).
+list_to_ord_set(L, S) :- sort(L, S).
+ord_empty([]).
+ord_union(A, B, S) :- '$ord_lista'(A), '$ord_uniao'(A, B, S).
+'$ord_uniao'([], B, B).
+'$ord_uniao'([H|T], B, S) :- '$ord_uniao'(B, H, T, S).
+'$ord_uniao'(B, H1, T1, S) :- '$ord_lista'(B), '$ord_uniao_'(B, H1, T1, S).
+'$ord_uniao_'([], H1, T1, [H1|T1]).
+'$ord_uniao_'([H2|T2], H1, T1, S) :- compare(O, H1, H2), '$ord_uniao'(O, H1, T1, H2, T2, S).
+'$ord_uniao'(<, H1, T1, H2, T2, [H1|S]) :- '$ord_uniao'(T1, H2, T2, S).
+'$ord_uniao'(=, H1, T1, _, T2, [H1|S]) :- ord_union(T1, T2, S).
+'$ord_uniao'(>, H1, T1, H2, T2, [H2|S]) :- '$ord_uniao'(T2, H1, T1, S).
+ord_union(Ls, S) :- '$lista_propria'(Ls), '$ord_unioes'(Ls, S).
+'$ord_unioes'([], []).
+'$ord_unioes'([L|Ls], S) :- '$ord_unioes'(Ls, L, S).
+'$ord_unioes'([], S, S).
+'$ord_unioes'([L|Ls], S0, S) :- ord_union(S0, L, S1), '$ord_unioes'(Ls, S1, S).
+ord_subtract(A, B, D) :- B == [], !, D = A.
+ord_subtract(A, B, D) :- '$ord_lista'(A), '$ord_tira'(A, B, D).
+'$ord_tira'([], _, []).
+'$ord_tira'([H|T], B, D) :- '$ord_tira'(B, H, T, D).
+'$ord_tira'(B, H1, T1, D) :- '$ord_lista'(B), '$ord_tira_'(B, H1, T1, D).
+'$ord_tira_'([], H1, T1, [H1|T1]).
+'$ord_tira_'([H2|T2], H1, T1, D) :- compare(O, H1, H2), '$ord_tira'(O, H1, T1, H2, T2, D).
+'$ord_tira'(<, H1, T1, H2, T2, [H1|D]) :- ord_subtract(T1, [H2|T2], D).
+'$ord_tira'(=, _, T1, _, T2, D) :- ord_subtract(T1, T2, D).
+'$ord_tira'(>, H1, T1, _, T2, D) :- '$ord_tira'(T2, H1, T1, D).
+ord_intersection([], _, []).
+ord_intersection([H1|T1], B, I) :- '$ord_inter'(B, H1, T1, I).
+'$ord_inter'([], _, _, []).
+'$ord_inter'([H2|T2], H1, T1, I) :- compare(O, H1, H2), '$ord_inter'(O, H1, T1, H2, T2, I).
+'$ord_inter'(<, _, T1, H2, T2, I) :- '$ord_inter'(T1, H2, T2, I).
+'$ord_inter'(=, H1, T1, _, T2, [H1|I]) :- ord_intersection(T1, T2, I).
+'$ord_inter'(>, H1, T1, _, T2, I) :- '$ord_inter'(T2, H1, T1, I).
+ord_memberchk(E, [H|T]) :- compare(O, E, H), '$ord_memberchk'(O, E, T).
+'$ord_memberchk'(=, _, _).
+'$ord_memberchk'(>, E, T) :- ord_memberchk(E, T).
+ord_subset([], _).
+ord_subset([H1|T1], [H2|T2]) :- compare(O, H1, H2), '$ord_subset'(O, H1, T1, T2).
+'$ord_subset'(=, _, T1, T2) :- ord_subset(T1, T2).
+'$ord_subset'(>, H1, T1, T2) :- ord_subset([H1|T1], T2).
+ord_add_element([], E, [E]).
+ord_add_element([H|T], E, S) :- compare(O, H, E), '$ord_poe'(O, H, T, E, S).
+'$ord_poe'(<, H, T, E, [H|S]) :- ord_add_element(T, E, S).
+'$ord_poe'(=, H, T, _, [H|T]).
+'$ord_poe'(>, H, T, E, [E, H|T]).
+ord_del_element([], _, []).
+ord_del_element([H|T], E, S) :- compare(O, H, E), '$ord_tira_um'(O, H, T, E, S).
+'$ord_tira_um'(<, H, T, E, [H|S]) :- ord_del_element(T, E, S).
+'$ord_tira_um'(=, _, T, _, T).
+'$ord_tira_um'(>, H, T, _, [H|T]).
+% library(yall), as SWI-Prolog 9.0 has it: Params>>Body, Free/Params>>Body (read as
+% (Free/Params)>>Body) and Free/Body, with Free {X, ...} or {}. A lambda is copied before each
+% call, but for the variables Free names, which stay shared; arguments past the parameters are
+% added to the body's goal. \X^Body is no predicate there, and none here.
+'>>'(Ps, L) :- '$lambda'(Ps, L, []).
+'>>'(Ps, L, A1) :- '$lambda'(Ps, L, [A1]).
+'>>'(Ps, L, A1, A2) :- '$lambda'(Ps, L, [A1, A2]).
+'>>'(Ps, L, A1, A2, A3) :- '$lambda'(Ps, L, [A1, A2, A3]).
+'>>'(Ps, L, A1, A2, A3, A4) :- '$lambda'(Ps, L, [A1, A2, A3, A4]).
+'>>'(Ps, L, A1, A2, A3, A4, A5) :- '$lambda'(Ps, L, [A1, A2, A3, A4, A5]).
+'>>'(Ps, L, A1, A2, A3, A4, A5, A6) :- '$lambda'(Ps, L, [A1, A2, A3, A4, A5, A6]).
+'>>'(Ps, L, A1, A2, A3, A4, A5, A6, A7) :- '$lambda'(Ps, L, [A1, A2, A3, A4, A5, A6, A7]).
+'/'(F, L) :- '$lambda_livre'(F, L, []).
+'/'(F, L, A1) :- '$lambda_livre'(F, L, [A1]).
+'/'(F, L, A1, A2) :- '$lambda_livre'(F, L, [A1, A2]).
+'/'(F, L, A1, A2, A3) :- '$lambda_livre'(F, L, [A1, A2, A3]).
+'/'(F, L, A1, A2, A3, A4) :- '$lambda_livre'(F, L, [A1, A2, A3, A4]).
+'/'(F, L, A1, A2, A3, A4, A5) :- '$lambda_livre'(F, L, [A1, A2, A3, A4, A5]).
+'/'(F, L, A1, A2, A3, A4, A5, A6) :- '$lambda_livre'(F, L, [A1, A2, A3, A4, A5, A6]).
+'/'(F, L, A1, A2, A3, A4, A5, A6, A7) :- '$lambda_livre'(F, L, [A1, A2, A3, A4, A5, A6, A7]).
+'$lambda'(Ps, L, As) :- nonvar(Ps), Ps = F/Ps0, !, '$lambda_livres'(F),
+    copy_term(F/Ps0>>L, F1/Ps1>>L1), F1 = F, '$lambda_params'(Ps1, L1, As, F/Ps1>>L1).
+'$lambda'(Ps, L, As) :- copy_term(Ps>>L, Ps1>>L1), '$lambda_params'(Ps1, L1, As, Ps1>>L1).
+'$lambda_livre'(F, L, As) :- '$lambda_livres'(F), copy_term(F/L, F1/L1), F1 = F,
+    '$lambda_chama'(L1, As).
+'$lambda_livres'(F) :- var(F), !, throw(error(instantiation_error, _)).
+'$lambda_livres'({}) :- !.
+'$lambda_livres'({_}) :- !.
+'$lambda_livres'(F) :- throw(error(type_error(lambda_free, F), _)).
+'$lambda_params'(Ps, C, As, Ps1>>L1) :- '$lista_propria'(Ps), length(Ps, NP), length(As, NA),
+    ( NP > NA -> throw(error(domain_error(lambda_parameters, Ps1>>(user:L1)), _))
+    ; '$lambda_liga'(Ps, As, Resto), '$lambda_chama'(C, Resto) ).
+'$lambda_liga'([], As, As).
+'$lambda_liga'([P|Ps], [P|As], Resto) :- '$lambda_liga'(Ps, As, Resto).
+'$lambda_chama'(G, []) :- !, call(G).
+'$lambda_chama'(G, As) :- C =.. [call, G|As], call(C).
 )";
 
 void declaraDinamicos(Programa& p, Termo lista) {

@@ -1,8 +1,12 @@
 #include "prolog/resolvedor.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <unordered_set>
 
@@ -1328,89 +1332,869 @@ bool bAggregateAll(Resolvedor& r, Termo t) {
     r.dominio("aggregate_spec", como);
 }
 
-void escreve(Resolvedor& r, Termo t, OpcoesEscrita o) {
+// ---- output ----
+
+Termo formal2(Resolvedor& r, const char* nome, Termo a, Termo b) {
+    return r.m.estrutura(r.functor(nome, 2), {a, b});
+}
+
+// The terminal, for a stream argument: user_output and user_error, which with_output_to/2 does
+// not gather. naoFluxo names the type error of a term that is no stream's name: write/2 and its
+// kin raise a domain error there, format/3 and with_output_to/2 a type error.
+std::string& fluxoDeSaida(Resolvedor& r, Termo s, bool erroDeTipo) {
+    s = r.m.desreferencia(s);
+    if (s.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (!ehAtomo(s)) {
+        if (erroDeTipo) r.tipo("output", s);
+        r.dominio("stream_or_alias", s);
+    }
+    const std::string& n = r.m.atomos().nome(static_cast<Atomo>(s.carga()));
+    if (n == "user_output" || n == "user_error") return r.terminal();
+    if (n == "user_input")
+        r.lanca(r.m.estrutura(r.functor("permission_error", 3),
+                              {r.atomo("output"), r.atomo("stream"), s}));
+    r.lanca(formal2(r, "existence_error", r.atomo("stream"), s));
+}
+
+// What format/3 and with_output_to/2 may write to: atom(A), string(S), codes(Cs), codes(Cs, T),
+// chars(Cs), chars(Cs, T), or a stream; nullptr for one of the terms, the terminal for a stream.
+std::string* destinoDeSaida(Resolvedor& r, Termo s) {
+    s = r.m.desreferencia(s);
+    if (s.etiqueta() == Etiqueta::estrutura) {
+        Atomo nome;
+        uint32_t aridade;
+        r.m.indicador(s, nome, aridade);
+        const std::string& n = r.m.atomos().nome(nome);
+        if ((aridade == 1 && (n == "atom" || n == "string" || n == "codes" || n == "chars")) ||
+            (aridade == 2 && (n == "codes" || n == "chars")))
+            return nullptr;
+    }
+    return &fluxoDeSaida(r, s, true);
+}
+
+// Hands what was written over to a term destination (destinoDeSaida gave nullptr).
+bool entregaSaida(Resolvedor& r, Termo destino, const std::string& texto) {
+    destino = r.m.desreferencia(destino);
+    Atomo nome;
+    uint32_t aridade;
+    r.m.indicador(destino, nome, aridade);
+    const std::string& n = r.m.atomos().nome(nome);
+    const Termo a = r.m.argumento(destino, 0);
+    if (n == "atom") return r.m.unifica(a, atomoDe(r, texto));
+    if (n == "string") return r.m.unifica(a, r.m.texto(texto));
+    std::vector<Termo> es;
+    for (size_t j = 0; j < texto.size();) {
+        const size_t de = j;
+        const uint32_t c = decodifica(texto, j);
+        es.push_back(n == "chars" ? atomoDe(r, std::string_view(texto).substr(de, j - de))
+                                  : Monte::pequeno(c));
+    }
+    if (aridade == 1) return r.m.unifica(a, r.m.lista(es));
+    const Termo cauda = r.m.argumento(destino, 1);
+    return r.m.unifica(a, r.m.lista(es, cauda));
+}
+
+void escreveEm(Resolvedor& r, std::string& destino, Termo t, OpcoesEscrita o) {
     NomesVariaveis nomes;
-    escreveTermo(r.m, r.programa.operadores, t, r.saida, nomes, o);
+    escreveTermo(r.m, r.programa.operadores, t, destino, nomes, o);
+}
+void escreve(Resolvedor& r, Termo t, OpcoesEscrita o) {
+    escreveEm(r, r.saidaAtual(), t, o);
+}
+
+constexpr OpcoesEscrita comoWrite{.aspas = false};
+constexpr OpcoesEscrita comoWriteq{};
+constexpr OpcoesEscrita comoCanonico{.aspas = true, .operadores = false, .numeraVar = false};
+
+// write/1,2 and their kin: to the current output, or to the stream the first of two names.
+bool escritaEmFluxo(Resolvedor& r, Termo t, OpcoesEscrita o) {
+    if (r.m.atomos().aridadeDe(r.m.functorDe(t)) == 1) {
+        escreve(r, r.m.argumento(t, 0), o);
+        return true;
+    }
+    escreveEm(r, fluxoDeSaida(r, r.m.argumento(t, 0), false), r.m.argumento(t, 1), o);
+    return true;
 }
 bool bWrite(Resolvedor& r, Termo t) {
-    escreve(r, r.m.argumento(t, 0), {.aspas = false});
-    return true;
+    return escritaEmFluxo(r, t, comoWrite);
 }
 bool bWriteq(Resolvedor& r, Termo t) {
-    escreve(r, r.m.argumento(t, 0), {});
-    return true;
+    return escritaEmFluxo(r, t, comoWriteq);
 }
 bool bWriteCanonical(Resolvedor& r, Termo t) {
-    escreve(r, r.m.argumento(t, 0), {.aspas = true, .operadores = false, .numeraVar = false});
-    return true;
+    return escritaEmFluxo(r, t, comoCanonico);
 }
-bool bNl(Resolvedor& r, Termo) {
-    r.saida += '\n';
+bool bNl(Resolvedor& r, Termo t) {
+    const bool comFluxo = t.etiqueta() == Etiqueta::estrutura;
+    (comFluxo ? fluxoDeSaida(r, r.m.argumento(t, 0), false) : r.saidaAtual()) += '\n';
     return true;
 }
 bool bTab(Resolvedor& r, Termo t) {
+    const bool comFluxo = r.m.atomos().aridadeDe(r.m.functorDe(t)) == 2;
+    std::string& destino = comFluxo ? fluxoDeSaida(r, r.m.argumento(t, 0), false) : r.saidaAtual();
     Aritmetica a(r);
-    const Num n = a.avalia(r.m.argumento(t, 0));
+    const Num n = a.avalia(r.m.argumento(t, comFluxo ? 1 : 0));
     if (!n.inteiro()) r.tipo("integer", r.m.real(n.vr));
-    for (int64_t k = 0; k < n.vi; ++k) r.saida += ' ';
+    if (n.k == Num::i && n.vi > 0) destino.append(static_cast<size_t>(n.vi), ' ');
     return true;
 }
-bool bFormat(Resolvedor& r, Termo t) {
-    std::string f;
-    const Termo ft = arg(r, t, 0);
-    if (!textoDe(r, ft, f)) f = textoDeLista(r, ft);
-    std::vector<Termo> args;
-    if (r.m.atomos().aridadeDe(r.m.functorDe(t)) == 2) {
-        const Termo a = arg(r, t, 1);
-        if (!r.m.elementos(a, args)) args = {a};
+
+// The column the text ends at, as SWI-Prolog's format/2 counts it: from its last newline, a tab
+// to the next column of the form 8k + 7.
+size_t colunaFinal(std::string_view s) {
+    const size_t linha = s.rfind('\n');
+    size_t i = linha == std::string_view::npos ? 0 : linha + 1, coluna = 0;
+    while (i < s.size()) {
+        const uint32_t c = decodifica(s, i);
+        coluna = c == '\t' ? (coluna + 1) | 7 : coluna + 1;
     }
-    size_t proximo = 0;
-    auto argumento = [&]() {
-        if (proximo >= args.size())
-            r.lanca(r.m.estrutura(r.functor("format", 1), {r.m.texto("not enough arguments")}));
-        return args[proximo++];
-    };
-    for (size_t k = 0; k < f.size(); ++k) {
-        if (f[k] != '~' || k + 1 == f.size()) {
-            r.saida += f[k];
-            continue;
+    return coluna;
+}
+
+// format/1,2,3 onto a text, as SWI-Prolog's format/2 writes: the directives its grammars use,
+// with column stops (~N|, ~N+) that pad at the fill points (~t) of the text since the last
+// stop, and its errors.
+class Formato {
+public:
+    Formato(Resolvedor& r, std::string& saida) : r_(r), s_(saida) {}
+
+    void formata(Termo formato, Termo argumentos) {
+        const std::string f = textoDoFormato(formato);
+        const Termo a = r_.m.desreferencia(argumentos);
+        if (!r_.m.elementos(a, args_)) args_ = {a};
+        for (size_t i = 0; i < f.size();) {
+            if (f[i] != '~') {
+                const size_t ate = std::min(f.find('~', i), f.size());
+                s_.append(f, i, ate - i);
+                i = ate;
+                continue;
+            }
+            ++i;
+            std::optional<int64_t> n;
+            if (i < f.size() && f[i] == '*') {
+                const Termo x = r_.m.desreferencia(proximo());
+                if (x.etiqueta() != Etiqueta::inteiro || Monte::valorPequeno(x) < 0)
+                    erroFormato("no or negative integer for `*' argument");
+                n = Monte::valorPequeno(x);
+                ++i;
+            } else if (i < f.size() && f[i] == '`') {
+                ++i;
+                if (i < f.size()) n = decodifica(f, i);
+            } else {
+                while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
+                    n = std::min<int64_t>(n.value_or(0) * 10 + (f[i] - '0'), 1'000'000'000);
+                    ++i;
+                }
+            }
+            const uint32_t d = i < f.size() ? decodifica(f, i) : 0;
+            diretiva(d, n);
         }
-        const char d = f[++k];
+        if (proximo_ < args_.size()) erroFormato("too many arguments");
+    }
+
+private:
+    [[noreturn]] void erroFormato(const char* mensagem) {
+        r_.lanca(r_.m.estrutura(r_.functor("format", 1), {r_.atomo(mensagem)}));
+    }
+    [[noreturn]] void erroArgumento(uint32_t d, Termo x) {
+        std::string nome;
+        codifica(d, nome);
+        r_.lanca(formal2(r_, "format_argument_type", atomoDe(r_, nome), x));
+    }
+
+    std::string textoDoFormato(Termo t) {
+        t = r_.m.desreferencia(t);
+        if (t.etiqueta() == Etiqueta::ref) r_.instanciacao();
+        if (ehAtomo(t)) return r_.m.atomos().nome(static_cast<Atomo>(t.carga()));
+        if (t.etiqueta() == Etiqueta::texto) return std::string(r_.m.valorTexto(t));
+        std::vector<Termo> es;
+        if ((t == Monte::atomo(aNil) || r_.m.ehEstrutura(t, r_.m.atomos().functor(aLista, 2))) &&
+            r_.m.elementos(t, es))
+            return textoDeLista(r_, t);
+        r_.tipo("text", t);
+    }
+
+    Termo proximo() {
+        if (proximo_ >= args_.size()) erroFormato("not enough arguments");
+        return args_[proximo_++];
+    }
+
+    Num numero(Termo x) {
+        Aritmetica a(r_);
+        return a.avalia(x);
+    }
+
+    // A code list, a character list, a string or an atom, as ~s takes it.
+    std::string textoDeS(Termo x) {
+        x = r_.m.desreferencia(x);
+        if (x.etiqueta() == Etiqueta::texto) return std::string(r_.m.valorTexto(x));
+        if (ehAtomo(x)) return r_.m.atomos().nome(static_cast<Atomo>(x.carga()));
+        std::vector<Termo> es;
+        if (x.etiqueta() == Etiqueta::ref || !r_.m.elementos(x, es)) erroArgumento('s', x);
+        std::string s;
+        for (Termo e : es) {
+            e = r_.m.desreferencia(e);
+            if (e.etiqueta() == Etiqueta::inteiro && Monte::valorPequeno(e) >= 0 &&
+                Monte::valorPequeno(e) <= 0x10FFFF) {
+                codifica(static_cast<uint32_t>(Monte::valorPequeno(e)), s);
+                continue;
+            }
+            if (e.etiqueta() == Etiqueta::atomo) {
+                const std::string& nome = r_.m.atomos().nome(static_cast<Atomo>(e.carga()));
+                size_t j = 0;
+                if (!nome.empty()) decodifica(nome, j);
+                if (!nome.empty() && j == nome.size()) {
+                    s += nome;
+                    continue;
+                }
+            }
+            erroArgumento('s', x);
+        }
+        return s;
+    }
+
+    void inteiro(uint32_t d, std::optional<int64_t> n) {
+        const Termo x = proximo();
+        const Num v = numero(x);
+        if (!v.inteiro()) erroArgumento(d == 'D' ? 'D' : 'd', x);
+        std::string digitos = v.grande().str();
+        const bool negativo = digitos[0] == '-';
+        if (negativo) digitos.erase(0, 1);
+        const size_t casas = static_cast<size_t>(n.value_or(0));
+        if (casas > 0 && digitos.size() <= casas)
+            digitos.insert(0, casas + 1 - digitos.size(), '0');
+        std::string inteira = digitos.substr(0, digitos.size() - casas);
+        if (d == 'D')
+            for (size_t k = inteira.size(); k > 3; k -= 3) inteira.insert(k - 3, ",");
+        if (negativo) s_ += '-';
+        s_ += inteira;
+        if (casas > 0) s_ += "." + digitos.substr(digitos.size() - casas);
+    }
+
+    void real(uint32_t d, std::optional<int64_t> n) {
+        const Num v = numero(proximo());
+        const int casas = static_cast<int>(n.value_or(6));
+        if (d == 'f' && v.inteiro()) {
+            // An integer is written exactly, however long.
+            s_ += v.grande().str();
+            if (casas > 0) s_ += "." + std::string(static_cast<size_t>(casas), '0');
+            return;
+        }
+        const char modelo[] = {'%', '.', '*', static_cast<char>(d), '\0'};
+        const double x = v.real();
+        const int tamanho = std::snprintf(nullptr, 0, modelo, casas, x);
+        std::string texto(static_cast<size_t>(tamanho) + 1, '\0');
+        std::snprintf(texto.data(), texto.size(), modelo, casas, x);
+        texto.pop_back();
+        s_ += texto;
+    }
+
+    void base(uint32_t d, std::optional<int64_t> n) {
+        const Termo x = proximo();
+        const Num v = numero(x);
+        if (!v.inteiro()) erroArgumento(d, x);
+        const int64_t b = n.value_or(8);
+        if (b < 2 || b > 36) r_.dominio("radix", Monte::pequeno(b));
+        Inteiro resto = v.grande();
+        const bool negativo = resto < 0;
+        if (negativo) resto = -resto;
+        std::string digitos;
+        const char* const simbolos = d == 'R' ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              : "0123456789abcdefghijklmnopqrstuvwxyz";
+        do {
+            digitos += simbolos[static_cast<int>(resto % b)];
+            resto /= b;
+        } while (resto != 0);
+        if (negativo) digitos += '-';
+        s_.append(digitos.rbegin(), digitos.rend());
+    }
+
+    // A column stop at column alvo: the text since the last stop padded to it, at its fill
+    // points or else at its end. The padding goes evenly to the points, and what is left over
+    // as SWI-Prolog spreads it: one each to the middle point, the one after it, the second
+    // before it, the third after it, ..., those that fall outside the points lost.
+    void parada(size_t alvo) {
+        const size_t coluna = colunaFinal(s_);
+        if (coluna < alvo) {
+            const size_t falta = alvo - coluna;
+            if (pontos_.empty()) {
+                s_.append(falta, ' ');
+            } else {
+                const size_t n = pontos_.size();
+                std::vector<size_t> quanto(n, falta / n);
+                for (size_t j = 0; j < falta % n; ++j) {
+                    const int64_t k =
+                        static_cast<int64_t>(n / 2) +
+                        (j % 2 == 1 ? static_cast<int64_t>(j) : -static_cast<int64_t>(j));
+                    if (k >= 0 && k < static_cast<int64_t>(n)) ++quanto[static_cast<size_t>(k)];
+                }
+                for (size_t k = n; k-- > 0;) {
+                    std::string enchimento;
+                    for (size_t j = 0; j < quanto[k]; ++j) codifica(pontos_[k].second, enchimento);
+                    s_.insert(pontos_[k].first, enchimento);
+                }
+            }
+        }
+        ultimaParada_ = std::max(alvo, coluna);
+        pontos_.clear();
+    }
+
+    void diretiva(uint32_t d, std::optional<int64_t> n) {
         switch (d) {
             case 'w':
-                escreve(r, argumento(), {.aspas = false});
-                break;
+                escreveEm(r_, s_, proximo(), comoWrite);
+                return;
             case 'p':
             case 'q':
-                escreve(r, argumento(), {});
-                break;
+                escreveEm(r_, s_, proximo(), comoWriteq);
+                return;
+            case 'k':
+                escreveEm(r_, s_, proximo(), comoCanonico);
+                return;
             case 'a': {
+                const Termo x = r_.m.desreferencia(proximo());
                 std::string s;
-                textoDe(r, r.m.desreferencia(argumento()), s);
-                r.saida += s;
-                break;
+                if (!(ehAtomo(x) || x.etiqueta() == Etiqueta::texto || ehNumero(x)) ||
+                    !textoDe(r_, x, s))
+                    erroArgumento('a', x);
+                s_ += s;
+                return;
             }
-            case 'd': {
-                const Termo x = r.m.desreferencia(argumento());
-                if (!ehInteiro(x))
-                    r.lanca(r.m.estrutura(r.functor("format", 1),
-                                          {r.m.texto("~d expects an integer argument")}));
-                std::string s;
-                textoDe(r, x, s);
-                r.saida += s;
-                break;
+            case 'd':
+            case 'D':
+                inteiro(d, n);
+                return;
+            case 'e':
+            case 'f':
+            case 'g':
+                real(d, n);
+                return;
+            case 'r':
+            case 'R':
+                base(d, n);
+                return;
+            case 's':
+                s_ += textoDeS(proximo());
+                return;
+            case 'c': {
+                const Termo x = r_.m.desreferencia(proximo());
+                const bool positivo =
+                    (x.etiqueta() == Etiqueta::inteiro && Monte::valorPequeno(x) >= 0) ||
+                    (x.etiqueta() == Etiqueta::grande && r_.m.valorGrande(x) > 0);
+                if (!positivo) erroArgumento('c', x);
+                if (x.etiqueta() == Etiqueta::grande || Monte::valorPequeno(x) > 0x10FFFF)
+                    r_.lanca(r_.m.estrutura(r_.functor("representation_error", 1),
+                                            {r_.atomo("code_point")}));
+                for (int64_t k = 0; k < n.value_or(1); ++k)
+                    codifica(static_cast<uint32_t>(Monte::valorPequeno(x)), s_);
+                return;
             }
             case 'n':
-                r.saida += '\n';
-                break;
+                s_.append(static_cast<size_t>(n.value_or(1)), '\n');
+                return;
+            case 'i':
+                proximo();
+                return;
             case '~':
-                r.saida += '~';
-                break;
-            default:
-                r.lanca(r.m.estrutura(r.functor("format", 1), {r.m.texto("unknown directive")}));
+                s_ += '~';
+                return;
+            case 't':
+                pontos_.emplace_back(s_.size(), static_cast<uint32_t>(n.value_or(' ')));
+                return;
+            case '|':
+                parada(n ? static_cast<size_t>(*n) : colunaFinal(s_));
+                return;
+            case '+':
+                parada(ultimaParada_ + static_cast<size_t>(n.value_or(8)));
+                return;
+            default: {
+                std::string nome;
+                codifica(d, nome);
+                r_.lanca(formal2(r_, "existence_error", r_.atomo("format_character"),
+                                 atomoDe(r_, nome)));
+            }
         }
     }
+
+    Resolvedor& r_;
+    std::string& s_;
+    std::vector<Termo> args_;
+    size_t proximo_ = 0;
+    std::vector<std::pair<size_t, uint32_t>> pontos_;  // where in s_, and the fill character
+    size_t ultimaParada_ = 0;
+};
+
+bool bFormat(Resolvedor& r, Termo t) {
+    const bool comArgumentos = r.m.atomos().aridadeDe(r.m.functorDe(t)) == 2;
+    Formato(r, r.saidaAtual())
+        .formata(r.m.argumento(t, 0), comArgumentos ? r.m.argumento(t, 1) : Monte::atomo(aNil));
     return true;
+}
+bool bFormat3(Resolvedor& r, Termo t) {
+    std::string* fluxo = destinoDeSaida(r, r.m.argumento(t, 0));
+    if (fluxo != nullptr) {
+        Formato(r, *fluxo).formata(r.m.argumento(t, 1), r.m.argumento(t, 2));
+        return true;
+    }
+    std::string texto;
+    Formato(r, texto).formata(r.m.argumento(t, 1), r.m.argumento(t, 2));
+    return entregaSaida(r, r.m.argumento(t, 0), texto);
+}
+
+// with_output_to/2 is a clause of the library around these: the destination checked, the
+// output gathered while its goal runs, and handed over.
+bool bDestinoSaida(Resolvedor& r, Termo t) {
+    destinoDeSaida(r, r.m.argumento(t, 0));
+    return true;
+}
+bool bAbreSaida(Resolvedor& r, Termo t) {
+    return r.m.unifica(r.m.argumento(t, 0), Monte::pequeno(static_cast<int64_t>(r.abreCaptura())));
+}
+bool bFechaSaida(Resolvedor& r, Termo t) {
+    const std::string texto =
+        r.fechaCaptura(static_cast<size_t>(Monte::valorPequeno(arg(r, t, 0))));
+    return r.m.unifica(r.m.argumento(t, 1), r.m.texto(texto));
+}
+bool bEntregaSaida(Resolvedor& r, Termo t) {
+    const std::string texto(r.m.valorTexto(arg(r, t, 1)));
+    std::string* fluxo = destinoDeSaida(r, r.m.argumento(t, 0));
+    if (fluxo != nullptr) {
+        *fluxo += texto;
+        return true;
+    }
+    return entregaSaida(r, r.m.argumento(t, 0), texto);
+}
+
+// ---- terms as text ----
+
+// The term text reads as, with the program's operators and its flag for double quotes, as
+// term_to_atom/2 reads: the first clause, or end_of_file for none. A syntax error raises
+// syntax_error with the reader's own description, where SWI-Prolog names its kind
+// (operator_expected, ...).
+Termo termoDoTexto(Resolvedor& r, const std::string& texto,
+                   std::vector<std::pair<Atomo, Termo>>* nomes = nullptr) {
+    Operadores operadores = r.programa.operadores;
+    ClausulaLida c;
+    ErroSintaxe e;
+    {
+        // Only layout and comments: end_of_file, before the full stop put after the text.
+        Leitor soTexto(texto, r.m, operadores);
+        if (soTexto.le(c, e) == Leitor::Resultado::fim) return Monte::atomo(aFimArquivo);
+    }
+    const std::string fonte = texto + " . ";
+    Leitor leitor(fonte, r.m, operadores);
+    leitor.aspasDuplas = r.programa.aspasDuplas;
+    switch (leitor.le(c, e)) {
+        case Leitor::Resultado::clausula:
+            if (nomes != nullptr)
+                for (uint32_t k = c.nomesInicio; k < c.nomesFim; ++k)
+                    nomes->emplace_back(leitor.nomes[k].nome, leitor.nomes[k].variavel);
+            return c.termo;
+        case Leitor::Resultado::fim:
+            return Monte::atomo(aFimArquivo);
+        case Leitor::Resultado::erro:
+            break;
+    }
+    std::string mensagem = e.mensagem;
+    if (mensagem.rfind("erro: ", 0) == 0) mensagem.erase(0, 6);
+    r.lanca(r.m.estrutura(r.functor("syntax_error", 1), {atomoDe(r, mensagem)}));
+}
+
+// The text of a term to read: an atom, a string, a number, or a list of codes or characters.
+std::string textoParaLer(Resolvedor& r, Termo texto) {
+    std::string s;
+    std::vector<Termo> es;
+    if (texto == Monte::atomo(aNil) ||
+        (r.m.ehEstrutura(texto, r.m.atomos().functor(aLista, 2)) && r.m.elementos(texto, es)))
+        return textoDeLista(r, texto);
+    if (!textoDe(r, texto, s)) r.tipo("text", texto);
+    return s;
+}
+
+// term_to_atom/2 and term_string/2: the text read when it is bound, else the term written as
+// SWI-Prolog writes it there: quoted, '$VAR'(N) as itself, and in quotes every character as it
+// is but the quote, doubled, and the backslash.
+bool termoETexto(Resolvedor& r, Termo t, bool comoAtomo) {
+    const Termo texto = arg(r, t, 1);
+    if (texto.etiqueta() != Etiqueta::ref)
+        return r.m.unifica(r.m.argumento(t, 0), termoDoTexto(r, textoParaLer(r, texto)));
+    std::string s;
+    escreveEm(r, s, r.m.argumento(t, 0), {.aspas = true, .numeraVar = false, .escapes = false});
+    return r.m.unifica(texto, comoAtomo ? atomoDe(r, s) : r.m.texto(s));
+}
+bool bTermToAtom(Resolvedor& r, Termo t) {
+    return termoETexto(r, t, true);
+}
+bool bTermString(Resolvedor& r, Termo t) {
+    return termoETexto(r, t, false);
+}
+// atom_to_term(Text, T, Bindings): T read from the text, and 'Name' = Var for each named
+// variable in order of first appearance.
+bool bAtomToTerm(Resolvedor& r, Termo t) {
+    const Termo texto = arg(r, t, 0);
+    if (texto.etiqueta() == Etiqueta::ref) r.instanciacao();
+    std::vector<std::pair<Atomo, Termo>> nomes;
+    const Termo lido = termoDoTexto(r, textoParaLer(r, texto), &nomes);
+    std::vector<Termo> ligacoes;
+    for (const auto& [nome, variavel] : nomes)
+        ligacoes.push_back(
+            r.m.estrutura(r.m.atomos().functor(aIgual, 2), {Monte::atomo(nome), variavel}));
+    return r.m.unifica(r.m.argumento(t, 1), lido) &&
+           r.m.unifica(r.m.argumento(t, 2), r.m.lista(ligacoes));
+}
+
+// numbervars(T, Start, End): T's variables bound to '$VAR'(Start), '$VAR'(Start + 1), ...
+bool bNumbervars(Resolvedor& r, Termo t) {
+    Termo inicio = arg(r, t, 1);
+    if (inicio.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (inicio.etiqueta() == Etiqueta::real &&
+        std::trunc(r.m.valorReal(inicio)) == r.m.valorReal(inicio) &&
+        std::fabs(r.m.valorReal(inicio)) < 1e18)
+        inicio = Monte::pequeno(static_cast<int64_t>(r.m.valorReal(inicio)));
+    if (inicio.etiqueta() == Etiqueta::grande)
+        r.lanca(r.m.estrutura(r.functor("representation_error", 1), {r.atomo("long")}));
+    if (inicio.etiqueta() != Etiqueta::inteiro) r.tipo("integer", inicio);
+    std::vector<Termo> vars;
+    r.m.variaveis(r.m.argumento(t, 0), vars);
+    int64_t n = Monte::valorPequeno(inicio);
+    const Functor var = r.m.atomos().functor(aVar, 1);
+    for (Termo v : vars) r.m.unifica(v, r.m.estrutura(var, {Monte::pequeno(n++)}));
+    return r.m.unifica(r.m.argumento(t, 2), Monte::pequeno(n));
+}
+
+// ---- global variables ----
+
+Atomo chaveGlobal(Resolvedor& r, Termo t) {
+    const Termo k = arg(r, t, 0);
+    if (k.etiqueta() == Etiqueta::ref) r.instanciacao();
+    if (!ehAtomo(k)) r.tipo("atom", k);
+    return static_cast<Atomo>(k.carga());
+}
+bool bNbSetval(Resolvedor& r, Termo t) {
+    r.poeGlobal(chaveGlobal(r, t), r.m.argumento(t, 1), false);
+    return true;
+}
+bool bBSetval(Resolvedor& r, Termo t) {
+    r.poeGlobal(chaveGlobal(r, t), r.m.argumento(t, 1), true);
+    return true;
+}
+bool bNbGetval(Resolvedor& r, Termo t) {
+    const Atomo k = chaveGlobal(r, t);
+    const std::optional<Termo> v = r.global(k);
+    if (!v) r.lanca(formal2(r, "existence_error", r.atomo("variable"), Monte::atomo(k)));
+    return r.m.unifica(r.m.argumento(t, 1), *v);
+}
+bool bNbCurrent(Resolvedor& r, Termo t) {
+    const Termo k = arg(r, t, 0);
+    if (k.etiqueta() != Etiqueta::ref) {
+        if (!ehAtomo(k)) r.tipo("atom", k);
+        const std::optional<Termo> v = r.global(static_cast<Atomo>(k.carga()));
+        return v && r.m.unifica(r.m.argumento(t, 1), *v);
+    }
+    std::vector<Termo> alts;
+    const Functor par = r.functor("-", 2);
+    for (const auto& [chave, valor] : r.globais())
+        alts.push_back(r.m.estrutura(par, {Monte::atomo(chave), valor}));
+    return alternativas(r, r.m.estrutura(par, {k, r.m.argumento(t, 1)}), alts);
+}
+
+// ---- character classes ----
+
+// Unicode's classes and case mappings as the C library has them under a UTF-8 locale, whatever
+// the process's own: SWI-Prolog's char_type/2 asks the same library, under the locale it runs
+// in, and this is the one a judge of it runs in.
+locale_t localeUtf8() {
+    static const locale_t l = [] {
+        const locale_t u = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        return u != nullptr ? u : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+    }();
+    return l;
+}
+bool eh(int (*classe)(wint_t, locale_t), int32_t c) {
+    return classe(static_cast<wint_t>(c), localeUtf8()) != 0;
+}
+int32_t paraMaiuscula(int32_t c) {
+    return static_cast<int32_t>(towupper_l(static_cast<wint_t>(c), localeUtf8()));
+}
+int32_t paraMinuscula(int32_t c) {
+    return static_cast<int32_t>(towlower_l(static_cast<wint_t>(c), localeUtf8()));
+}
+int32_t sim(bool b) {
+    return b ? 0 : -1;
+}
+
+// The symbol characters of Latin-1 as SWI-Prolog's syntax sorts them: the soft hyphen, the
+// superscripts and the fractions are not among them.
+bool ehSimboloLatin1(int32_t c) {
+    if (c < 0x80)
+        return c > 0 && std::string_view("#$&*+-./:<=>?@\\^~").find(static_cast<char>(c)) !=
+                            std::string_view::npos;
+    if (c >= 0xA1 && c <= 0xA9) return true;
+    for (const int32_t s :
+         {0xAB, 0xAC, 0xAE, 0xAF, 0xB0, 0xB1, 0xB4, 0xB6, 0xB7, 0xB8, 0xBB, 0xBF, 0xD7, 0xF7})
+        if (c == s) return true;
+    return false;
+}
+
+// period and quote as SWI-Prolog 9 has them: by the character's low byte, so that every
+// multiple of 256 but 0 is of both.
+bool baixoEm(int32_t c, std::string_view quais) {
+    const int32_t baixo = c & 0xFF;
+    return (baixo == 0 && c != 0) ||
+           (baixo != 0 && quais.find(static_cast<char>(baixo)) != std::string_view::npos);
+}
+
+enum class ValorClasse : uint8_t { nenhum, caractere, peso };
+struct ClasseCaractere {
+    const char* nome;
+    ValorClasse valor;  // nenhum: of arity 0; else the kind of its argument
+    // Of Prolog's own syntax (the start of a variable, a symbol, ...), whose classes SWI-Prolog
+    // takes from its own Unicode tables: known here up to U+00FF, where the C library agrees
+    // with them, and refused past it rather than answered otherwise.
+    bool sintaxe;
+    // Whether c is of the class (0) or not (-1); for a class with an argument, the argument's
+    // value for c, or -1.
+    int32_t (*ida)(int32_t c);
+    // The character for a bound argument, or -1; nullptr: the characters are enumerated, the
+    // argument unified with each one's.
+    int32_t (*volta)(int32_t v);
+};
+
+// In SWI-Prolog's order, the order char_type(C, T) gives the classes of C in: csymf twice, as
+// there.
+const ClasseCaractere classes[] = {
+    {"alnum", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswalnum_l, c)); },
+     nullptr},
+    {"alpha", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswalpha_l, c)); },
+     nullptr},
+    {"csym", ValorClasse::nenhum, false,
+     [](int32_t c) { return sim(eh(iswalnum_l, c) || c == '_'); }, nullptr},
+    {"csymf", ValorClasse::nenhum, false,
+     [](int32_t c) { return sim(eh(iswalpha_l, c) || c == '_'); }, nullptr},
+    {"prolog_var_start", ValorClasse::nenhum, true,
+     [](int32_t c) { return sim(eh(iswupper_l, c) || c == '_'); }, nullptr},
+    {"prolog_atom_start", ValorClasse::nenhum, true,
+     [](int32_t c) { return sim(eh(iswalpha_l, c) && !eh(iswupper_l, c)); }, nullptr},
+    {"prolog_identifier_continue", ValorClasse::nenhum, true,
+     [](int32_t c) { return sim(eh(iswalnum_l, c) || c == '_'); }, nullptr},
+    {"prolog_symbol", ValorClasse::nenhum, true, [](int32_t c) { return sim(ehSimboloLatin1(c)); },
+     nullptr},
+    {"decimal", ValorClasse::nenhum, true, [](int32_t c) { return sim(c >= '0' && c <= '9'); },
+     nullptr},
+    {"decimal", ValorClasse::peso, true,
+     [](int32_t c) { return c >= '0' && c <= '9' ? c - '0' : -1; }, nullptr},
+    {"csymf", ValorClasse::nenhum, false,
+     [](int32_t c) { return sim(eh(iswalpha_l, c) || c == '_'); }, nullptr},
+    {"ascii", ValorClasse::nenhum, false, [](int32_t c) { return sim(c < 128); }, nullptr},
+    {"white", ValorClasse::nenhum, false, [](int32_t c) { return sim(c == ' ' || c == '\t'); },
+     nullptr},
+    {"cntrl", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswcntrl_l, c)); },
+     nullptr},
+    {"digit", ValorClasse::nenhum, false, [](int32_t c) { return sim(c >= '0' && c <= '9'); },
+     nullptr},
+    {"print", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswprint_l, c)); },
+     nullptr},
+    {"graph", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswgraph_l, c)); },
+     nullptr},
+    {"lower", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswlower_l, c)); },
+     nullptr},
+    {"upper", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswupper_l, c)); },
+     nullptr},
+    {"punct", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswpunct_l, c)); },
+     nullptr},
+    {"space", ValorClasse::nenhum, false, [](int32_t c) { return sim(eh(iswspace_l, c)); },
+     nullptr},
+    {"end_of_line", ValorClasse::nenhum, false, [](int32_t c) { return sim(c >= 10 && c <= 13); },
+     nullptr},
+    {"newline", ValorClasse::nenhum, false, [](int32_t c) { return sim(c == 10); }, nullptr},
+    {"period", ValorClasse::nenhum, false, [](int32_t c) { return sim(baixoEm(c, "!.?")); },
+     nullptr},
+    {"quote", ValorClasse::nenhum, false, [](int32_t c) { return sim(baixoEm(c, "\"'`")); },
+     nullptr},
+    // lower(U): c is a lowercase letter whose uppercase is U; upper(L) the other way round.
+    {"lower", ValorClasse::caractere, false,
+     [](int32_t c) { return eh(iswlower_l, c) ? paraMaiuscula(c) : -1; },
+     [](int32_t u) { return eh(iswupper_l, u) ? paraMinuscula(u) : -1; }},
+    {"upper", ValorClasse::caractere, false,
+     [](int32_t c) { return eh(iswupper_l, c) ? paraMinuscula(c) : -1; },
+     [](int32_t l) { return eh(iswlower_l, l) ? paraMaiuscula(l) : -1; }},
+    // As SWI-Prolog has them: to_lower(U) gives c's uppercase, to_upper(L) its lowercase.
+    {"to_lower", ValorClasse::caractere, false, paraMaiuscula, paraMinuscula},
+    {"to_upper", ValorClasse::caractere, false, paraMinuscula, paraMaiuscula},
+    {"digit", ValorClasse::peso, false,
+     [](int32_t c) { return c >= '0' && c <= '9' ? c - '0' : -1; },
+     [](int32_t w) { return w >= 0 && w <= 9 ? '0' + w : -1; }},
+    {"paren", ValorClasse::caractere, false,
+     [](int32_t c) {
+         return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : -1;
+     },
+     [](int32_t f) {
+         return f == ')' ? '(' : f == ']' ? '[' : f == '}' ? '{' : -1;
+     }},
+    {"xdigit", ValorClasse::peso, false,
+     [](int32_t c) {
+         return c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+     },
+     [](int32_t w) { return w >= 0 && w <= 9     ? '0' + w
+                            : w >= 10 && w <= 15 ? 'a' + w - 10
+                                                 : -1; }},
+    // -1, the end of a file: of no other class.
+    {"end_of_file", ValorClasse::nenhum, false, [](int32_t c) { return sim(c == -1); }, nullptr},
+};
+constexpr size_t classeFimArquivo = std::size(classes) - 1;
+
+// A character as char_type/2 and code_type/2 take one: a one-character atom or string, or a
+// code; -1 and end_of_file too where it stands for the end of a file.
+int32_t leCaractere(Resolvedor& r, Termo t, bool fimDeArquivo) {
+    if (t.etiqueta() == Etiqueta::inteiro) {
+        const int64_t v = Monte::valorPequeno(t);
+        if (v == -1 && fimDeArquivo) return -1;
+        if (v > 0x10FFFF) r.dominio("character", t);
+        if (v >= 0) return static_cast<int32_t>(v);
+    } else if (t.etiqueta() == Etiqueta::atomo || t.etiqueta() == Etiqueta::texto) {
+        if (fimDeArquivo && t == Monte::atomo(aFimArquivo)) return -1;
+        std::string s;
+        if (t != Monte::atomo(aNil) && textoDe(r, t, s) && !s.empty()) {
+            size_t j = 0;
+            const uint32_t c = decodifica(s, j);
+            if (j == s.size()) return static_cast<int32_t>(c);
+        }
+    }
+    r.tipo("character", t);
+}
+
+Termo caractereComoTermo(Resolvedor& r, int32_t c, bool codigo) {
+    if (codigo) return Monte::pequeno(c);
+    if (c < 0) return Monte::atomo(aFimArquivo);
+    std::string s;
+    codifica(static_cast<uint32_t>(c), s);
+    return atomoDe(r, s);
+}
+
+Termo valorComoTermo(Resolvedor& r, const ClasseCaractere& cl, int32_t v, bool codigo) {
+    return cl.valor == ValorClasse::peso ? Monte::pequeno(v) : caractereComoTermo(r, v, codigo);
+}
+
+// Whether c is of class k, as far as this can tell: -1 not, else the value ida gives; a class
+// of Prolog's syntax past U+00FF is refused.
+int32_t daClasse(Resolvedor& r, size_t k, int32_t c) {
+    const ClasseCaractere& cl = classes[k];
+    if (c < 0 || k == classeFimArquivo) return sim(c < 0 && k == classeFimArquivo);
+    if (cl.sintaxe && c > 0xFF)
+        r.lanca(r.m.estrutura(r.functor("representation_error", 1),
+                              {r.atomo("classe_de_sintaxe_alem_do_latin1")}));
+    return cl.ida(c);
+}
+
+// char_type/2 (codigo false) and code_type/2. With both bound, an argument that is not c's
+// value is still accepted when it maps back to c (char_type('Μ', upper(µ)) holds, the micro
+// sign's uppercase being the capital mu), as in SWI-Prolog.
+bool tipoDeCaractere(Resolvedor& r, Termo t, bool codigo) {
+    const Termo ct = arg(r, t, 0), tt = arg(r, t, 1);
+    const bool livre = ct.etiqueta() == Etiqueta::ref;
+    const int32_t c = livre ? 0 : leCaractere(r, ct, true);
+    const Termo modo = Monte::pequeno(codigo ? 1 : 0);
+    if (tt.etiqueta() == Etiqueta::ref) {
+        if (livre) r.instanciacao();
+        r.empurra(r.m.estrutura(r.functor("$classes_de", 4),
+                                {modo, Monte::pequeno(c), tt, Monte::pequeno(0)}));
+        return true;
+    }
+    Atomo nome = 0;
+    uint32_t aridade = 2;
+    if (tt.etiqueta() == Etiqueta::atomo || tt.etiqueta() == Etiqueta::estrutura)
+        r.m.indicador(tt, nome, aridade);
+    size_t k = 0;
+    while (k < std::size(classes) &&
+           (aridade != (classes[k].valor == ValorClasse::nenhum ? 0u : 1u) ||
+            r.m.atomos().nome(nome) != classes[k].nome))
+        ++k;
+    if (k == std::size(classes)) r.tipo("char_type", tt);
+    const ClasseCaractere& cl = classes[k];
+    const Termo argumento = aridade == 1 ? r.m.argumento(tt, 0) : Termo{};
+    if (!livre) {
+        const int32_t v = daClasse(r, k, c);
+        if (v < 0) return false;
+        if (aridade == 0) return true;
+        if (r.m.unifica(argumento, valorComoTermo(r, cl, v, codigo))) return true;
+        const int32_t u = leCaractere(r, r.m.desreferencia(argumento), false);
+        return cl.volta != nullptr && cl.volta(u) == c;
+    }
+    if (k == classeFimArquivo) return r.m.unifica(ct, caractereComoTermo(r, -1, codigo));
+    const Termo a = aridade == 1 ? r.m.desreferencia(argumento) : Termo{};
+    if (aridade == 1 && a.etiqueta() != Etiqueta::ref && cl.volta != nullptr) {
+        const int32_t v = cl.volta(leCaractere(r, a, false));
+        return v >= 0 && r.m.unifica(ct, caractereComoTermo(r, v, codigo));
+    }
+    r.empurra(r.m.estrutura(r.functor("$caracteres_da", 5),
+                            {modo, Monte::pequeno(static_cast<int64_t>(k)), ct,
+                             aridade == 1 ? argumento : Monte::atomo(aNil), Monte::pequeno(0)}));
+    return true;
+}
+bool bCharType(Resolvedor& r, Termo t) {
+    return tipoDeCaractere(r, t, false);
+}
+bool bCodeType(Resolvedor& r, Termo t) {
+    return tipoDeCaractere(r, t, true);
+}
+
+// Offers solucao, and on backtracking goes on with depois.
+void ofereceEDepois(Resolvedor& r, Termo solucao, Termo depois) {
+    r.empurra(r.m.estrutura(r.functor(";", 2), {solucao, depois}));
+}
+
+// '$caracteres_da'(Modo, K, C, Arg, Desde): the characters of class K from Desde on, in order
+// of code, one at a time.
+bool bCaracteresDaClasse(Resolvedor& r, Termo t) {
+    const bool codigo = Monte::valorPequeno(arg(r, t, 0)) == 1;
+    const size_t k = static_cast<size_t>(Monte::valorPequeno(arg(r, t, 1)));
+    const ClasseCaractere& cl = classes[k];
+    for (int32_t c = static_cast<int32_t>(Monte::valorPequeno(arg(r, t, 4))); c <= 0x10FFFF; ++c) {
+        const int32_t v = daClasse(r, k, c);
+        if (v < 0) continue;
+        const Functor igual = r.m.atomos().functor(aIgual, 2);
+        Termo solucao =
+            r.m.estrutura(igual, {r.m.argumento(t, 2), caractereComoTermo(r, c, codigo)});
+        if (cl.valor != ValorClasse::nenhum)
+            solucao = r.m.estrutura(
+                r.m.atomos().functor(aVirgula, 2),
+                {solucao,
+                 r.m.estrutura(igual, {r.m.argumento(t, 3), valorComoTermo(r, cl, v, codigo)})});
+        const Termo depois =
+            r.m.estrutura(r.functor("$caracteres_da", 5),
+                          {r.m.argumento(t, 0), r.m.argumento(t, 1), r.m.argumento(t, 2),
+                           r.m.argumento(t, 3), Monte::pequeno(c + 1)});
+        ofereceEDepois(r, solucao, depois);
+        return true;
+    }
+    return false;
+}
+
+// '$classes_de'(Modo, C, T, Desde): the classes of C from the Desde-th on, in SWI-Prolog's order.
+bool bClassesDoCaractere(Resolvedor& r, Termo t) {
+    const bool codigo = Monte::valorPequeno(arg(r, t, 0)) == 1;
+    const int32_t c = static_cast<int32_t>(Monte::valorPequeno(arg(r, t, 1)));
+    for (size_t k = static_cast<size_t>(Monte::valorPequeno(arg(r, t, 3))); k < std::size(classes);
+         ++k) {
+        const int32_t v = daClasse(r, k, c);
+        if (v < 0) continue;
+        const ClasseCaractere& cl = classes[k];
+        Termo classe = r.atomo(cl.nome);
+        if (cl.valor != ValorClasse::nenhum)
+            classe = r.m.estrutura(r.functor(cl.nome, 1), {valorComoTermo(r, cl, v, codigo)});
+        const Termo solucao =
+            r.m.estrutura(r.m.atomos().functor(aIgual, 2), {r.m.argumento(t, 2), classe});
+        const Termo depois =
+            r.m.estrutura(r.functor("$classes_de", 4),
+                          {r.m.argumento(t, 0), r.m.argumento(t, 1), r.m.argumento(t, 2),
+                           Monte::pequeno(static_cast<int64_t>(k + 1))});
+        ofereceEDepois(r, solucao, depois);
+        return true;
+    }
+    return false;
 }
 
 struct Registro {
@@ -1497,6 +2281,30 @@ const Registro registros[] = {
     {"tab", 1, bTab},
     {"format", 1, bFormat},
     {"format", 2, bFormat},
+    {"write", 2, bWrite},
+    {"print", 2, bWriteq},
+    {"writeq", 2, bWriteq},
+    {"write_canonical", 2, bWriteCanonical},
+    {"nl", 1, bNl},
+    {"tab", 2, bTab},
+    {"format", 3, bFormat3},
+    {"$destino_saida", 1, bDestinoSaida},
+    {"$abre_saida", 1, bAbreSaida},
+    {"$fecha_saida", 2, bFechaSaida},
+    {"$entrega_saida", 2, bEntregaSaida},
+    {"term_to_atom", 2, bTermToAtom},
+    {"term_string", 2, bTermString},
+    {"atom_to_term", 3, bAtomToTerm},
+    {"numbervars", 3, bNumbervars},
+    {"char_type", 2, bCharType},
+    {"code_type", 2, bCodeType},
+    {"$caracteres_da", 5, bCaracteresDaClasse},
+    {"$classes_de", 4, bClassesDoCaractere},
+    {"nb_setval", 2, bNbSetval},
+    {"b_setval", 2, bBSetval},
+    {"nb_getval", 2, bNbGetval},
+    {"b_getval", 2, bNbGetval},
+    {"nb_current", 2, bNbCurrent},
 };
 
 // The control constructs the solver runs in its own loop.
@@ -1509,6 +2317,29 @@ const Registro controle[] = {
     {"phrase", 3, nullptr},
 };
 
+// The built-in named nome with aridade arguments, or null. One table for the process, by name: a
+// solver is made for each sentence, and one of its own, by functor, meant interning every
+// built-in's name each time (a tenth of a parse whose goals look words up in facts).
+Resolvedor::Embutido embutidoChamado(std::string_view nome, uint32_t aridade) {
+    struct Chave {
+        std::string_view nome;
+        uint32_t aridade;
+        bool operator==(const Chave&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Chave& k) const {
+            return std::hash<std::string_view>()(k.nome) ^ (static_cast<size_t>(k.aridade) << 1);
+        }
+    };
+    static const auto* const tabela = [] {
+        auto* t = new std::unordered_map<Chave, Resolvedor::Embutido, Hash>;
+        for (const Registro& r : registros) t->emplace(Chave{r.nome, r.aridade}, r.funcao);
+        return t;
+    }();
+    const auto it = tabela->find(Chave{nome, aridade});
+    return it == tabela->end() ? nullptr : it->second;
+}
+
 }  // namespace
 
 bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade) {
@@ -1520,11 +2351,87 @@ bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade) {
     return false;
 }
 
+struct Resolvedor::Globais {
+    explicit Globais(Atomos& atomos) : monte(atomos) {}
+    Monte monte;
+    std::unordered_map<Atomo, Termo> valores;  // in monte
+    std::vector<Atomo> ordem;
+};
+
+Resolvedor::~Resolvedor() = default;
+
+Resolvedor::Globais& Resolvedor::globaisDaRodada() {
+    Resolvedor* raiz = this;
+    while (raiz->pai_ != nullptr) raiz = raiz->pai_;
+    if (!raiz->globais_) raiz->globais_ = std::make_unique<Globais>(m.atomos());
+    return *raiz->globais_;
+}
+
+std::optional<Termo> Resolvedor::valorB(Atomo chave) const {
+    const Functor b = m.atomos().functor(m.atomos().atomo("$b"), 3);
+    const Functor nb = m.atomos().functor(m.atomos().atomo("$nb"), 3);
+    for (const Resolvedor* r = this; r != nullptr; r = r->pai_) {
+        std::optional<Termo> achado;
+        for (Termo c = m.desreferencia(r->cadeiaB_); m.ehEstrutura(c, b) || m.ehEstrutura(c, nb);
+             c = m.desreferencia(m.argumento(c, 2)))
+            if (m.desreferencia(m.argumento(c, 0)) == Monte::atomo(chave)) achado = c;
+        if (achado) return achado;
+    }
+    return std::nullopt;
+}
+
+void Resolvedor::poeGlobal(Atomo chave, Termo valor, bool desfazAoVoltar) {
+    const bool naCadeia = valorB(chave).has_value();
+    if (!desfazAoVoltar) {
+        Globais& g = globaisDaRodada();
+        const auto [onde, nova] = g.valores.try_emplace(chave);
+        if (nova) g.ordem.push_back(chave);
+        onde->second = m.copiaPara(valor, g.monte);
+        // A b_setval value of the key is in the chain: this one is put after it.
+        if (!naCadeia) return;
+    }
+    Termo fim = m.desreferencia(cadeiaB_);
+    while (fim.etiqueta() == Etiqueta::estrutura) fim = m.desreferencia(m.argumento(fim, 2));
+    m.unifica(fim, m.estrutura(functor(desfazAoVoltar ? "$b" : "$nb", 3),
+                               {Monte::atomo(chave), valor, m.novaVariavel()}));
+}
+
+std::optional<Termo> Resolvedor::global(Atomo chave) {
+    const std::optional<Termo> b = valorB(chave);
+    if (b && m.functorDe(*b) == functor("$b", 3)) return m.argumento(*b, 1);
+    Globais& g = globaisDaRodada();
+    const auto achado = g.valores.find(chave);
+    if (achado == g.valores.end()) return std::nullopt;
+    return g.monte.copiaPara(achado->second, m);
+}
+
+std::vector<std::pair<Atomo, Termo>> Resolvedor::globais() {
+    std::vector<Atomo> chaves = globaisDaRodada().ordem;
+    std::vector<const Resolvedor*> rodadas;
+    for (const Resolvedor* r = this; r != nullptr; r = r->pai_) rodadas.push_back(r);
+    for (size_t k = rodadas.size(); k-- > 0;)
+        for (Termo c = m.desreferencia(rodadas[k]->cadeiaB_); c.etiqueta() == Etiqueta::estrutura;
+             c = m.desreferencia(m.argumento(c, 2))) {
+            const Atomo chave = static_cast<Atomo>(m.desreferencia(m.argumento(c, 0)).carga());
+            if (std::find(chaves.begin(), chaves.end(), chave) == chaves.end())
+                chaves.push_back(chave);
+        }
+    std::vector<std::pair<Atomo, Termo>> pares;
+    for (Atomo chave : chaves) pares.emplace_back(chave, *global(chave));
+    return pares;
+}
+
+std::string Resolvedor::fechaCaptura(size_t marca) {
+    if (marca >= capturas_.size()) return {};
+    std::string texto = std::move(capturas_[marca]);
+    capturas_.resize(marca);
+    return texto;
+}
+
 Resolvedor::Resolvedor(const Programa& p, Monte& monte) : m(monte), programa(p) {
     // The working arena may intern atoms of its own (a sentence's words) past the program's, in a
     // copy of its table that keeps every number the program uses.
     assert(m.atomos().quantos() >= p.atomos.quantos());
-    for (const Registro& r : registros) embutidos_[functor(r.nome, r.aridade)] = r.funcao;
     fVirgula_ = m.atomos().functor(aVirgula, 2);
     fOu_ = m.atomos().functor(aPontoVirgula, 2);
     fBarra_ = m.atomos().functor(aBarra, 2);
@@ -1584,6 +2491,16 @@ void Resolvedor::lancaBola(Termo bola) {
     } else if (n == "resource_error" && aridade == 1) {
         texto = "recurso esgotado: " + parte(0) +
                 " (as soluções guardadas passaram de 16 milhões de células)";
+    } else if (n == "existence_error" && aridade == 2 &&
+               m.desreferencia(m.argumento(d, 0)) == atomo("variable")) {
+        texto = "variável global sem valor " + parte(1);
+    } else if ((n == "syntax_error" || n == "format") && aridade == 1) {
+        const Termo x = m.desreferencia(m.argumento(d, 0));
+        texto = std::string(n == "format" ? "erro de formato: " : "erro de sintaxe: ") +
+                (x.etiqueta() == Etiqueta::atomo ? m.atomos().nome(static_cast<Atomo>(x.carga()))
+                                                 : parte(0));
+    } else if (n == "format_argument_type" && aridade == 2) {
+        texto = "erro de formato: ~" + parte(0) + " não aceita " + parte(1);
     } else {
         texto = "exceção não tratada: " +
                 escreveTermo(m, programa.operadores, formal, {.maximo = maximoCitado});
@@ -1610,6 +2527,10 @@ void Resolvedor::avaliacao(const char* qual) {
 void Resolvedor::todas(Termo molde, Termo meta, std::vector<Termo>& saida) {
     Resolvedor aninhado(programa, m);
     aninhado.limitePassos = limitePassos - passos_;
+    aninhado.limiteMemoria = limiteMemoria;
+    aninhado.memoriaAntes_ = memoriaUsada();
+    aninhado.pai_ = this;
+    aninhado.terminal_ = terminal_;
     Monte guardadas(m.atomos());
     std::vector<Termo> copias;
     // Solutions without end that grow (member(X, L) with L unbound) would fill memory: past
@@ -1622,7 +2543,7 @@ void Resolvedor::todas(Termo molde, Termo meta, std::vector<Termo>& saida) {
         return !cheio;
     });
     passos_ += aninhado.passos_;
-    this->saida += aninhado.saida;
+    saidaAtual() += aninhado.saida;
     if (cheio) lanca(m.estrutura(functor("resource_error", 1), {atomo("stack")}));
     if (d == Desfecho::erro && aninhado.bolaGuardada_)
         throw Excecao{aninhado.erro_, aninhado.bolaGuardada_->copiaPara(aninhado.bola_, m)};
@@ -1906,9 +2827,9 @@ const Resolvedor::Destino& Resolvedor::destino(Functor f) {
     Destino& d = destinos_[f];
     if (!d.conhecido) {
         d.conhecido = true;
-        auto embutido = embutidos_.find(f);
-        if (embutido != embutidos_.end()) {
-            d.embutido = embutido->second;
+        const Atomos& a = m.atomos();
+        if (Embutido e = embutidoChamado(a.nome(a.nomeDe(f)), a.aridadeDe(f))) {
+            d.embutido = e;
         } else {
             auto pred = programa.predicados.find(f);
             if (pred != programa.predicados.end()) d.predicado = &pred->second;
@@ -1917,8 +2838,19 @@ const Resolvedor::Destino& Resolvedor::destino(Functor f) {
     return d;
 }
 
+size_t Resolvedor::memoriaUsada() const {
+    return memoriaAntes_ + (m.tamanho() - inicio_.celulas) * sizeof(Termo) +
+           (m.tamanhoTrilha() - std::min(m.tamanhoTrilha(), inicio_.trilha)) * sizeof(uint32_t) +
+           nos_.size() * sizeof(No) + escolhas_.size() * sizeof(Escolha);
+}
+
 Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao) {
     const Monte::Marca inicio = m.marca();
+    inicio_ = inicio;
+    // Before any choice of the run, so that backtracking never drops it.
+    cadeiaB_ = m.novaVariavel();
+    if (pai_ == nullptr) globais_.reset();
+    capturas_.clear();
     nos_.assign(1, No{});
     escolhas_.clear();
     difs_.clear();
@@ -1932,6 +2864,14 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
                 erro_ = {"limite",
                          "erro: a meta passou do limite de " + std::to_string(limitePassos) +
                              " passos: " +
+                             escreveTermo(m, programa.operadores, meta, {.maximo = maximoCitado})};
+                desfecho = Desfecho::limite;
+                break;
+            }
+            if ((passos_ & 0xFFF) == 0 && memoriaUsada() > limiteMemoria) {
+                erro_ = {"limite",
+                         "erro: a meta passou do limite de " + std::to_string(limiteMemoria >> 20) +
+                             " MiB de memória: " +
                              escreveTermo(m, programa.operadores, meta, {.maximo = maximoCitado})};
                 desfecho = Desfecho::limite;
                 break;
@@ -1979,6 +2919,8 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
     nos_.clear();
     escolhas_.clear();
     difs_.clear();
+    capturas_.clear();
+    if (pai_ == nullptr) globais_.reset();
     return desfecho;
 }
 

@@ -724,6 +724,393 @@ TEST(prologResolvedor, atomosComoSwipl) {
     });
 }
 
+// char_type/2 and code_type/2: the classes of the C library's Unicode, as SWI-Prolog asks them;
+// every class counted and summed over all of Unicode, and every class of Latin-1 in order.
+TEST(prologResolvedor, classesDeCaracteresComoSwipl) {
+    comparaComSwipl({
+        {"classes e caixa",
+         "",
+         {"char_type(a, alpha)", "char_type('\xC3\xA1', alpha)", "char_type('\xC3\x87', upper(L))",
+          "char_type('\xC3\xA7', lower(U))", "char_type('_', alpha)", "char_type('_', csym)",
+          "char_type('1', csymf)", "char_type(a, T)", "char_type('\xC3\xA1', T)",
+          "char_type(' ', T)", "code_type(0'0, T)", "code_type(0'(, T)", "code_type(-1, T)",
+          "char_type(end_of_file, T)", "char_type(X, end_of_file)", "code_type(X, end_of_file)",
+          "char_type(97, lower(U))", "char_type(\"a\", alpha)",
+          // to_lower(U) gives the uppercase, and a bound argument that maps back is taken.
+          "char_type(a, to_lower(U))", "char_type('A', to_upper(L))", "char_type(X, to_lower('A'))",
+          "char_type(X, to_upper(a))", "char_type(a, to_lower(a))", "char_type('A', to_lower(a))",
+          "char_type('\xCE\x9C', upper(L))", "char_type('S', upper('\xC5\xBF'))",
+          "char_type('\xC5\xBF', lower(U))", "char_type('\xC5\xBF', upper(L))",
+          "code_type(0xAA, lower(U))", "code_type(X, upper(0xAA))",
+          "char_type('\xC3\xBF', lower(U))", "char_type(X, upper(a))", "char_type(X, lower(a))",
+          "code_type(X, upper(0'a))", "code_type(0'A, upper(a))", "char_type(X, digit(W))",
+          "char_type(X, digit(5))", "char_type('5', digit(53))", "code_type(0'7, digit(W))",
+          "char_type(X, xdigit(11))", "char_type(X, paren(')'))", "char_type('[', paren(C))",
+          "char_type(X, white)", "char_type(X, end_of_line)", "code_type(X, space)",
+          "char_type(X, upper)"}},
+        {"erros",
+         "",
+         {"char_type(ab, alpha)",
+          "char_type(X, Y)",
+          "char_type(X, foo)",
+          "char_type(ab, foo)",
+          "char_type(a, alpha(1))",
+          "char_type(a, \"alpha\")",
+          "char_type(f(x), T)",
+          "char_type(\"ab\", alpha)",
+          "char_type('', alpha)",
+          "code_type(1114112, alpha)",
+          "code_type(100000000000000000000, alpha)",
+          "code_type(-2, alpha)",
+          "code_type(1.5, alpha)",
+          "char_type(X, upper(ab))",
+          "char_type(X, upper(-1))",
+          "char_type(X, upper(end_of_file))",
+          "char_type(X, upper(f(Y)))",
+          "char_type('A', upper(f(x)))",
+          "char_type(a, upper(f(x)))",
+          "char_type(X, digit(1.0))",
+          "char_type('5', digit(-1))",
+          "code_type(X, to_lower(1114112))"}},
+        {"todo o Unicode",
+         "conta(T, N, S) :- findall(C, code_type(C, T), L), length(L, N), sum_list(L, S).\n"
+         "pares(T, N, S) :- findall(K, (code_type(C, T), arg(1, T, V), K is C * 3 + V), L),\n"
+         "    length(L, N), sum_list(L, S).\n"
+         "latin1(De, Ate, L) :- findall(C-T, (between(De, Ate, C), code_type(C, T)), L).\n"
+         // Bound characters for the case mappings: enumerating all of Unicode with both unbound
+         // takes more steps than a run may; every mapping of Unicode lies below U+20000.
+         "caixa(T, N, S) :- findall(K, (between(0, 0x1FFFF, C), code_type(C, T), arg(1, T, V),\n"
+         "    V =\\= C, K is C * 3 + V), L), length(L, N), sum_list(L, S).\n",
+         {"conta(alpha, N, S)", "conta(alnum, N, S)", "conta(csym, N, S)", "conta(upper, N, S)",
+          "conta(lower, N, S)", "conta(punct, N, S)", "conta(graph, N, S)", "conta(print, N, S)",
+          "conta(space, N, S)", "conta(cntrl, N, S)", "conta(period, N, S)", "conta(quote, N, S)",
+          "pares(upper(_), N, S)", "pares(lower(_), N, S)", "caixa(to_lower(_), N, S)",
+          "caixa(to_upper(_), N, S)", "latin1(0, 127, L)", "latin1(128, 255, L)"}},
+    });
+}
+
+TEST(prologResolvedor, formatoComoSwipl) {
+    comparaComSwipl({
+        {"diretivas",
+         "",
+         {"format(atom(A), \"~w e ~q: ~a ~d~n\", [f('A'), 'A', abc, 42])",
+          "format(atom(A), \"~p ~q ~w ~k\", ['A b', [a, 'B'|c], '$VAR'(1), '$VAR'(1)])",
+          "format(atom(A), \"~w\", a)",
+          "format(atom(A), \"~w\", [a|b])",
+          "format(atom(A), \"~w ~w\", [a])",
+          "format(atom(A), \"~w\", [a, b])",
+          "format(atom(A), \"x\", foo)",
+          "format(atom(A), \"~a ~a ~a\", [\"s\", 1.5, '[]'])",
+          "format(atom(A), \"~a\", [f(x)])",
+          "format(atom(A), \"~a\", [[]])",
+          "format(atom(A), \"~a\", [X])",
+          "format(atom(A), \"~d ~d\", [1+2, \"a\"])",
+          "format(atom(A), \"~d\", [a])",
+          "format(atom(A), \"~d\", [1.0])",
+          "format(atom(A), \"~d\", [2.0+1])",
+          "format(atom(A), \"~d\", [X])",
+          "format(atom(A), \"~2d ~2d ~2d ~0d\", [1234, 5, -5, 12])",
+          "format(atom(A), \"~D ~2D ~D ~3D\", [1234567, 1234567, -1234567, 999])",
+          "format(atom(A), \"~d ~3D\", [123456789012345678901234567890, "
+          "123456789012345678901234567890])",
+          "format(atom(A), \"~s ~s ~s ~s\", [[104, 105], \"hi\", hi, [h, i]])",
+          "format(atom(A), \"~s\", [[a|b]])",
+          "format(atom(A), \"~s\", [f(x)])",
+          "format(atom(A), \"~e ~3e ~f ~2f ~0f ~0f ~g ~2g\", [1.5, 1.5, 1.5, 3.14159, 2.5, 3.5, "
+          "1.5, 1.5])",
+          "format(atom(A), \"~f ~4f ~e ~g ~g ~2e\", [1, 100000000000000000000, 1, 100000.0, "
+          "1000000.0, 12345.678])",
+          "format(atom(A), \"~e ~f ~e ~f\", [inf, nan, -inf, 1+2])",
+          "format(atom(A), \"~f\", [a])",
+          "format(atom(A), \"~e\", [X])",
+          "format(atom(A), \"~n~3n~c~3c~0c\", [65, 66, 67])",
+          "format(atom(A), \"~c\", [a])",
+          "format(atom(A), \"~c\", [-1])",
+          "format(atom(A), \"~c\", [1114112])",
+          "format(atom(A), \"~c\", [60+5])",
+          "format(atom(A), \"~8r ~16r ~16R ~r ~2r\", [64, 255, 255, 10, -5])",
+          "format(atom(A), \"~16r\", [123456789012345678901234567890])",
+          "format(atom(A), \"~37r\", [10])",
+          "format(atom(A), \"~1r\", [a])",
+          "format(atom(A), \"~8r\", [1.5])",
+          "format(atom(A), \"~i~w ~*c\", [a, b, 3, 0'x])",
+          "format(atom(A), \"~*c\", [a, 0'x])",
+          "format(atom(A), \"~*c\", [-1, 0'x])",
+          "format(atom(A), \"~z\", [a])",
+          "format(atom(A), \"~\", [])",
+          "format(atom(A), \"~a~\", [x])",
+          "format(atom(A), \"~~\", [])"}},
+        {"colunas",
+         "",
+         {"format(atom(A), \"~`-t~30|\", [])", "format(atom(A), \"~t~w~10|\", [abc])",
+          "format(atom(A), \"~w~t~10|~w\", [abc, def])",
+          "format(atom(A), \"~a~t~a~20|~a\", [left, right, end])",
+          "format(atom(A), \"~t~w~t~11|\", [mid])", "format(atom(A), \"~t~w~t~10|\", [abc])",
+          // Padding left over goes around the middle fill point, and past the ends is lost.
+          "format(atom(A), \"~`at~`bt~`ct~8|\", [])",
+          "format(atom(A), \"~`at~`bt~`ct~`dt~7|\", [])",
+          "format(atom(A), \"~`at~`bt~`ct~`dt~`et~12|\", [])",
+          "format(atom(A), \"~`at~`bt~`ct~`dt~`et~14|\", [])",
+          "format(atom(A), \"~`at~`bt~`ct~`dt~`et~`ft~9|\", [])",
+          "format(atom(A), \"~`at~`bt~`ct~`dt~`et~`ft~`gt~`ht~13|\", [])",
+          "format(atom(A), \"~w~30|~w\", [a, b])",
+          "format(atom(A), \"~w~t~5+~w~t~5+~w\", [a, b, c])", "format(atom(A), \"~+~w\", [x])",
+          "format(atom(A), \"~w~3|~w~t~3+~w\", [abcdef, x, y])",
+          "format(atom(A), \"~48t~w~5|\", [7])", "format(atom(A), \"~t~w~n~w~10|\", [a, b])",
+          "format(atom(A), \"~ta~t~3|~tb~t~3+\", [])", "format(atom(A), \"\\t~w~t~12|~w\", [x, y])",
+          "format(atom(A), \"~t~w~10|\", ['\xC3\xA7\xC3\xA3o'])"}},
+        {"textos e destinos",
+         "",
+         {"format(atom(A), [0'a, 0'~, 0'w], [x])",
+          "format(atom(A), [a, '~', w], [x])",
+          "format(atom(A), 'it''s ~w', [x])",
+          "format(atom(A), 123, [])",
+          "format(atom(A), f(x), [])",
+          "format(atom(A), F, [])",
+          "format(atom(A), [a|b], [])",
+          "format(atom(a), \"a\", [])",
+          "format(atom(b), \"a\", [])",
+          "format(string(S), \"~w\", [a])",
+          "format(codes(C), \"ab\", [])",
+          "format(codes(C, T), \"ab\", [])",
+          "format(chars(C), \"ab\", [])",
+          "format(chars(C, T), \"ab\", [])",
+          "format(foo(A), \"x\", [])",
+          "format(foo, \"x\", [])",
+          "format(S, \"x\", [])",
+          "format(user_input, \"x\", [])",
+          "format(1, \"x\", [])",
+          "format(user_error, \"~w\", [x])"}},
+    });
+}
+
+// with_output_to/2 gathers what the goal writes to the current output, once; write/2 and its
+// kin write to user_output and user_error, which it does not gather.
+TEST(prologResolvedor, saidaCapturadaComoSwipl) {
+    comparaComSwipl({
+        {"with_output_to",
+         "capta(G) :- catch(G, _, true).\n",
+         {"with_output_to(string(S), (write(a), nl, print(b), format(\"~w\", [c]), tab(2), "
+          "writeq('X')))",
+          "with_output_to(atom(A), fail)",
+          "with_output_to(atom(A), member(X, [a, b]))",
+          "with_output_to(atom(A), (member(X, [a, b]), write(X)))",
+          "with_output_to(codes(C), write(hi))",
+          "with_output_to(chars(C, T), write(hi))",
+          "with_output_to(string(S), (write(a), fail ; write(b)))",
+          "with_output_to(atom(abd), write(abc))",
+          "with_output_to(foo, true)",
+          "with_output_to(X, true)",
+          "with_output_to(foo(A), true)",
+          "with_output_to(string(S), G)",
+          "with_output_to(string(S), 1)",
+          "with_output_to(string(S), throw(x))",
+          "with_output_to(string(S), (write(a), catch(with_output_to(string(T), (write(b), "
+          "throw(x))), _, true), write(c)))",
+          "with_output_to(string(S), (write(abc), format(\"~t~w~10|\", [x])))",
+          "with_output_to(string(S), (write(abc), nl, format(\"~t~w~10|\", [x])))",
+          "with_output_to(string(S), (write(abc), format(\"~w~t~5+\", [x])))",
+          "with_output_to(string(S), (tab(1+1), write(x), tab(-1)))",
+          "with_output_to(string(S), tab(a))",
+          "with_output_to(string(S), capta(format(\"ab~w~w\", [x])))",
+          "with_output_to(string(S), findall(X, (member(X, [a, b]), write(X)), L))",
+          "with_output_to(string(S), forall(member(X, [1, 2]), (write(X), nl)))",
+          "with_output_to(string(S), \\+ write(a))",
+          "with_output_to(string(S), write_canonical([a, 'B'|c]))",
+          "with_output_to(string(S), (write(user_error, x), nl(user_error), tab(user_error, 2), "
+          "print(user_error, y), writeq(user_error, z), format(user_error, \"~w\", [w]), "
+          "write(v)))",
+          "write(foo, a)",
+          "write(foo(x), a)",
+          "write(1, a)",
+          "write(X, a)",
+          "write(user_input, a)",
+          "tab(user_error, a)",
+          "nl(foo)"}},
+    });
+}
+
+TEST(prologResolvedor, termosComoTextoComoSwipl) {
+    comparaComSwipl({
+        {"term_to_atom e term_string",
+         ":- op(700, xfx, ===>).\nsintaxe(G) :- catch(G, error(syntax_error(_), _), true).\n",
+         {"term_to_atom(f('A', \"s\", [1, 2], 'it''s', 1.5, -3, a+b*c, -(1), 1-(-1), {x}, "
+          "'$VAR'(1), 'x y', [], '[]'), A)",
+          "term_to_atom(T, 'foo(X, bar)')", "term_to_atom(T, 'foo(X, Y, X, _, _)')",
+          "term_to_atom(T, \"g(\\\"s\\\")\")", "term_to_atom(T, '')", "term_to_atom(T, 'a. b')",
+          "term_to_atom(f(X), 'f(a)')", "term_to_atom(T, 12)", "term_to_atom(T, f(x))",
+          "term_to_atom(a, b)", "term_to_atom(T, '[a|B]')", "term_to_atom(T, '0''a')",
+          "term_to_atom(T, [0'a, 0'b])", "term_to_atom(T, 'f(X) :- g(X)')",
+          "term_to_atom(T, '- 1')", "term_to_atom('$VAR'('Foo'), A)",
+          "term_to_atom(T, 'a ===> b'), T = (X ===> Y)", "term_to_atom(a ===> b, A)",
+          "term_string(f('A', \"q\"), S)", "term_string(T, \"foo(X, bar)\")",
+          "term_string(T, \"\")", "term_string(f(a), \"f( a )\")",
+          "term_string(T, \"X = Y, Y = 1\")", "term_string(T, f(x))", "term_to_atom(T, '  % c')",
+          "term_to_atom(f('a\\nb', 'A\\\\B', \"q\\\"r\", '\\t', '\\x80\\'), A)",
+          "term_string('it''s', S)",
+          // The reader names a syntax error its own way: that it raises one is compared.
+          "sintaxe(term_to_atom(T, 'x +'))", "sintaxe(term_string(T, \"a b\"))",
+          "sintaxe(term_to_atom(T, 'f(X'))", "atom_to_term('foo(X, Y, X, _, _C)', T, B)",
+          "atom_to_term(\"g(Z)\", T, B)", "atom_to_term(12, T, B)", "atom_to_term('  ', T, B)",
+          "atom_to_term(A, f(x), B)", "atom_to_term(f(x), T, B)",
+          "sintaxe(atom_to_term('f(X', T, B))"}},
+        {"numbervars, is_set e proper_length",
+         "",
+         {"numbervars(f(X, Y, X), 0, E)",
+          "numbervars(f(X, Y), 5, E)",
+          "numbervars(f(a), 0, E)",
+          "numbervars(f(X), 0, 2)",
+          "numbervars(f(X), 1.0, E)",
+          "numbervars(T, S, E)",
+          "numbervars(T, a, E)",
+          "numbervars(f(X), 1.5, E)",
+          "numbervars(f(X), 100000000000000000000, E)",
+          "X = f(Y), numbervars(X, 0, E), with_output_to(string(S), print(X))",
+          "is_set([a, b])",
+          "is_set([a, a])",
+          "is_set([X, Y])",
+          "is_set([X, X])",
+          "is_set([1, 1.0])",
+          "is_set(a)",
+          "is_set([a|T])",
+          "proper_length([a, b], N)",
+          "proper_length([a|T], N)",
+          "proper_length(a, N)",
+          "with_output_to(string(S), (writeln(a), writeln(user_error, b), writeln(f('C'))))"}},
+        {"aspas duplas do arquivo",
+         ":- set_prolog_flag(double_quotes, codes).\n",
+         {"term_to_atom(T, '\"ab\"')"}},
+    });
+}
+
+TEST(prologResolvedor, conjuntosOrdenadosComoSwipl) {
+    comparaComSwipl({
+        {"library(ordsets)",
+         "",
+         {"list_to_ord_set([c, a, b, a], S)",
+          "list_to_ord_set([b, X, a], S)",
+          "list_to_ord_set(X, S)",
+          "list_to_ord_set(a, S)",
+          "list_to_ord_set([a|T], S)",
+          "ord_union([a, c], [b, d], S)",
+          "ord_union([a, b], [b, c], S)",
+          "ord_union([], [a], S)",
+          "ord_union([c, a], [b], S)",
+          "ord_union([a, a], [a], S)",
+          "ord_union([1, 1.0], [1], S)",
+          "ord_union([X], [Y], S)",
+          "ord_union([a], [b|c], S)",
+          "ord_union([[c], [a, b], [b, d]], S)",
+          "ord_union([], S)",
+          "ord_union([a], S)",
+          "ord_union([[b, a], [c]], S)",
+          "ord_subtract([a, b, c, d], [b, d], S)",
+          "ord_subtract([a, b], [], S)",
+          "ord_subtract([], [a], S)",
+          "ord_subtract([c, a, b], [a], S)",
+          "ord_subtract([a, b], [c, a], S)",
+          "ord_subtract([a, a, b], [a], S)",
+          "ord_subtract([a|b], [a], S)",
+          "ord_intersection([a, b, c], [b, c, d], S)",
+          "ord_intersection([a], [], S)",
+          "ord_intersection([a, b], [b|T], S)",
+          "ord_intersection([c, a], [a, c], S)",
+          "ord_intersection([a, a, b], [a, a], S)",
+          "ord_intersection([a|b], [c], S)",
+          "ord_memberchk(b, [a, b, c])",
+          "ord_memberchk(d, [a, b, c])",
+          "ord_memberchk(X, [a, b])",
+          "ord_memberchk(a, [b, c])",
+          "ord_memberchk(f(X), [f(Y)])",
+          "ord_memberchk(1, [1.0])",
+          "ord_memberchk(a, foo)",
+          "ord_memberchk(x, [a|b])",
+          "ord_subset([a, c], [a, b, c])",
+          "ord_subset([d], [a, b])",
+          "ord_subset([], X)",
+          "ord_subset(X, [a])",
+          "ord_subset([c, a], [a, b, c])",
+          "ord_subset([a, a], [a])",
+          "ord_empty([])",
+          "ord_empty(X)",
+          "ord_empty([a])",
+          "ord_add_element([a, c], b, X)",
+          "ord_add_element([a, c], c, X)",
+          "ord_add_element([a, c], d, X)",
+          "ord_add_element(a, b, X)",
+          "ord_add_element([c, a], b, X)",
+          "ord_add_element([a, X], Y, S)",
+          "ord_del_element([a, b, c], b, X)",
+          "ord_del_element([a, c], b, X)",
+          "ord_del_element([X, a], a, S)",
+          "ord_insert([a, c], b, X)"}},
+    });
+}
+
+TEST(prologResolvedor, variaveisGlobaisComoSwipl) {
+    // swipl keeps its globals from goal to goal: each goal has keys of its own.
+    comparaComSwipl({
+        {"nb_setval e b_setval",
+         "",
+         {"nb_getval(nunca, V)",
+          "b_getval(nunca, V)",
+          "nb_setval(k1, 1), nb_getval(k1, V)",
+          "b_setval(k2, f(X)), b_getval(k2, V)",
+          "(b_setval(k3, a), fail ; b_getval(k3, V))",
+          "nb_setval(k4, a), (b_setval(k4, b), fail ; true), nb_getval(k4, V)",
+          "nb_setval(k5, f(X)), X = 1, nb_getval(k5, V)",
+          "b_setval(k6, f(X)), X = 1, b_getval(k6, V)",
+          "nb_setval(k7, 1), nb_setval(k7, 2), nb_getval(k7, V)",
+          "nb_setval(k8, a), b_setval(k8, b), nb_getval(k8, V)",
+          "b_setval(k9, a), nb_getval(k9, V)",
+          "member(X, [a, b]), b_setval(k10, X), b_getval(k10, V)",
+          "(member(X, [a, b]), nb_setval(k11, X), fail ; true), nb_getval(k11, V)",
+          "findall(V, (nb_setval(k12, 1), nb_getval(k12, V)), L), nb_getval(k12, W)",
+          "b_setval(k13, 1), findall(V, b_getval(k13, V), L)",
+          "findall(x, b_setval(k14, 1), _), b_getval(k14, V)",
+          "with_output_to(string(S), b_setval(k15, 1)), b_getval(k15, V)",
+          "catch((b_setval(k16, 1), throw(e)), e, true), b_getval(k16, V)",
+          "b_setval(k17, a), b_setval(k17, b), b_getval(k17, V)",
+          "nb_current(k18, V)",
+          "nb_setval(k19, x), nb_current(k19, V)",
+          "b_setval(k20, y), nb_current(k20, V)",
+          "nb_current(f(x), V)",
+          "nb_setval(X, 1)",
+          "nb_setval(f(x), 1)",
+          "nb_setval(1, a)",
+          "nb_setval(\"s\", 1)",
+          "nb_getval(X, V)",
+          "nb_getval(1, V)",
+          "b_setval(X, 1)"}},
+    });
+}
+
+TEST(prologResolvedor, lambdasComoSwipl) {
+    comparaComSwipl({
+        {"library(yall)",
+         "p(Z) :- maplist([Y]>>(Z = Y), [a, a]).\nq(Z, L) :- maplist({Z}/[Y]>>(Y = Z), L).\n",
+         {"X = 1, maplist([Y]>>(Z = Y), [a, b])", "maplist([Y]>>(Y = X), [a, b])",
+          "maplist([Y]>>(Z = Y), [a, b]), Z = q", "maplist([X, Y]>>(Y is X * 2), [1, 2], L)",
+          "foldl([X, A0, A]>>(A is A0 + X), [1, 2, 3], 0, S)",
+          "include([X]>>(X > 1), [1, 2, 3], L)", "call([X, Y]>>(Y = X), 1, R)",
+          "call([X]>>(X = 1), V)", "call([]>>true)", "call([X]>>true)", "call([X, Y]>>(X = Y), a)",
+          "call([X]>>(Y = X), 5), Y == 5", "call([X]>>member(X, [a, b]), Y)",
+          "call([X]>>(member(X, [a, b]), !), Y)", "call([a]>>true, b)", "call([X, X]>>true, 1, 2)",
+          "call([X]>>true, 1, 2)", "call([X|T]>>true, a)", "call(_>>true, 1)", "call(a>>true, 1)",
+          "call([X|a]>>true, 1)", "call([X]>>Y, 1)", "call([X]>>([Y]>>(Y = X)), 1, K)",
+          "N = 5, maplist([X]>>(X < N), [1, 2])", "G = ([X]>>(X = 1)), call(G, A), call(G, B)",
+          "maplist({Z}/[Y]>>(Y = Z), [a, a])", "maplist({Z}/[Y]>>(Y = Z), [a, b])",
+          "call({Z}/[Y]>>(Y = Z), 9), Z == 9", "call({Z, W}/[X]>>(X = Z-W), 1-2)",
+          "call({Z}/[X]>>(X = Z-W), 1-2), var(W)", "call({}/[X]>>(X = 1), V)", "call({Z}/(Z = 1))",
+          "call({Z}/(Z = 1), 2)", "call({Z}/[X, Y]>>(Y = X), 1)", "call(F/[X]>>(X = F), a)",
+          "F = b, call(F/[X]>>(X = F), Q)", "call(f(Z)/[Y]>>true, 1)",
+          "call({X}/[X]>>true, 1), X == 1", "G = ({Z}/[X]>>(X = Z)), call(G, 1), call(G, 2)",
+          // SWI-Prolog 9.0 has no \\X^Body predicate, alone or after Free/.
+          "call(\\X^(X = 1), V)", "call({Z}/ \\X^(X = Z), 3)", "p(Z)", "q(Z, [a, a])",
+          "q(Z, [a, b])"}},
+    });
+}
+
 TEST(prologResolvedor, saidaComoSwipl) {
     // What write/1 and its kin print, against what swipl prints for the same goal.
     if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
@@ -796,6 +1183,40 @@ TEST(prologResolvedor, limiteDePassos) {
                       0u)
                 << r.erro().mensagem;
         }
+    }
+}
+
+TEST(prologResolvedor, limiteDeMemoria) {
+    // A goal that goes deeper at each step (its goals, its choices or its terms piling up)
+    // stops at the bound of memory long before the bound of steps, which catch/3 cannot take, a
+    // findall's goal with what the run around it had taken counted in.
+    Programa p;
+    carregaPrograma(p,
+                    "fundo :- fundo, true.\nescolhas :- escolhas.\nescolhas.\n"
+                    "cresce(L) :- cresce([x|L]).\n");
+    Monte trabalho(p.atomos);
+    struct Caso {
+        const char* meta;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"fundo", "erro: a meta passou do limite de 1 MiB de mem\xC3\xB3ria: fundo"},
+        {"escolhas", "erro: a meta passou do limite de 1 MiB de mem\xC3\xB3ria: escolhas"},
+        {"cresce([])", "erro: a meta passou do limite de 1 MiB de mem\xC3\xB3ria: cresce([])"},
+        {"catch(fundo, _, true)", "erro: a meta passou do limite de 1 MiB"},
+        {"findall(x, fundo, _)", "erro: a meta passou do limite de 1 MiB"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.meta);
+        const std::optional<Termo> lida = leMeta(p, trabalho, c.meta);
+        ASSERT_TRUE(lida);
+        const size_t antes = trabalho.tamanho();
+        Resolvedor r(p, trabalho);
+        r.limitePassos = 1'000'000;
+        r.limiteMemoria = size_t{1} << 20;
+        EXPECT_EQ(r.resolve(*lida, [] { return true; }), Desfecho::limite);
+        EXPECT_EQ(r.erro().mensagem.rfind(c.mensagem, 0), 0u) << r.erro().mensagem;
+        EXPECT_EQ(trabalho.tamanho(), antes);
     }
 }
 
@@ -875,6 +1296,22 @@ TEST(prologResolvedor, mensagensDeErro) {
         {"X is 1 / 0", "erro: divis\xC3\xA3o por zero na meta _1 is 1/0"},
         {"atom_length(X, 3)",
          "erro: argumentos insuficientemente instanciados na meta atom_length(_1,3)"},
+        // Prolog's syntax classes past Latin-1 come from SWI-Prolog's own tables: refused.
+        {"char_type('\xC4\x80', prolog_var_start)",
+         "erro: erro de representa\xC3\xA7\xC3\xA3o: classe_de_sintaxe_alem_do_latin1 na meta "
+         "char_type('\xC4\x80',prolog_var_start)"},
+        {"findall(T, char_type('\xC4\x80', T), L)",
+         "erro: erro de representa\xC3\xA7\xC3\xA3o: classe_de_sintaxe_alem_do_latin1 na meta "
+         "'$classes_de'(0,256,_1,4)"},
+        {"nb_getval(nunca, V)",
+         "erro: vari\xC3\xA1vel global sem valor nunca na meta nb_getval(nunca,_1)"},
+        {"term_to_atom(T, 'a b')",
+         "erro: erro de sintaxe: esperava um operador ou o ponto final da cl\xC3\xA1usula, "
+         "encontrou o nome b na meta term_to_atom(_1,'a b')"},
+        {"format(\"~w ~w\", [a])",
+         "erro: erro de formato: not enough arguments na meta format(\"~w ~w\",[a])"},
+        {"format(\"~a\", [f(x)])",
+         "erro: erro de formato: ~a n\xC3\xA3o aceita f(x) na meta format(\"~a\",[f(x)])"},
         // SWI groups such solutions by the goal's own variables, which copies lose.
         {"bagof(X, member(X-Y, [1-_]), L)",
          "erro: erro de representa\xC3\xA7\xC3\xA3o: bagof_setof_com_variavel_livre_sem_valor na "
