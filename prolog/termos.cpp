@@ -654,7 +654,9 @@ bool ehSimbolo(uint32_t c) {
 
 bool ehMinuscula(uint32_t c) {
     if (c < 0x80) return c >= 'a' && c <= 'z';
-    // Any other letter past ASCII that is not a capital starts an atom, as in SWI-Prolog.
+    // Any other letter past ASCII that is not a capital starts an atom, as in SWI-Prolog: the
+    // ordinal indicators and the micro sign too, letters among Latin-1's symbols.
+    if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
     return c > 0xBF && c <= 0x10FFFF && !ehMaiuscula(c) && !ehSimbolo(c);
 }
 

@@ -137,7 +137,11 @@ TEST(prologLeitor, comoReadTerm) {
          "b('linha\\\ncontinua', 'a\\u00e9b', \"d\\\"q\", 'e\\e', 's\\sx', '').\n"},
         {"vari\xC3\xA1veis",
          "v(X, _, _Y, _, X, Abc, _abc, A1).\n"
-         "w(\xC3\x81rvore, \xC3\xA1rvore, \xC3\x87\xC3\xA3o, \xC3\xA7\xC3\xA3o).\n"},
+         "w(\xC3\x81rvore, \xC3\xA1rvore, \xC3\x87\xC3\xA3o, \xC3\xA7\xC3\xA3o).\n"
+         // The ordinal indicators and the micro sign begin atoms.
+         "u(\xC2\xAA, \xC2\xAA"
+         "b, \xC2\xB5x, \xC2\xBA"
+         "c, a\xC2\xAA, f(\xC2\xBA)).\n"},
         {"n\xC3\xBAmeros",
          "n(0, 01, 007, 010, 08, 0009, 1_000_000, 0x1F, 0xff, 0o17, 0b101, 16'FF, 2'1010, 36'ZZ).\n"
          "c(0'a, 0' , 0'\\n, 0''', 0'\\\\, 0'\\t, 0'\xC3\xA9).\n"
@@ -187,7 +191,10 @@ TEST(prologLeitor, escreveComoWriteq) {
          "f(a, 'A', 'hello world', [], '[]', {}, '{}', !, ;, ',', '|', '||', +, '+a', '.', "
          "'a.b').\n"
          "g('', 'a\\nb', 'it''s', '\\\\', 'x\\x01\\y', 'x\\x7f\\', \xC3\xA9, '\xC3\x89', "
-         "\xC3\xA7\xC3\xA3o, '_a', aB1, '1a').\n"},
+         "\xC3\xA7\xC3\xA3o, '_a', aB1, '1a').\n"
+         "h('\xC2\xAA"
+         "b', '\xC2\xB5x', '\xC2\xBA', 'a\xC2\xAA', '\xC2\xA1', 'a\xC2\xB7"
+         "b').\n"},
         {"n\xC3\xBAmeros",
          "n(1, -1, 0.1, 1.0e10, 1.0e15, 1.0e14, 1.5e-7, 0.0001, 1.0e-4, 0.001, -0.0, 123.456, "
          "1.0Inf, 100.0, 2.5e100, 123456789012345678901234567890).\n"},
