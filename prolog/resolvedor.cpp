@@ -96,11 +96,15 @@ public:
             const Tarefa tk = pilha.back();
             pilha.pop_back();
             if (tk.aplica) {
+                // Its arguments are evaluated, the last first: only then is the function asked
+                // for, so that an error is the one SWI-Prolog raises (f(x) is x/0's, a+b b's).
                 const Functor f = m_.functorDe(tk.t);
                 const uint32_t n = a_.aridadeDe(f);
-                Num res = n == 1 ? unaria(a_.nome(a_.nomeDe(f)), valores.back(), tk.t)
-                                 : binaria(a_.nome(a_.nomeDe(f)), valores[valores.size() - 2],
-                                           valores.back(), tk.t);
+                const std::string& nome = a_.nome(a_.nomeDe(f));
+                if (!((n == 1 && ehUnaria(nome)) || (n == 2 && ehBinaria(nome))))
+                    r_.tipo("evaluable", indicadorDe(tk.t));
+                Num res = n == 1 ? unaria(nome, valores.back(), tk.t)
+                                 : binaria(nome, valores.back(), valores[valores.size() - 2], tk.t);
                 valores.resize(valores.size() - n);
                 valores.push_back(std::move(res));
                 continue;
@@ -119,6 +123,8 @@ public:
                     valores.push_back(Num::deReal(m_.valorReal(t)));
                     continue;
                 case Etiqueta::atomo:
+                    // [] is no atom to Prolog, and named as itself.
+                    if (t == Monte::atomo(aNil)) r_.tipo("evaluable", t);
                     valores.push_back(constante(t));
                     continue;
                 case Etiqueta::texto: {
@@ -131,28 +137,47 @@ public:
                             continue;
                         }
                     }
-                    r_.tipo("evaluable", t);
+                    naoLista(t);
                 }
                 default:
                     break;
             }
             const Functor f = m_.functorDe(t);
             const uint32_t n = a_.aridadeDe(f);
-            const std::string& nome = a_.nome(a_.nomeDe(f));
-            if (a_.nomeDe(f) == aLista && n == 2 &&
-                m_.desreferencia(m_.argumento(t, 1)) == Monte::atomo(aNil)) {
-                pilha.push_back({m_.argumento(t, 0), false});
+            if (a_.nomeDe(f) == aLista && n == 2) {
+                if (m_.desreferencia(m_.argumento(t, 1)) != Monte::atomo(aNil)) naoLista(t);
+                valores.push_back(Num::deInt(codigoDaLista(m_.argumento(t, 0))));
                 continue;
             }
-            if (!((n == 1 && ehUnaria(nome)) || (n == 2 && ehBinaria(nome))))
-                r_.tipo("evaluable", indicadorDe(t));
             pilha.push_back({t, true});
-            for (uint32_t k = n; k-- > 0;) pilha.push_back({m_.argumento(t, k), false});
+            for (uint32_t k = 0; k < n; ++k) pilha.push_back({m_.argumento(t, k), false});
         }
         return std::move(valores.back());
     }
 
 private:
+    // A string or list of other than one element: type_error([], L), as SWI-Prolog raises it.
+    [[noreturn]] void naoLista(Termo t) {
+        r_.lanca(m_.estrutura(a_.functor(a_.atomo("type_error"), 2), {Monte::atomo(aNil), t}));
+    }
+    // [X] evaluates to a character's code: X a code or a one-character atom, not an expression.
+    int64_t codigoDaLista(Termo x) {
+        x = m_.desreferencia(x);
+        if (x.etiqueta() == Etiqueta::ref) r_.instanciacao();
+        if (x.etiqueta() == Etiqueta::inteiro) {
+            const int64_t c = Monte::valorPequeno(x);
+            if (c >= 0 && c <= 0x10FFFF) return c;
+        } else if (x.etiqueta() == Etiqueta::atomo && x != Monte::atomo(aNil)) {
+            const std::string& nome = a_.nome(static_cast<Atomo>(x.carga()));
+            size_t j = 0;
+            if (!nome.empty()) {
+                const uint32_t c = decodifica(nome, j);
+                if (j == nome.size()) return c;
+            }
+        }
+        r_.tipo("character", x);
+    }
+
     Termo indicadorDe(Termo t) {
         Atomo nome;
         uint32_t aridade;
@@ -1486,6 +1511,9 @@ public:
                     ++i;
                 }
             }
+            // The colon asks for the locale's digit groups; the default locale has none, so
+            // "~:d" writes what "~d" writes.
+            if (i < f.size() && f[i] == ':') ++i;
             const uint32_t d = i < f.size() ? decodifica(f, i) : 0;
             diretiva(d, n);
         }

@@ -369,6 +369,19 @@ TEST(prologResolvedor, aritmeticaComoSwipl) {
           "X is 5 mod 0", "X is 5.0 mod 2", "X is 2.5 // 1", "X is sqrt(-1)",
           "X is 1.0e300 * 1.0e300", "1 < a", "X < 1", "X is 0 ** -1", "X is 0 ^ -1",
           "X is log(0)"}},
+        // The arguments are evaluated last first, each before its function is asked for; [X]
+        // is a character's code, not an expression.
+        {"ordem dos erros e listas",
+         "",
+         {"X is f(x)",          "X is a + b",       "X is f(a, b)",    "X is f(g(z))",
+          "X is foo + f(1)",    "X is f(1) + g(2)", "X is A + foo",    "X is foo + A",
+          "X is 1 / 0 + foo",   "X is foo + 1 / 0", "X is []",         "X is '[]'",
+          "X is [x]",           "X is [x] + 0",     "X is [1]",        "X is [300]",
+          "X is [-1]",          "X is [1.5]",       "X is [1 + 1]",    "X is [foo]",
+          "X is [A]",           "X is [x, y]",      "X is A + [x, y]", "X is [1|2]",
+          "X is [1|T]",         "X is [[1]]",       "X is \"abc\"",    "X is \"\"",
+          "X is \"a\" + \"b\"", "X is [\"a\"]",     "X is 2 - 1",      "X is 10 / 4 - 1",
+          "X is 2 ** 3 ** 2",   "X is 7 mod 3 - 1"}},
         {"succ e between",
          "",
          {"succ(3, X)", "succ(X, 4)", "succ(X, 0)", "between(1, 3, X)", "between(1, inf, X)",
@@ -811,6 +824,8 @@ TEST(prologResolvedor, formatoComoSwipl) {
           "format(atom(A), \"~d\", [X])",
           "format(atom(A), \"~2d ~2d ~2d ~0d\", [1234, 5, -5, 12])",
           "format(atom(A), \"~D ~2D ~D ~3D\", [1234567, 1234567, -1234567, 999])",
+          "format(atom(A), \"~:d ~2:d ~:D ~:a ~:e\", [1234567, 1234567, 1234567, x, 1.5])",
+          "format(atom(A), \"~:2d\", [1])",
           "format(atom(A), \"~d ~3D\", [123456789012345678901234567890, "
           "123456789012345678901234567890])",
           "format(atom(A), \"~s ~s ~s ~s\", [[104, 105], \"hi\", hi, [h, i]])",
