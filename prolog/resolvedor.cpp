@@ -1706,11 +1706,13 @@ private:
                 return;
             case 'c': {
                 const Termo x = r_.m.desreferencia(proximo());
-                const bool positivo =
-                    (x.etiqueta() == Etiqueta::inteiro && Monte::valorPequeno(x) >= 0) ||
-                    (x.etiqueta() == Etiqueta::grande && r_.m.valorGrande(x) > 0);
-                if (!positivo) erroArgumento('c', x);
-                if (x.etiqueta() == Etiqueta::grande || Monte::valorPequeno(x) > 0x10FFFF)
+                // A code past a C int is the argument's type error in SWI-Prolog; below it,
+                // past the last character, a representation error.
+                const bool codigo = x.etiqueta() == Etiqueta::inteiro &&
+                                    Monte::valorPequeno(x) >= 0 &&
+                                    Monte::valorPequeno(x) <= INT32_MAX;
+                if (!codigo) erroArgumento('c', x);
+                if (Monte::valorPequeno(x) > 0x10FFFF)
                     r_.lanca(r_.m.estrutura(r_.functor("representation_error", 1),
                                             {r_.atomo("code_point")}));
                 for (int64_t k = 0; k < n.value_or(1); ++k)
