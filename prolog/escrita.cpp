@@ -170,7 +170,7 @@ public:
                     atomo(static_cast<Atomo>(t.t.carga()));
                     break;
                 case Tarefa::operadorPalavra:
-                    // A word operator spaced off on its left is spaced off on its right too:
+                    // An infix operator spaced off on its left is spaced off on its right too:
                     // 1 rem -1, but (=)mod-1 (deliberate: it is how SWI-Prolog writes them).
                     if (token(a_.nome(static_cast<Atomo>(t.t.carga())))) saida_ += ' ';
                     break;
@@ -371,14 +371,10 @@ private:
             } else if (nome == aBarra) {
                 empilha("|");
             } else {
-                // Spaces only where two tokens would run into one, for a word operator too:
-                // a mod b, but (=)mod-1, as SWI-Prolog writes them.
-                const std::string& texto = a_.nome(nome);
-                size_t j = 0;
-                const bool palavra =
-                    !texto.empty() && ehMinuscula(decodifica(texto, j)) && !precisaAspas(texto);
-                pilha_.push_back({palavra ? Tarefa::operadorPalavra : Tarefa::atomoOp,
-                                  Monte::atomo(nome), 0, nullptr});
+                // Spaces only where two tokens would run into one, and an operator spaced off
+                // on its left is spaced off on its right too, a word's or a symbol's: a mod b,
+                // but (=)mod-1; @@ - a, but a- @@ and 1- -1, as SWI-Prolog writes them.
+                pilha_.push_back({Tarefa::operadorPalavra, Monte::atomo(nome), 0, nullptr});
             }
             empilhaTermo(m_.argumento(t, 0), esq, true);
             return;

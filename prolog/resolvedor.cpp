@@ -297,6 +297,8 @@ private:
         }
         if (op == "msb") {
             exigeInteiro(x);
+            // Below 1 there is no bit to find (the library throws on it).
+            if (x.grande() < 1) r_.dominio("not_less_than_one", paraTermo(m_, x));
             return Num::deInt(static_cast<int64_t>(boost::multiprecision::msb(x.grande())));
         }
         if (op == "succ") {
