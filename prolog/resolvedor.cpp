@@ -216,9 +216,8 @@ private:
     }
     static bool ehBinaria(const std::string& s) {
         static const std::unordered_set<std::string> nomes = {
-            "+",     "-",    "*",   "/",   "//",  "mod",      "rem",     "min",
-            "max",   "**",   "^",   ">>",  "<<",  "/\\",      "\\/",     "xor",
-            "atan2", "atan", "gcd", "log", "div", "copysign", "truncate"};
+            "+",  "-",  "*",   "/",   "//",  "mod",   "rem",  "min", "max", "**",       "^",
+            ">>", "<<", "/\\", "\\/", "xor", "atan2", "atan", "gcd", "div", "copysign", "truncate"};
         return nomes.count(s) != 0;
     }
 
@@ -229,8 +228,6 @@ private:
         if (s == "inf" || s == "infinite") return Num::deReal(INFINITY);
         if (s == "nan") return Num::deReal(NAN);
         if (s == "epsilon") return Num::deReal(2.220446049250313e-16);
-        if (s == "max_tagged_integer") return Num::deInt((int64_t{1} << 60) - 1);
-        if (s == "min_tagged_integer") return Num::deInt(-(int64_t{1} << 60));
         r_.tipo("evaluable", indicadorDe(t));
     }
 
@@ -289,8 +286,10 @@ private:
                                                : std::floor(x.vr);
             return deReal(d);
         }
-        if (op == "float_integer_part") return Num::deReal(std::trunc(x.real()));
-        if (op == "float_fractional_part") return Num::deReal(x.real() - std::trunc(x.real()));
+        // An integer's parts are integers: itself and 0.
+        if (op == "float_integer_part") return x.inteiro() ? x : Num::deReal(std::trunc(x.real()));
+        if (op == "float_fractional_part")
+            return x.inteiro() ? Num::deInt(0) : Num::deReal(x.real() - std::trunc(x.real()));
         if (op == "\\") {
             exigeInteiro(x);
             return Num::deInteiro(-x.grande() - 1);
@@ -421,8 +420,15 @@ private:
             return real(std::pow(x.real(), y.real()), {x.real(), y.real()});
         }
         if (op == "atan2" || op == "atan") return real(std::atan2(x.real(), y.real()), {});
-        if (op == "copysign") return Num::deReal(std::copysign(x.real(), y.real()));
-        if (op == "log") return real(std::log(y.real()) / std::log(x.real()), {});
+        if (op == "copysign") {
+            // An integer stays one, with the sign of y (-0.0's included).
+            if (x.inteiro()) {
+                const Inteiro v = x.grande();
+                const Inteiro absoluto = v < 0 ? Inteiro(-v) : v;
+                return Num::deInteiro(std::signbit(y.real()) ? Inteiro(-absoluto) : absoluto);
+            }
+            return Num::deReal(std::copysign(x.real(), y.real()));
+        }
         if (op == "truncate") return x;
         r_.avaliacao("undefined");
     }

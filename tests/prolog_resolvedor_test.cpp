@@ -382,6 +382,18 @@ TEST(prologResolvedor, aritmeticaComoSwipl) {
           "X is [1|T]",         "X is [[1]]",       "X is \"abc\"",    "X is \"\"",
           "X is \"a\" + \"b\"", "X is [\"a\"]",     "X is 2 - 1",      "X is 10 / 4 - 1",
           "X is 2 ** 3 ** 2",   "X is 7 mod 3 - 1"}},
+        // What SWI-Prolog 9 has and has not: an integer's parts are integers, msb wants 1 or
+        // more (the library underneath threw on 0, which ended the program).
+        {"fun\xC3\xA7\xC3\xB5"
+         "es de borda",
+         "",
+         {"X is msb(0)", "X is msb(-1)", "X is msb(1)", "X is msb(123456789012345678901)",
+          "X is max_tagged_integer", "X is min_tagged_integer", "X is log(2, 8)",
+          "X is float_integer_part(-3)", "X is float_fractional_part(-3)",
+          "X is float_integer_part(123456789012345678901)", "X is float_fractional_part(2.5)",
+          "X is float_integer_part(-2.5)", "X is copysign(3, -1)", "X is copysign(-3, 1)",
+          "X is copysign(3, -0.0)", "X is copysign(3.0, -1)", "X is copysign(0, -1)",
+          "X is copysign(123456789012345678901, -1)"}},
         {"succ e between",
          "",
          {"succ(3, X)", "succ(X, 4)", "succ(X, 0)", "between(1, 3, X)", "between(1, inf, X)",
