@@ -1488,6 +1488,8 @@ size_t colunaFinal(std::string_view s) {
 // with column stops (~N|, ~N+) that pad at the fill points (~t) of the text since the last
 // stop, and its errors.
 class Formato {
+    static constexpr int64_t maiorArgumento = int64_t{1} << 24;
+
 public:
     Formato(Resolvedor& r, std::string& saida) : r_(r), s_(saida) {}
 
@@ -1522,6 +1524,11 @@ public:
             // The colon asks for the locale's digit groups; the default locale has none, so
             // "~:d" writes what "~d" writes.
             if (i < f.size() && f[i] == ':') ++i;
+            // A count, a column or a number of digits this large would write that many
+            // characters in one step, past the bounds of a goal's run (SWI-Prolog itself runs
+            // until its memory is gone): the error Prolog gives once its memory is full.
+            if (n && *n > maiorArgumento)
+                r_.lanca(r_.m.estrutura(r_.functor("resource_error", 1), {r_.atomo("memory")}));
             const uint32_t d = i < f.size() ? decodifica(f, i) : 0;
             diretiva(d, n);
         }

@@ -1311,6 +1311,32 @@ TEST(prologResolvedor, mensagemCitaUmaMetaLongaEmParte) {
     }
 }
 
+TEST(prologResolvedor, formatoGrandeDemais) {
+    // A directive that would write more than 16M characters in one step is refused as a full
+    // memory, which catch/3 can take; one just under it still writes.
+    Programa p;
+    carregaPrograma(p, "");
+    Monte trabalho(p.atomos);
+    for (const char* meta : {
+             "catch(format(atom(_), \"~1000000000|\", []), error(resource_error(memory), _), "
+             "E = sim), E == sim",
+             "catch(format(atom(_), \"~1000000000e\", [1.5]), error(resource_error(memory), _), "
+             "E = sim), E == sim",
+             "catch(format(atom(_), \"~`xt~20000000+\", []), error(resource_error(memory), _), "
+             "E = sim), E == sim",
+             "format(atom(A), \"~16777216|\", []), atom_length(A, 16777216)",
+         }) {
+        SCOPED_TRACE(meta);
+        const std::optional<Termo> lida = leMeta(p, trabalho, meta);
+        ASSERT_TRUE(lida);
+        Resolvedor r(p, trabalho);
+        int solucoes = 0;
+        EXPECT_EQ(r.resolve(*lida, [&] { return ++solucoes, true; }), Desfecho::acabou)
+            << r.erro().mensagem;
+        EXPECT_EQ(solucoes, 1);
+    }
+}
+
 TEST(prologResolvedor, mensagensDeErro) {
     Programa p;
     carregaPrograma(p, "p(X) :- q(X, a).\n");
