@@ -245,6 +245,12 @@ private:
         return Num::deReal(x);
     }
 
+    // What SWI-Prolog raises for a number too large to build.
+    [[noreturn]] void semMemoria() {
+        r_.lanca(m_.estrutura(a_.functor(a_.atomo("resource_error"), 1),
+                              {Monte::atomo(a_.atomo("stack"))}));
+    }
+
     void exigeInteiro(const Num& n) {
         if (!n.inteiro()) r_.tipo("integer", m_.real(n.vr));
     }
@@ -344,7 +350,12 @@ private:
             (void)circunflexo;
             return real(std::pow(x.real(), y.real()), {});
         }
-        if (e > 10'000'000) r_.avaliacao("undefined");
+        if (e > 10'000'000) {
+            // 0, 1 and -1 to any power are known; any other base's would not fit in memory.
+            if (b == 0 || b == 1) return Num::deInteiro(b);
+            if (b == -1) return Num::deInt(e % 2 == 0 ? 1 : -1);
+            semMemoria();
+        }
         return Num::deInteiro(boost::multiprecision::pow(b, static_cast<unsigned>(e)));
     }
 
@@ -394,9 +405,14 @@ private:
             }
             if (op == "gcd") return Num::deInteiro(boost::multiprecision::gcd(a, b));
             if (op == ">>" || op == "<<") {
-                if (b > 100'000'000 || b < -100'000'000) r_.avaliacao("undefined");
+                const bool esquerda = (op == "<<") == (b >= 0);
+                if (b > 100'000'000 || b < -100'000'000) {
+                    // Shifted right that far, every bit is gone: 0, or -1 for a negative
+                    // number; left, the result would not fit in memory.
+                    if (!esquerda || a == 0) return Num::deInt(a < 0 ? -1 : 0);
+                    semMemoria();
+                }
                 const long long k = static_cast<long long>(b);
-                const bool esquerda = (op == "<<") == (k >= 0);
                 const unsigned n = static_cast<unsigned>(k >= 0 ? k : -k);
                 if (esquerda) return Num::deInteiro(Inteiro(a << n));
                 // cpp_int shifts a negative number toward minus infinity, as SWI-Prolog does.
