@@ -251,8 +251,13 @@ private:
                               {Monte::atomo(a_.atomo("stack"))}));
     }
 
+    // Where an integer is wanted, a NaN is undefined and an infinity an overflow before it is
+    // a float of the wrong type, as SWI-Prolog checks them.
     void exigeInteiro(const Num& n) {
-        if (!n.inteiro()) r_.tipo("integer", m_.real(n.vr));
+        if (n.inteiro()) return;
+        if (std::isnan(n.vr)) r_.avaliacao("undefined");
+        if (std::isinf(n.vr)) r_.avaliacao("float_overflow");
+        r_.tipo("integer", m_.real(n.vr));
     }
 
     Num deReal(double d) {
