@@ -216,13 +216,6 @@ Preparada prepara(const GramaticaFrases& g, int32_t inicial, LimitesFiltros limi
     return p;
 }
 
-void Chart::Casas::inicia(size_t esperadas) {
-    size_t n = 16;
-    while (n < 2 * esperadas) n *= 2;
-    ids.assign(n, -1);
-    usadas = 0;
-}
-
 uint64_t Chart::hashItem(int32_t regra, int32_t ponto, int32_t origem, int32_t fim) {
     uint64_t h = static_cast<uint32_t>(regra) * 0x9E3779B97F4A7C15ull;
     h ^= (static_cast<uint64_t>(static_cast<uint32_t>(ponto)) << 32 |

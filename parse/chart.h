@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "parse/casas.h"
 #include "parse/curto.h"
 #include "parse/gramatica_frases.h"
 #include "parse/ref_funcao.h"
@@ -117,47 +118,6 @@ public:
     void completaSemFiltro();
 
 private:
-    // Open addressing over node ids: a slot holds an id (or -1), and the key is read from the
-    // node itself, so one table of integers serves every position of the sentence where a map
-    // per position made thousands of small allocations on a long one.
-    struct Casas {
-        std::vector<int32_t> ids;
-        size_t usadas = 0;
-        void inicia(size_t esperadas);
-        // The slot where the key of hash h is, or the empty one where it would go.
-        template <class Igual>
-        size_t procura(uint64_t h, Igual&& igual) const {
-            const size_t mascara = ids.size() - 1;
-            for (size_t k = h & mascara;; k = (k + 1) & mascara)
-                if (ids[k] < 0 || igual(ids[k])) return k;
-        }
-        // The id filed under the key of hash h, or the one novo() makes, filed there. hash(id)
-        // gives a filed id's hash again, for growing.
-        template <class Hash, class Igual, class Novo>
-        int32_t achaOuPoe(uint64_t h, Hash&& hash, Igual&& igual, Novo&& novo) {
-            cresce(hash);
-            const size_t k = procura(h, igual);
-            if (ids[k] < 0) {
-                ids[k] = novo();
-                ++usadas;
-            }
-            return ids[k];
-        }
-        // Doubles the slots when half are taken; hash(id) gives an id's hash again.
-        template <class Hash>
-        void cresce(Hash&& hash) {
-            if (2 * (usadas + 1) <= ids.size()) return;
-            std::vector<int32_t> antigas(ids.size() * 2, -1);
-            antigas.swap(ids);
-            const size_t mascara = ids.size() - 1;
-            for (int32_t id : antigas) {
-                if (id < 0) continue;
-                size_t k = hash(id) & mascara;
-                while (ids[k] >= 0) k = (k + 1) & mascara;
-                ids[k] = id;
-            }
-        }
-    };
     // The items waiting for a category at a position, in the order they began to wait: a list
     // threaded through elos_.
     struct Espera {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "parse/casas.h"
 #include "parse/internacao.h"
 #include "prolog/leitor.h"
 #include "prolog/termos.h"
@@ -64,6 +65,7 @@ public:
         // One more than the stops, so that the index has slots for preve even in a file with
         // none, whose first rule still reads its word before it finds no stop.
         g_.indicePalavras.reserva(pontos + 1);
+        categorias_.inicia(64);
     }
 
     bool le() {
@@ -238,43 +240,26 @@ private:
 
     // Ids by the name's text, looked up without making a string; a name met for the first time
     // is interned in g_ as the Prolog reader's loading interns it, and refused if an operator.
-    // The categories met so far are looked up by open addressing over their ids, each slot
-    // with its hash, and compared with the grammar's own copy of the name (a few thousand,
-    // near in memory), not with the file's text where the name was first met.
-    bool categoria(std::string_view n, int32_t aridade, int32_t& id) {
-        const uint64_t h64 = hashTexto(n);
-        const uint32_t h = static_cast<uint32_t>(h64 ^ (h64 >> 32)) ^
-                           (static_cast<uint32_t>(aridade) * 0x9E3779B9u);
-        if (2 * (categoriasVistas_ + 1) > casasCategorias_.size()) dobraCategorias();
-        const size_t mascara = casasCategorias_.size() - 1;
-        size_t k = h & mascara;
-        for (;; k = (k + 1) & mascara) {
-            const CasaCategoria& c = casasCategorias_[k];
-            if (c.id < 0) break;
-            if (c.hash == h) {
-                const CategoriaFrases& conhecida = g_.categorias[c.id];
-                if (conhecida.aridade == aridade && conhecida.nome == n) {
-                    id = c.id;
-                    return true;
-                }
-            }
-        }
-        if (prolog::ehOperadorPadrao(n)) return false;
-        id = internaCategoria(g_, std::string(n), aridade);
-        casasCategorias_[k] = {h, id};
-        ++categoriasVistas_;
-        return true;
+    // The categories met so far by their ids, each compared with the grammar's own copy of its
+    // name (a few thousand, near in memory), not with the file's text where it was first met.
+    static uint64_t hashCategoria(std::string_view nome, int32_t aridade) {
+        return hashTexto(nome) ^ (static_cast<uint64_t>(aridade) * 0x9E3779B97F4A7C15ull);
     }
-    void dobraCategorias() {
-        std::vector<CasaCategoria> antigas(std::max<size_t>(64, 2 * casasCategorias_.size()));
-        antigas.swap(casasCategorias_);
-        const size_t mascara = casasCategorias_.size() - 1;
-        for (const CasaCategoria& c : antigas) {
-            if (c.id < 0) continue;
-            size_t k = c.hash & mascara;
-            while (casasCategorias_[k].id >= 0) k = (k + 1) & mascara;
-            casasCategorias_[k] = c;
-        }
+    bool categoria(std::string_view n, int32_t aridade, int32_t& id) {
+        bool operador = false;
+        id = categorias_.achaOuPoe(
+            hashCategoria(n, aridade),
+            [&](int32_t c) {
+                return hashCategoria(g_.categorias[c].nome, g_.categorias[c].aridade);
+            },
+            [&](int32_t c) {
+                return g_.categorias[c].aridade == aridade && g_.categorias[c].nome == n;
+            },
+            [&] {
+                operador = prolog::ehOperadorPadrao(n);
+                return internaCategoria(g_, std::string(n), aridade);
+            });
+        return !operador;
     }
     bool constante(std::string_view n, int32_t& id) {
         // A grammar's arguments are a few constants again and again (sing, plur, masc, fem):
@@ -315,12 +300,7 @@ private:
     int linha_ = 1;
     size_t inicioLinha_ = 0;
     std::vector<std::pair<std::string_view, int32_t>> slots_;
-    struct CasaCategoria {
-        uint32_t hash = 0;
-        int32_t id = -1;
-    };
-    std::vector<CasaCategoria> casasCategorias_;
-    size_t categoriasVistas_ = 0;
+    Casas categorias_;
     std::array<std::pair<std::string_view, int32_t>, 8> recentes_{};
     size_t proximoRecente_ = 0;
     std::vector<Argumento> argumentos_;

@@ -2410,8 +2410,7 @@ Resolvedor::Embutido embutidoChamado(std::string_view nome, uint32_t aridade) {
 
 bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade) {
     const std::string& n = atomos.nome(nome);
-    for (const Registro& r : registros)
-        if (r.aridade == aridade && n == r.nome) return true;
+    if (embutidoChamado(n, aridade) != nullptr) return true;
     for (const Registro& r : controle)
         if (r.aridade == aridade && n == r.nome) return true;
     return false;
