@@ -46,6 +46,10 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
         else
             contagem_ = prolog_->total();
         erro_ = prolog_->erro();
+        if (erro_.empty() && prolog_->buscaComoProlog()) {
+            erro_ = prolog_->erro();
+            contagem_ = {};
+        }
         if (!erro_.empty() || temAnalise()) return;
         if (chart_->raiz >= 0) {
             if (!prolog_->falha().empty()) {

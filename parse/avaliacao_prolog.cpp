@@ -1,8 +1,10 @@
 #include "parse/avaliacao_prolog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "parse/internacao.h"
 #include "platform/cp1252.h"
 #include "prolog/escrita.h"
 
@@ -1214,6 +1216,77 @@ void AvaliacaoProlog::busca(RefFuncao<bool()> solucao) {
         throw;
     }
     limpa();
+}
+
+namespace {
+
+// "vp/2" out of existence_error(procedure,vp/2) as the solver writes it; empty for another.
+std::string_view indicadorDesconhecido(std::string_view formal) {
+    constexpr std::string_view inicio = "existence_error(procedure,";
+    if (!formal.starts_with(inicio) || !formal.ends_with(')')) return {};
+    return formal.substr(inicio.size(), formal.size() - inicio.size() - 1);
+}
+
+}  // namespace
+
+bool AvaliacaoProlog::buscaComoProlog() {
+    if (gerando_ || !erro_.empty() || !rp_.chamaIndefinido) return false;
+    const int32_t c = chart_.preparada.inicial;
+    const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
+    const prolog::Atomo nome = atomos_.atomo(paraUtf8(g_.categorias[c].nome));
+    const Monte::Marca marca = m_.marca();
+    const Termo chamada = m_.estrutura(atomos_.functor(nome, aridade + 2));
+    for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
+    m_.argumento(chamada, aridade) = m_.lista(palavras_, Monte::atomo(prolog::aNil));
+    m_.argumento(chamada, aridade + 1) = Monte::atomo(prolog::aNil);
+    prolog::Resolvedor r(rp_.programa, m_);
+    // A tenth of a goal's steps: a search this long is one the user would not wait for in
+    // Prolog either, and a grammar being written runs here at every edit.
+    r.limitePassos = 1'000'000;
+    r.limiteMemoria = size_t{4} << 20;
+    r.rastreiaClausulas = true;
+    const prolog::Desfecho d = r.resolve(chamada, [] { return true; });
+    m_.desfaz(marca);
+    if (d != prolog::Desfecho::erro) return false;
+
+    std::string mensagem = r.erro().mensagem;
+    if (mensagem.rfind("erro: ", 0) == 0) mensagem.erase(0, 6);
+    // A nonterminal's call: named as the grammar names it, the predicate after it.
+    if (const std::string_view ind = indicadorDesconhecido(r.erro().formal); !ind.empty()) {
+        const size_t barra = ind.rfind('/');
+        const int n = std::atoi(std::string(ind.substr(barra + 1)).c_str());
+        const std::string_view escrito = ind.substr(0, barra);
+        for (size_t k = 0; n >= 2 && k < g_.categorias.size(); ++k) {
+            const CategoriaFrases& cat = g_.categorias[k];
+            if (cat.aridade != n - 2 || g_.ehAuxiliar(static_cast<int32_t>(k))) continue;
+            std::string nomeEscrito;
+            prolog::escreveAtomo(paraUtf8(cat.nome), nomeEscrito);
+            if (nomeEscrito != escrito) continue;
+            mensagem = "o não terminal " + nomeEscrito + "//" + std::to_string(n - 2) +
+                       " não tem regra nem cláusula (procedimento desconhecido " +
+                       std::string(ind) + ")";
+            break;
+        }
+    }
+    const uint32_t k = r.clausulaDoErro();
+    const uint32_t lida =
+        k == prolog::Resolvedor::semClausula ? ~uint32_t{0} : rp_.programa.clausulas[k].lida;
+    if (lida == ~uint32_t{0}) {
+        // The start itself, or a predicate of the system's library.
+        erro_ = g_.arquivo + ": " + deUtf8(mensagem);
+    } else {
+        const prolog::ClausulaLida& cl = rp_.programa.lidas[lida];
+        const prolog::Monte& pm = rp_.programa.monte;
+        const Termo t = pm.desreferencia(cl.termo);
+        const bool regra = t.etiqueta() == prolog::Etiqueta::estrutura &&
+                           rp_.programa.atomos.nomeDe(pm.functorDe(t)) == prolog::aSeta;
+        erro_ = g_.arquivo + ":" + std::to_string(cl.inicio.linha) + ": " + deUtf8(mensagem) +
+                (regra ? ", na regra " : deUtf8(", na cláusula ")) +
+                textoEntre(g_.texto, cl.inicio.deslocamento, cl.fim.deslocamento);
+    }
+    todasAchadas_ = false;
+    todas_.clear();
+    return true;
 }
 
 void AvaliacaoProlog::arvores(const std::function<bool(const Arvore&)>& visita) {

@@ -109,6 +109,15 @@ public:
     // when none. A sentence with one has no parse.
     const std::string& erro() const { return erro_; }
 
+    // Where the file calls what it defines nowhere (RegrasProlog::chamaIndefinido), Prolog
+    // raises existence_error as soon as its search reaches that call, whether or not the
+    // sentence parses; the forest holds only what spans, so the search over it cannot see such
+    // a call. The sentence is then searched as phrase/2 searches it, under bounds of its own
+    // (buscaComoProlog's): an error found there is the sentence's erro(), and it has no parse.
+    // Past the bounds (a left recursion Prolog loops on, a search too long to wait for) what
+    // the forest says stands. True when it found an error.
+    bool buscaComoProlog();
+
     // The trees from the first, in the order phrase/2 finds them, while visita returns true.
     void arvores(const std::function<bool(const Arvore&)>& visita);
 

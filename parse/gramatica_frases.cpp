@@ -251,7 +251,7 @@ public:
             }
             subconjunto = subconjunto && doSubconjunto(l);
         }
-        if (subconjunto && ouvidas_.empty())
+        if (subconjunto && ouvidas_.empty() && !rp_.chamaIndefinido)
             formaDoSubconjunto();
         else if (std::any_of(lidas_.begin(), lidas_.end(),
                              [](const Lida& l) { return l.valida && l.temDevolvidas; }))
@@ -1226,6 +1226,15 @@ private:
     std::unordered_map<uint64_t, int32_t> constanteDoTermo_;
 };
 
+bool temFilhoSemRegra(const GramaticaFrases& g) {
+    std::vector<char> comRegra(g.categorias.size(), 0);
+    for (const RegraFrases& r : g.regras) comRegra[r.cabeca.categoria] = 1;
+    for (const RegraFrases& r : g.regras)
+        for (const TermoFrases& f : r.filhos)
+            if (!comRegra[f.categoria]) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
@@ -1236,7 +1245,9 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     if (lido == nullptr) {
         GramaticaFrases g;
         g.arquivo = arquivo;
-        if (leSubconjuntoDireto(bytes, texto, g)) {
+        // A daughter with no rule is an error where Prolog's search calls it, which only a
+        // grammar read as Prolog reads it can look for.
+        if (leSubconjuntoDireto(bytes, texto, g) && !temFilhoSemRegra(g)) {
             g.texto = std::move(texto);
             return g;
         }
@@ -1253,6 +1264,7 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     }
     auto rp = std::make_shared<RegrasProlog>();
     prolog::carregaPrograma(rp->programa, utf8);
+    rp->chamaIndefinido = prolog::chamaIndefinido(rp->programa);
     std::vector<Falta> faltas;
     for (const prolog::ErroSintaxe& e : rp->programa.erros)
         faltas.push_back({e.onde, deUtf8(e.mensagem)});

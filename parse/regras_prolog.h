@@ -53,4 +53,7 @@ struct RegrasProlog {
     // By rule of the skeleton, as GramaticaFrases::regras numbers them: the file's grammar rules
     // first, in order, then the ones made for alternatives and words.
     std::vector<RegraProlog> regras;
+    // Some clause calls what is defined nowhere (prolog::chamaIndefinido): each sentence is
+    // then searched as Prolog searches it too, for the error the chart cannot see.
+    bool chamaIndefinido = false;
 };

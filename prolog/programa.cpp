@@ -553,6 +553,41 @@ Termo chaveDoPrimeiroArgumento(const Monte& m, Termo termo) {
 
 Programa::Programa() : monte(atomos), operadores(atomos) {}
 
+bool chamaIndefinido(Programa& p) {
+    Monte& m = p.monte;
+    Atomos& a = p.atomos;
+    const Functor virgula = a.functor(aVirgula, 2), ou = a.functor(aPontoVirgula, 2),
+                  barra = a.functor(aBarra, 2), se = a.functor(aSe, 2),
+                  seSuave = a.functor(aSeSuave, 2), nao = a.functor(aNao, 1),
+                  chama = a.functor(aCall, 1);
+    std::vector<Termo> pendentes;
+    for (const Clausula& c : p.clausulas) {
+        if (c.lida == ~uint32_t{0}) continue;  // the library's
+        pendentes.assign(1, c.corpo);
+        while (!pendentes.empty()) {
+            const Termo t = m.desreferencia(pendentes.back());
+            pendentes.pop_back();
+            if (m.ehEstrutura(t, virgula) || m.ehEstrutura(t, ou) || m.ehEstrutura(t, barra) ||
+                m.ehEstrutura(t, se) || m.ehEstrutura(t, seSuave)) {
+                pendentes.push_back(m.argumento(t, 0));
+                pendentes.push_back(m.argumento(t, 1));
+                continue;
+            }
+            if (m.ehEstrutura(t, nao) || m.ehEstrutura(t, chama)) {
+                pendentes.push_back(m.argumento(t, 0));
+                continue;
+            }
+            Atomo nome;
+            uint32_t aridade;
+            // A variable is known only when the goal runs; a number is no call.
+            if (!m.indicador(t, nome, aridade) || (nome == aNil && aridade == 0)) continue;
+            if (ehPredicadoDoSistema(a, nome, aridade)) continue;
+            if (p.predicados.count(a.functor(nome, aridade)) == 0) return true;
+        }
+    }
+    return false;
+}
+
 void carregaPrograma(Programa& programa, std::string_view texto) {
     // Room at once for what a file of this size usually makes (about a cell, a position and a
     // twentieth of a clause a byte), so a large file is not copied over as the tables grow.

@@ -69,4 +69,10 @@ Termo chaveDoPrimeiroArgumento(const Monte& m, Termo termo);
 // may not define it.
 bool ehPredicadoDoSistema(const Atomos& atomos, Atomo nome, uint32_t aridade);
 
+// Whether some clause of the file (a grammar rule's among them) calls, in its body or under its
+// control constructs, what neither the file nor the system defines: a nonterminal with neither
+// rules nor clauses, a predicate never written. Prolog raises existence_error where its search
+// reaches such a call.
+bool chamaIndefinido(Programa& programa);
+
 }  // namespace prolog

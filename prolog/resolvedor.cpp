@@ -2513,7 +2513,13 @@ Resolvedor::Resolvedor(const Programa& p, Monte& monte) : m(monte), programa(p) 
 
 uint32_t Resolvedor::novoNo(Termo meta, uint32_t proximo, uint32_t corte) {
     nos_.push_back({meta, proximo, corte});
+    if (rastreiaClausulas) clausulasDosNos_.push_back(clausulaAtual_);
     return static_cast<uint32_t>(nos_.size() - 1);
+}
+
+void Resolvedor::cortaNos(size_t quantos) {
+    nos_.resize(quantos);
+    if (rastreiaClausulas) clausulasDosNos_.resize(quantos);
 }
 
 void Resolvedor::empilhaEscolha(TipoEscolha tipo, Termo meta, uint32_t corte) {
@@ -2624,7 +2630,7 @@ bool Resolvedor::captura(const Excecao& e) {
     for (int32_t k = capturaAtual_; k >= 0;) {
         const Escolha c = escolhas_[static_cast<size_t>(k)];
         m.desfaz(c.marca);
-        nos_.resize(c.nos);
+        cortaNos(c.nos);
         difs_.resize(c.difs);
         escolhas_.resize(static_cast<size_t>(k));
         capturaAtual_ = c.capturaAnterior;
@@ -2685,7 +2691,13 @@ bool Resolvedor::chama(Termo meta, const Predicado& pred, uint32_t desde, uint32
     if (!m.unifica(cabeca, meta)) return false;
     if (!difs_.empty() && !confereDifs()) return false;
     const Termo corpo = relocado(c.corpo, c.celulasInicio, base);
-    if (corpo != Monte::atomo(aTrue)) continuacao_ = novoNo(corpo, continuacao_, altura);
+    if (corpo != Monte::atomo(aTrue)) {
+        // The body's goals are the clause's, the goals they call in turn theirs.
+        const uint32_t chamadora = clausulaAtual_;
+        clausulaAtual_ = cs[i];
+        continuacao_ = novoNo(corpo, continuacao_, altura);
+        clausulaAtual_ = chamadora;
+    }
     return true;
 }
 
@@ -2693,7 +2705,7 @@ bool Resolvedor::retrocede() {
     while (!escolhas_.empty()) {
         Escolha& e = escolhas_.back();
         m.desfaz(e.marca);
-        nos_.resize(e.nos);
+        cortaNos(e.nos);
         difs_.resize(e.difs);
         continuacao_ = e.continuacao;
         capturaAtual_ = e.capturaSalva;
@@ -2917,6 +2929,9 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
     if (pai_ == nullptr) globais_.reset();
     capturas_.clear();
     nos_.assign(1, No{});
+    clausulaAtual_ = semClausula;
+    clausulaDoErro_ = semClausula;
+    clausulasDosNos_.assign(rastreiaClausulas ? 1 : 0, semClausula);
     escolhas_.clear();
     difs_.clear();
     capturaAtual_ = -1;
@@ -2953,6 +2968,7 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
                 continue;
             }
             const No n = nos_[continuacao_];
+            if (rastreiaClausulas) clausulaAtual_ = clausulasDosNos_[continuacao_];
             continuacao_ = n.proximo;
             ++passos_;
             const size_t trilha = m.tamanhoTrilha();
@@ -2971,6 +2987,7 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
         }
     } catch (const Excecao& e) {
         erro_ = e.erro;
+        clausulaDoErro_ = clausulaAtual_;
         desfecho = e.erro.formal == "limite" ? Desfecho::limite : Desfecho::erro;
         if (e.bola.v != 0) {
             bolaGuardada_ = std::make_unique<Monte>(m.atomos());
@@ -2978,10 +2995,12 @@ Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao
         }
     } catch (const ErroCiclico& e) {
         erro_ = {"cyclic_term", std::string("erro: ") + e.what()};
+        clausulaDoErro_ = clausulaAtual_;
         desfecho = Desfecho::erro;
     }
     m.desfaz(inicio);
     nos_.clear();
+    clausulasDosNos_.clear();
     escolhas_.clear();
     difs_.clear();
     capturas_.clear();

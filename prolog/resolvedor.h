@@ -38,6 +38,12 @@ public:
     Desfecho resolve(Termo meta, const std::function<bool()>& porSolucao);
 
     const ErroProlog& erro() const { return erro_; }
+    // With rastreiaClausulas set before resolve: the clause (in Programa::clausulas) whose body
+    // held the goal that raised erro(), or semClausula for the goal given to resolve. Off, the
+    // run keeps no such record and costs nothing more.
+    static constexpr uint32_t semClausula = ~uint32_t{0};
+    bool rastreiaClausulas = false;
+    uint32_t clausulaDoErro() const { return clausulaDoErro_; }
     long long passos() const { return passos_; }
     long long limitePassos = 10'000'000;
     // The memory a run may take (its terms, bindings, goals and choices, in bytes): a goal that
@@ -85,6 +91,7 @@ private:
     bool retrocede();
     void empilhaEscolha(TipoEscolha tipo, Termo meta, uint32_t corte);
     uint32_t novoNo(Termo meta, uint32_t proximo, uint32_t corte);
+    void cortaNos(size_t quantos);
     bool confereDifs();
     // What this run has taken since it began at inicio_, with what the runs around it (a
     // findall's) had taken when it began.
@@ -139,6 +146,10 @@ private:
     ErroProlog erro_;
     long long passos_ = 0;
     std::vector<No> nos_;
+    // By node, when clauses are tracked: the clause whose body it is part of.
+    std::vector<uint32_t> clausulasDosNos_;
+    uint32_t clausulaAtual_ = semClausula;
+    uint32_t clausulaDoErro_ = semClausula;
     std::vector<Escolha> escolhas_;
     std::vector<std::pair<Termo, Termo>> difs_;
     Monte::Marca inicio_{};

@@ -29,7 +29,7 @@ struct Gerada {
     std::vector<std::string> palavras;
     int aridadeInicial = 0;
     // Every category declared, so that one with no rule fails, where Prolog would raise an
-    // existence error.
+    // existence error; left out when the grammar is to keep them undefined.
     std::string dinamicas;
 };
 
@@ -42,7 +42,10 @@ struct Gerada {
 // the search nearer its end, so Prolog's search ends.
 // With clausulas, some lexical categories are written as the clauses of their predicates,
 // l0(ARGS, [u|S], S)., which the rules call as nonterminals.
-Gerada gera(std::mt19937& sorteio, bool devolve = false, bool clausulas = false) {
+// With indefinidas, the categories are not declared: one with no rule is an existence error
+// where Prolog's search calls it.
+Gerada gera(std::mt19937& sorteio, bool devolve = false, bool clausulas = false,
+            bool indefinidas = false) {
     auto ate = [&](int n) { return static_cast<int>(sorteio() % static_cast<unsigned>(n)); };
     const int nfrase = 4, nlex = 4;
     const int cC = nfrase + nlex, cR = cC + 1, cK = cC + 2;
@@ -81,7 +84,7 @@ Gerada gera(std::mt19937& sorteio, bool devolve = false, bool clausulas = false)
     g.aridadeInicial = aridade[0];
     // Ours as well, after every rule, which keep their numbers.
     std::string dinamicasTexto;
-    for (int c = 0; c < static_cast<int>(aridade.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(aridade.size()) && !indefinidas; ++c) {
         const int propria = aridade[c] + (c == cK ? 1 : 0);
         g.dinamicas += ":- dynamic " + nome(c) + "/" + std::to_string(propria + 3) + ".\n";
         dinamicasTexto += ":- dynamic " + nome(c) + "/" + std::to_string(propria + 2) + ".\n";
@@ -206,6 +209,7 @@ std::string derivacao(const Arvore& arvore, int32_t no) {
 struct Totais {
     int comparadas = 0, comAnalise = 0, ambiguas = 0;
     int comDevolucao = 0;  // sentences with a tree that uses a rule with pushback
+    int comErro = 0;       // sentences where Prolog raised an existence error
 };
 
 // The numbers of the rules with pushback, as t(N, ...) names them: one rule a line.
@@ -225,7 +229,10 @@ std::vector<std::string> comDevolucao(const std::string& texto) {
 void comparaComPhrase(const Gerada& g, const std::vector<std::vector<std::string>>& frases,
                       const PastaTemporaria& pasta, Totais& totais) {
     std::string programa = ":- style_check(-singleton).\n:- style_check(-discontiguous).\n" +
-                           g.dinamicas + g.comArvore + "conta(W) :- G = p0(T";
+                           g.dinamicas + g.comArvore +
+                           "conta(W) :- catch(conta1(W), error(existence_error(procedure, _), _),\n"
+                           "    (write(erro), nl, write('F'), nl)).\n"
+                           "conta1(W) :- G = p0(T";
     for (int a = 0; a < g.aridadeInicial; ++a) programa += ",_";
     programa +=
         "), aggregate_all(count, phrase(G, W), N), write(N), nl,\n"
@@ -256,6 +263,19 @@ void comparaComPhrase(const Gerada& g, const std::vector<std::vector<std::string
         std::string frase;
         for (const std::string& w : f) frase += w + " ";
         SCOPED_TRACE(frase);
+        if (esperado == "erro") {
+            EXPECT_NE(analise.erro().find("procedimento desconhecido"), std::string::npos)
+                << analise.erro();
+            EXPECT_FALSE(analise.temAnalise());
+            std::string linha;
+            EXPECT_TRUE(std::getline(linhas, linha) && linha == "F");
+            Arvore arvore;
+            EXPECT_FALSE(analise.arvores().proxima(arvore));
+            ++totais.comparadas;
+            ++totais.comErro;
+            continue;
+        }
+        EXPECT_EQ(analise.erro(), "");
         EXPECT_EQ(escreveContagem(analise.contagem()), esperado);
         // The cursor gives every parse, the first ones in the order phrase/2 finds them.
         std::vector<std::string> deProlog;
@@ -294,12 +314,13 @@ std::vector<std::vector<std::string>> frasesDe(const Gerada& g, std::mt19937& so
 }
 
 // So many random grammars from semente, each against phrase/2 on its sentences.
-Totais julga(uint32_t semente, int gramaticas, bool devolve, bool clausulas) {
+Totais julga(uint32_t semente, int gramaticas, bool devolve, bool clausulas,
+             bool indefinidas = false) {
     std::mt19937 sorteio(semente);
     PastaTemporaria pasta;
     Totais totais;
     for (int n = 0; n < gramaticas; ++n) {
-        const Gerada g = gera(sorteio, devolve, clausulas);
+        const Gerada g = gera(sorteio, devolve, clausulas, indefinidas);
         comparaComPhrase(g, frasesDe(g, sorteio), pasta, totais);
     }
     return totais;
@@ -335,6 +356,17 @@ TEST(prologFrases, naoTerminaisEmClausulasComoPhrase) {
     EXPECT_EQ(totais.comparadas, 60 * 17);
     EXPECT_GT(totais.comAnalise, totais.comparadas / 10);
     EXPECT_GT(totais.ambiguas, totais.comparadas / 20);
+}
+
+// A category with neither rules nor clauses, undeclared: Prolog raises an existence error once
+// its search calls it, even where the sentence has parses or the call's rule cannot finish;
+// where the search never gets there, the counts are Prolog's.
+TEST(prologFrases, naoTerminalIndefinidoComoPhrase) {
+    if (!temSwipl()) GTEST_SKIP() << "swipl not installed";
+    const Totais totais = julga(20261228, 60, false, false, true);
+    EXPECT_EQ(totais.comparadas, 60 * 17);
+    EXPECT_GT(totais.comErro, totais.comparadas / 20);
+    EXPECT_GT(totais.comAnalise, totais.comparadas / 20);
 }
 
 // Past a few dozen trees the count is made over the forest, not by listing them: a nonterminal

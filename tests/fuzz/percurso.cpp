@@ -202,9 +202,10 @@ void percorre(const uint8_t* dados, size_t tamanho, const std::string& pasta) {
     std::optional<GramaticaFrases> frases =
         carregaGramaticaDeBytes(std::string(reinterpret_cast<const char*>(dados), tamanhoGramatica),
                                 arquivo, dialogosFrases);
-    // Where the direct reading took the text, the Prolog reader must give the same tables.
+    // Where the direct reading took the text, the Prolog reader must give the same tables. (A
+    // grammar that calls a nonterminal it never defines is loaded by the Prolog reader alone.)
     GramaticaFrases direta;
-    if (leSubconjuntoDireto(texto, preparaTexto(texto), direta)) {
+    if (frases && !frases->prolog && leSubconjuntoDireto(texto, preparaTexto(texto), direta)) {
         std::shared_ptr<const RegrasProlog> lido;
         DialogosBytes dialogosProlog(respostas, 0, tamanhoGramatica);
         const std::optional<GramaticaFrases> pelaLeitura =
