@@ -5,6 +5,7 @@
 #include "parse/avaliacao_prolog.h"
 #include "parse/motivos.h"
 #include "parse/pilha.h"
+#include "parse/regras_prolog.h"
 #include "platform/cp1252.h"
 
 bool fundo(const Chart& chart) {
@@ -46,7 +47,12 @@ Analise::Analise(const Analisador& analisador, const std::vector<std::string>& p
         else
             contagem_ = prolog_->total();
         erro_ = prolog_->erro();
-        if (erro_.empty() && prolog_->buscaComoProlog()) {
+        // A tenth of a goal's steps where the error would say why the sentence fails, a
+        // hundredth where it parses: a grammar being written runs here at every edit, and an
+        // ambiguous sentence takes Prolog's search far longer than the chart.
+        const RegrasProlog& rp = *g.prolog;
+        if (erro_.empty() && (rp.chamaIndefinido || rp.temMetas) &&
+            prolog_->buscaComoProlog(temAnalise() ? 100'000 : 1'000'000)) {
             erro_ = prolog_->erro();
             contagem_ = {};
         }

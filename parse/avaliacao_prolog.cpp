@@ -1229,8 +1229,8 @@ std::string_view indicadorDesconhecido(std::string_view formal) {
 
 }  // namespace
 
-bool AvaliacaoProlog::buscaComoProlog() {
-    if (gerando_ || !erro_.empty() || !rp_.chamaIndefinido) return false;
+bool AvaliacaoProlog::buscaComoProlog(long long passos) {
+    if (gerando_ || !erro_.empty()) return false;
     const int32_t c = chart_.preparada.inicial;
     const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
     const prolog::Atomo nome = atomos_.atomo(paraUtf8(g_.categorias[c].nome));
@@ -1239,10 +1239,10 @@ bool AvaliacaoProlog::buscaComoProlog() {
     for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
     m_.argumento(chamada, aridade) = m_.lista(palavras_, Monte::atomo(prolog::aNil));
     m_.argumento(chamada, aridade + 1) = Monte::atomo(prolog::aNil);
-    prolog::Resolvedor r(rp_.programa, m_);
-    // A tenth of a goal's steps: a search this long is one the user would not wait for in
-    // Prolog either, and a grammar being written runs here at every edit.
-    r.limitePassos = 1'000'000;
+    if (!espaco_->busca) espaco_->busca = std::make_unique<prolog::Resolvedor>(rp_.programa, m_);
+    prolog::Resolvedor& r = *espaco_->busca;
+    r.reinicia();
+    r.limitePassos = passos;
     r.limiteMemoria = size_t{4} << 20;
     r.rastreiaClausulas = true;
     const prolog::Desfecho d = r.resolve(chamada, [] { return true; });

@@ -28,6 +28,9 @@ struct EspacoProlog {
     prolog::Monte m;         // the terms being unified
     prolog::Monte tabela;    // the calls and answers kept
     prolog::Monte solucoes;  // a goal's solutions, copied out of the solver's run
+    // The solver that searches a sentence as Prolog does (AvaliacaoProlog::buscaComoProlog),
+    // over m, made once: the built-ins and predicates it has looked up stay found.
+    std::unique_ptr<prolog::Resolvedor> busca;
 };
 
 class ReservaEspacos {
@@ -109,14 +112,15 @@ public:
     // when none. A sentence with one has no parse.
     const std::string& erro() const { return erro_; }
 
-    // Where the file calls what it defines nowhere (RegrasProlog::chamaIndefinido), Prolog
-    // raises existence_error as soon as its search reaches that call, whether or not the
-    // sentence parses; the forest holds only what spans, so the search over it cannot see such
-    // a call. The sentence is then searched as phrase/2 searches it, under bounds of its own
-    // (buscaComoProlog's): an error found there is the sentence's erro(), and it has no parse.
-    // Past the bounds (a left recursion Prolog loops on, a search too long to wait for) what
-    // the forest says stands. True when it found an error.
-    bool buscaComoProlog();
+    // Prolog raises a goal's error as soon as its search reaches the goal, whether or not the
+    // sentence parses; the forest holds only what spans, so the search over it cannot see a
+    // goal on a branch that never completes, nor a call of what the file defines nowhere. The
+    // sentence is searched here as phrase/2 searches it, for at most passos steps and 4 MiB: an
+    // error found there is the sentence's erro(), and it has no parse. Past the bounds (a left
+    // recursion Prolog loops on, a search too long to wait for) what the forest says stands.
+    // True when it found an error. Analise asks for it where such an error can be
+    // (RegrasProlog's chamaIndefinido and temMetas).
+    bool buscaComoProlog(long long passos);
 
     // The trees from the first, in the order phrase/2 finds them, while visita returns true.
     void arvores(const std::function<bool(const Arvore&)>& visita);

@@ -1272,6 +1272,9 @@ std::optional<GramaticaFrases> carregaGramaticaDeBytes(std::string bytes,
     GramaticaFrases g;
     g.arquivo = arquivo;
     Compilador(g, *rp, texto, faltas).compila();
+    for (const RegraProlog& r : rp->regras)
+        for (TipoElemento e : r.elementos)
+            rp->temMetas = rp->temMetas || e == TipoElemento::meta || e == TipoElemento::clausulas;
     g.auxiliares.assign(g.categorias.size(), 0);
     if (!rp->regras.empty())
         for (size_t c = 0; c < g.categorias.size(); ++c) {

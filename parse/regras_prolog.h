@@ -56,4 +56,8 @@ struct RegrasProlog {
     // Some clause calls what is defined nowhere (prolog::chamaIndefinido): each sentence is
     // then searched as Prolog searches it too, for the error the chart cannot see.
     bool chamaIndefinido = false;
+    // Some rule runs a goal ({G}, call//N, a nonterminal written as clauses), which may raise
+    // where the chart's search never goes: a sentence without a parse is searched as Prolog
+    // searches it too.
+    bool temMetas = false;
 };

@@ -1,5 +1,7 @@
 #include "prolog/programa.h"
 
+#include <algorithm>
+
 #include "prolog/dcg.h"
 #include "prolog/escrita.h"
 
@@ -553,6 +555,36 @@ Termo chaveDoPrimeiroArgumento(const Monte& m, Termo termo) {
 
 Programa::Programa() : monte(atomos), operadores(atomos) {}
 
+namespace {
+
+// Below this many clauses a pass over them costs no more than a search.
+constexpr size_t clausulasParaIndice = 8;
+
+void indexa(Programa& p) {
+    for (auto& [f, pred] : p.predicados) {
+        if (pred.clausulas.size() < clausulasParaIndice) continue;
+        pred.porChave.clear();
+        pred.semChave.clear();
+        for (uint32_t k = 0; k < pred.clausulas.size(); ++k) {
+            const Termo chave = p.clausulas[pred.clausulas[k]].chave;
+            if (chave.v == 0)
+                pred.semChave.push_back(k);
+            else
+                pred.porChave.emplace_back(chave.v, k);
+        }
+        pred.indexado = !pred.porChave.empty();
+        if (!pred.indexado) {
+            pred.semChave.clear();
+            continue;
+        }
+        std::sort(pred.porChave.begin(), pred.porChave.end());
+        pred.porChave.shrink_to_fit();
+        pred.semChave.shrink_to_fit();
+    }
+}
+
+}  // namespace
+
 bool chamaIndefinido(Programa& p) {
     Monte& m = p.monte;
     Atomos& a = p.atomos;
@@ -604,6 +636,7 @@ void carregaPrograma(Programa& programa, std::string_view texto) {
     programa.filhos.clear();
     programa.nomes.clear();
     leTexto(programa, texto, false);
+    indexa(programa);
 }
 
 }  // namespace prolog

@@ -28,6 +28,13 @@ struct RegraGramatica {
 struct Predicado {
     std::vector<uint32_t> clausulas;  // in Programa::clausulas, in the file's order
     bool biblioteca = false;          // from the built-in library, not the file
+    // For a predicate of many clauses some of which have a first-argument key (a lexicon of
+    // facts): each keyed clause's (key, position in clausulas), sorted, and the positions of the
+    // clauses without a key, in order. A goal with a key then finds the clauses it may match by
+    // a search, not a pass over all of them.
+    bool indexado = false;
+    std::vector<std::pair<uint64_t, uint32_t>> porChave;
+    std::vector<uint32_t> semChave;
 };
 
 // A Prolog file read for the sentence side: its grammar rules, its clauses by predicate, the

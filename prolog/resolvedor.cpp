@@ -2664,7 +2664,29 @@ bool Resolvedor::chama(Termo meta, const Predicado& pred, uint32_t desde, uint32
         meta = Monte::atomo(m.atomos().nomeDe(m.functorDe(meta)));
     const Termo chave = chaveDoPrimeiroArgumento(m, meta);
     const std::vector<uint32_t>& cs = pred.clausulas;
+    // A keyed goal on an indexed predicate: the clauses of its key and those of none, the
+    // first of either at or after k.
+    using Par = std::pair<uint64_t, uint32_t>;
+    const Par* deChave = nullptr;
+    const Par* ateChave = nullptr;
+    const bool indexada = pred.indexado && chave.v != 0;
+    if (indexada) {
+        const auto faixa =
+            std::equal_range(pred.porChave.begin(), pred.porChave.end(), Par{chave.v, 0},
+                             [](const Par& a, const Par& b) { return a.first < b.first; });
+        deChave = pred.porChave.data() + (faixa.first - pred.porChave.begin());
+        ateChave = pred.porChave.data() + (faixa.second - pred.porChave.begin());
+    }
     auto compativelDesde = [&](uint32_t k) {
+        if (indexada) {
+            const Par* p = std::lower_bound(deChave, ateChave, k,
+                                            [](const Par& a, uint32_t b) { return a.second < b; });
+            const auto q = std::lower_bound(pred.semChave.begin(), pred.semChave.end(), k);
+            uint32_t achada = semMais;
+            if (p != ateChave) achada = p->second;
+            if (q != pred.semChave.end()) achada = std::min(achada, *q);
+            return achada;
+        }
         while (k < cs.size() && !compativel(programa.clausulas[cs[k]].chave, chave)) ++k;
         return k < cs.size() ? k : semMais;
     };

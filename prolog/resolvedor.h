@@ -38,6 +38,11 @@ public:
     Desfecho resolve(Termo meta, const std::function<bool()>& porSolucao);
 
     const ErroProlog& erro() const { return erro_; }
+    // For a solver kept for another run of its own: its steps from 0, nothing written.
+    void reinicia() {
+        passos_ = 0;
+        saida.clear();
+    }
     // With rastreiaClausulas set before resolve: the clause (in Programa::clausulas) whose body
     // held the goal that raised erro(), or semClausula for the goal given to resolve. Off, the
     // run keeps no such record and costs nothing more.

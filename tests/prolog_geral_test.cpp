@@ -545,9 +545,10 @@ void comparaFrases(const std::string& nosso, int aridade, const std::vector<Dito
                 ++resumo.erros;
                 continue;
             }
-            // Prolog raises at any goal its search reaches, on a path that fails later too; the
-            // chart runs only the goals of what spans the sentence. So none of those may raise:
-            // ours must be Prolog's with the goals that raised failing instead.
+            // Prolog raises at any goal its search reaches, on a path that fails later too, and
+            // so must ours where Prolog's search ends (errosSoProlog is 0 there). Under a bound
+            // on depth, where Prolog's own search would loop before the goal, ours may not get
+            // there either: then ours must be Prolog's with the goals that raised failing.
             ++resumo.errosSoProlog;
             if (dito.seguro.empty()) continue;
             esperado = dito.seguro;
@@ -637,6 +638,9 @@ TEST(prologGeral, comoPhraseSemRecursaoEsquerda) {
     Resumo resumo;
     comparaGramaticas(20261226, 240, false, resumo);
     relata(resumo);
+    // Every error Prolog raised, ours too; the goals must raise often enough for this to bite.
+    EXPECT_EQ(resumo.errosSoProlog, 0);
+    EXPECT_GT(resumo.erros, resumo.comparadas / 20);
     // The generator must give sentences with parses, and ambiguous ones, for the test to bite.
     EXPECT_GT(resumo.comAnalise, resumo.comparadas / 10);
     EXPECT_GT(resumo.ambiguas, resumo.comparadas / 20);

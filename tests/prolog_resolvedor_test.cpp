@@ -483,6 +483,23 @@ TEST(prologResolvedor, regrasComoPredicadosComoSwipl) {
     });
 }
 
+// A predicate of many clauses is looked up by its first argument: the clauses of a goal's key
+// and those with none (a variable) still come in the file's order, on backtracking too.
+TEST(prologResolvedor, clausulasPeloPrimeiroArgumentoComoSwipl) {
+    comparaComSwipl({
+        {"muitas cláusulas",
+         "p(a, 1).\np(X, 2).\np(b, 3).\np(a, 4).\np(f(x), 5).\np(1, 6).\np(a, 7).\n"
+         "p(_, 8).\np(b, 9).\np(a, 10).\np(f(y, z), 11).\np([c], 12).\n"
+         "q(a, 1).\nq(b, 2).\nq(c, 3).\nq(d, 4).\nq(e, 5).\nq(f, 6).\nq(g, 7).\nq(h, 8).\n"
+         "q(a, 9).\n",
+         {"findall(Y, p(a, Y), L)", "findall(Y, p(b, Y), L)", "findall(Y, p(f(z), Y), L)",
+          "findall(Y, p(f(1, 2), Y), L)", "findall(Y, p(c, Y), L)", "findall(Y, p(1, Y), L)",
+          "findall(Y, p(2.0, Y), L)", "findall(Y, p([d], Y), L)", "findall(X-Y, p(X, Y), L)",
+          "p(a, Y), Y > 4", "p(b, Y), !", "findall(Y, q(a, Y), L)", "findall(Y, q(z, Y), L)",
+          "q(X, 5)", "findall(Y, (member(X, [h, a, c]), q(X, Y)), L)"}},
+    });
+}
+
 TEST(prologResolvedor, bibliotecaComoSwipl) {
     comparaComSwipl({
         {"select/4, selectchk, subsumes_term e occurs check",
