@@ -200,7 +200,6 @@ private:
                                                               "atan",
                                                               "exp",
                                                               "log",
-                                                              "log2",
                                                               "float",
                                                               "integer",
                                                               "float_integer_part",
@@ -231,18 +230,23 @@ private:
         r_.tipo("evaluable", indicadorDe(t));
     }
 
-    Num real(double x, std::initializer_list<double> de) {
-        if (std::isnan(x)) {
-            for (double d : de)
-                if (std::isnan(d)) return Num::deReal(x);
-            r_.avaliacao("undefined");
-        }
-        if (std::isinf(x)) {
-            for (double d : de)
-                if (std::isinf(d)) return Num::deReal(x);
-            r_.avaliacao("float_overflow");
-        }
+    // A float a function gives, checked as SWI-Prolog checks it under its default flags: a NaN
+    // is undefined and an infinity an overflow, whatever the arguments were (inf + 1 too). The
+    // functions that only pass a float on (-, abs, sign, min, max, the roundings) do not check.
+    Num real(double x) {
+        if (std::isnan(x)) r_.avaliacao("undefined");
+        if (std::isinf(x)) r_.avaliacao("float_overflow");
         return Num::deReal(x);
+    }
+
+    // Where SWI-Prolog checks a function's float argument before it computes (exp, sin, atan2,
+    // ** ...): an infinity is an overflow and a NaN undefined, even where the result would be a
+    // number (atan(inf), exp(-inf)).
+    double argumentoReal(const Num& n) {
+        const double d = n.real();
+        if (std::isnan(d)) r_.avaliacao("undefined");
+        if (std::isinf(d)) r_.avaliacao("float_overflow");
+        return d;
     }
 
     // What SWI-Prolog raises for a number too large to build.
@@ -284,13 +288,14 @@ private:
             const int s = x.k == Num::i ? (x.vi > 0) - (x.vi < 0) : x.vg.sign();
             return Num::deInt(s);
         }
-        if (op == "float") return Num::deReal(x.real());
+        if (op == "float") return real(x.real());
+        // An infinity or a NaN rounded is itself, as SWI-Prolog 9 gives it.
         if (op == "integer") {
-            if (x.inteiro()) return x;
+            if (x.inteiro() || !std::isfinite(x.vr)) return x;
             return deReal(std::round(x.vr));
         }
         if (op == "truncate" || op == "round" || op == "ceiling" || op == "floor") {
-            if (x.inteiro()) return x;
+            if (x.inteiro() || !std::isfinite(x.vr)) return x;
             const double d = op == "truncate"  ? std::trunc(x.vr)
                              : op == "round"   ? std::round(x.vr)
                              : op == "ceiling" ? std::ceil(x.vr)
@@ -298,9 +303,13 @@ private:
             return deReal(d);
         }
         // An integer's parts are integers: itself and 0.
-        if (op == "float_integer_part") return x.inteiro() ? x : Num::deReal(std::trunc(x.real()));
-        if (op == "float_fractional_part")
-            return x.inteiro() ? Num::deInt(0) : Num::deReal(x.real() - std::trunc(x.real()));
+        if (op == "float_integer_part") return x.inteiro() ? x : real(std::trunc(x.real()));
+        if (op == "float_fractional_part") {
+            if (x.inteiro()) return Num::deInt(0);
+            // An infinity has no fraction.
+            if (std::isinf(x.vr)) return Num::deReal(0.0);
+            return real(x.real() - std::trunc(x.real()));
+        }
         if (op == "\\") {
             exigeInteiro(x);
             return Num::deInteiro(-x.grande() - 1);
@@ -315,7 +324,7 @@ private:
             exigeInteiro(x);
             return Num::deInteiro(x.grande() + 1);
         }
-        const double d = x.real();
+        const double d = argumentoReal(x);
         double res;
         if (op == "sqrt") {
             if (d < 0) r_.avaliacao("undefined");
@@ -336,14 +345,14 @@ private:
             res = std::atan(d);
         } else if (op == "exp") {
             res = std::exp(d);
-        } else if (op == "log" || op == "log2") {
+        } else if (op == "log") {
             if (d < 0) r_.avaliacao("undefined");
             if (d == 0) r_.avaliacao("float_overflow");
-            res = op == "log" ? std::log(d) : std::log2(d);
+            res = std::log(d);
         } else {
             r_.avaliacao("undefined");
         }
-        return real(res, {d});
+        return real(res);
     }
 
     Num potenciaInteira(const Num& x, const Num& y, bool circunflexo) {
@@ -353,7 +362,7 @@ private:
             if (b == -1) return Num::deInt(e % 2 == 0 ? 1 : -1);
             if (b == 0) r_.avaliacao("zero_divisor");
             (void)circunflexo;
-            return real(std::pow(x.real(), y.real()), {});
+            return real(std::pow(x.real(), y.real()));
         }
         if (e > 10'000'000) {
             // 0, 1 and -1 to any power are known; any other base's would not fit in memory.
@@ -382,17 +391,20 @@ private:
                                                   : Inteiro(a * b));
             }
             const double a = x.real(), b = y.real();
-            return real(op == "+" ? a + b : op == "-" ? a - b : a * b, {a, b});
+            return real(op == "+" ? a + b : op == "-" ? a - b : a * b);
         }
         if (op == "/") {
             if (inteiros) {
                 const Inteiro a = x.grande(), b = y.grande();
                 if (b == 0) r_.avaliacao("zero_divisor");
                 if (a % b == 0) return Num::deInteiro(a / b);
-                return real(x.real() / y.real(), {});
+                return real(x.real() / y.real());
             }
-            if (y.real() == 0.0) r_.avaliacao("zero_divisor");
-            return real(x.real() / y.real(), {x.real(), y.real()});
+            // 0 / 0.0 has no value; any other number over zero is a division by it.
+            if (y.real() == 0.0)
+                r_.avaliacao(x.real() == 0.0 || std::isnan(x.real()) ? "undefined"
+                                                                     : "zero_divisor");
+            return real(x.real() / y.real());
         }
         if (op == "//" || op == "mod" || op == "rem" || op == "div" || op == "gcd" || op == ">>" ||
             op == "<<" || op == "/\\" || op == "\\/" || op == "xor") {
@@ -428,19 +440,26 @@ private:
             return Num::deInteiro(Inteiro(a ^ b));
         }
         if (op == "min" || op == "max") {
+            // Against a NaN the other number is taken, as SWI-Prolog takes it.
+            if (x.k == Num::r && std::isnan(x.vr)) return y;
+            if (y.k == Num::r && std::isnan(y.vr)) return x;
             const int c = comparaNum(x, y);
             if (op == "min") return c <= 0 && !(c == 0 && !x.inteiro()) ? x : (c == 0 ? x : y);
             return c < 0 ? y : (c > 0 ? x : y);
         }
-        if (op == "**") {
-            if (inteiros) return potenciaInteira(x, y, false);
-            return real(std::pow(x.real(), y.real()), {x.real(), y.real()});
+        if (op == "**" || op == "^") {
+            if (inteiros) return potenciaInteira(x, y, op == "^");
+            const double b = argumentoReal(y);
+            const double a = argumentoReal(x);
+            if (a == 0.0 && b < 0) r_.avaliacao("zero_divisor");
+            // Any number to the power zero is the integer 1 (2.5 ** 0.0 too), as in SWI-Prolog.
+            if (b == 0.0) return Num::deInt(1);
+            return real(std::pow(a, b));
         }
-        if (op == "^") {
-            if (inteiros) return potenciaInteira(x, y, true);
-            return real(std::pow(x.real(), y.real()), {x.real(), y.real()});
+        if (op == "atan2" || op == "atan") {
+            const double b = argumentoReal(y);
+            return real(std::atan2(argumentoReal(x), b));
         }
-        if (op == "atan2" || op == "atan") return real(std::atan2(x.real(), y.real()), {});
         if (op == "copysign") {
             // An integer stays one, with the sign of y (-0.0's included).
             if (x.inteiro()) {
