@@ -2,6 +2,7 @@
 
 #include "cli/generate.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "cli/comum.h"
@@ -30,6 +31,17 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
     const int64_t limite = o.limite ? *o.limite : o.comprimento ? 0 : 100;
     Gerador gerador(*g);
     int64_t escritas = 0;
+    // A sentence whose parse raises an error (a goal's, a nonterminal defined nowhere that
+    // Prolog's search calls) is none parse counts: left out, its error said once.
+    std::vector<std::string> erradas;
+    const auto semErro = [&](const Analise& analise) {
+        if (analise.erro().empty()) return true;
+        if (std::find(erradas.begin(), erradas.end(), analise.erro()) == erradas.end()) {
+            erradas.push_back(analise.erro());
+            erros << "aviso: " << paraUtf8(analise.erro()) << '\n';
+        }
+        return false;
+    };
     const auto escreve = [&](const std::vector<int32_t>& ids) {
         std::vector<std::string> palavras;
         std::string frase;
@@ -40,7 +52,7 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
         }
         // The count is parse's own, from its chart, so the two never disagree.
         const Analise analise(analisador, palavras);
-        if (!analise.temAnalise()) return true;
+        if (!semErro(analise) || !analise.temAnalise()) return true;
         saida << paraUtf8(frase) << "\t(" << escreveContagem(analise.contagem()) << ")\n";
         confereEscrita(saida);
         ++escritas;
@@ -54,7 +66,7 @@ int executaGeracao(const OpcoesGeracao& o, Dialogos& dialogos, std::ostream& sai
             for (const std::vector<std::string>& palavras :
                  frasesProlog(analisador, static_cast<int32_t>(n), avisos)) {
                 const Analise analise(analisador, palavras);
-                if (!analise.temAnalise()) continue;
+                if (!semErro(analise) || !analise.temAnalise()) continue;
                 saida << paraUtf8(juntaPalavras(palavras)) << "\t("
                       << escreveContagem(analise.contagem()) << ")\n";
                 confereEscrita(saida);
