@@ -1247,7 +1247,8 @@ bool AvaliacaoProlog::buscaComoProlog(long long passos) {
     r.rastreiaClausulas = true;
     const prolog::Desfecho d = r.resolve(chamada, [] { return true; });
     m_.desfaz(marca);
-    if (d != prolog::Desfecho::erro) return false;
+    // A cyclic binding is the solver's refusal, not Prolog's error: Prolog goes on with it.
+    if (d != prolog::Desfecho::erro || r.erro().formal == "cyclic_term") return false;
 
     std::string mensagem = r.erro().mensagem;
     if (mensagem.rfind("erro: ", 0) == 0) mensagem.erase(0, 6);
