@@ -400,6 +400,8 @@ private:
                 if (a % b == 0) return Num::deInteiro(a / b);
                 return real(x.real() / y.real());
             }
+            // An integer over an infinity is the integer 0, as SWI-Prolog gives it.
+            if (x.inteiro() && y.k == Num::r && std::isinf(y.vr)) return Num::deInt(0);
             // 0 / 0.0 has no value; any other number over zero is a division by it.
             if (y.real() == 0.0)
                 r_.avaliacao(x.real() == 0.0 || std::isnan(x.real()) ? "undefined"
