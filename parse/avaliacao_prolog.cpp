@@ -1326,6 +1326,21 @@ void AvaliacaoProlog::frases(const std::function<bool(const std::vector<std::str
     busca(frase);
 }
 
+std::vector<int64_t> AvaliacaoProlog::chaveDaDerivacao() const {
+    // A variant's order is its rule's, times this, plus its number (see the grammar's
+    // compiler): the rule of the file is what Prolog orders by.
+    constexpr int bitsDaVariante = 24;
+    std::vector<int64_t> chave;
+    for (size_t k = 0; k < quadros_.size(); ++k) {
+        const QuadroBusca& q = quadros_[k];
+        if (q.tipo == QuadroBusca::chamada && q.regra >= 0)
+            chave.push_back(ordemDe(q.regra) >> bitsDaVariante);
+        else if (q.tipo == QuadroBusca::passo && (q.fase == 4 || q.fase == 7))
+            chave.push_back(q.p.sol);
+    }
+    return chave;
+}
+
 bool AvaliacaoProlog::contaPelaBusca() {
     // Most sentences have a few trees: listing them all costs less than keeping every call's
     // answers. The search is cut where it would take long or where the forest has a cycle,
@@ -1334,6 +1349,8 @@ bool AvaliacaoProlog::contaPelaBusca() {
     passosBusca_ = 16 * static_cast<long long>(chart_.itens.size() + chart_.simbolos.size()) + 4096;
     recusou_ = false;
     std::vector<Arvore> achadas;
+    std::vector<std::vector<int64_t>> chaves;  // by tree, with pushback's variants
+    const bool comVariantes = !g_.variantes.empty();
     size_t contadas = 0;
     bool cheio = false, ciclico = false;
     try {
@@ -1351,7 +1368,10 @@ bool AvaliacaoProlog::contaPelaBusca() {
             }
             ++contadas;
             nos += nos_.size();
-            if (nos <= 20000 && achadas.size() + 1 == contadas) achadas.push_back(monta());
+            if (nos <= 20000 && achadas.size() + 1 == contadas) {
+                achadas.push_back(monta());
+                if (comVariantes) chaves.push_back(chaveDaDerivacao());
+            }
             cheio = contadas > maisArvores;
             return !cheio;
         };
@@ -1364,6 +1384,15 @@ bool AvaliacaoProlog::contaPelaBusca() {
     if (cheio || recusou_ || ciclico) return false;
     total_.valor = static_cast<unsigned>(contadas);
     todasAchadas_ = achadas.size() == contadas;
-    if (todasAchadas_) todas_ = std::move(achadas);
+    if (todasAchadas_ && comVariantes) {
+        std::vector<size_t> ordem(achadas.size());
+        for (size_t k = 0; k < ordem.size(); ++k) ordem[k] = k;
+        std::stable_sort(ordem.begin(), ordem.end(),
+                         [&](size_t a, size_t b) { return chaves[a] < chaves[b]; });
+        todas_.clear();
+        for (size_t k : ordem) todas_.push_back(std::move(achadas[k]));
+    } else if (todasAchadas_) {
+        todas_ = std::move(achadas);
+    }
     return true;
 }

@@ -264,6 +264,12 @@ private:
     // Meta takes solution resumo (copied back) ending at fim; false when it does not.
     bool tomaResumo(Termo meta, Termo resumo, int32_t fim);
     // Where rest begins: a tail of the sentence's own list, or the end; -1 for another term.
+    // A grammar with pushback parses a rule in variants, by the words pending, and the search
+    // takes each variant's derivations in turn, where Prolog takes one call's solutions in the
+    // order of its clauses whichever variant they fall in. The key of the derivation under way:
+    // the choices the search made on its way, each rule by the rule of the file it is a variant
+    // of and each goal by its solution. Trees sorted by it come in Prolog's order.
+    std::vector<int64_t> chaveDaDerivacao() const;
     // Where the search tries a rule among its category's.
     int64_t ordemDe(int32_t regra) const {
         const int64_t o = rp_.regras[regra].ordem;

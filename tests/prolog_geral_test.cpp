@@ -717,6 +717,18 @@ TEST(prologGeral, cadaConstrucaoComoPhrase) {
          "s(K, t(K, W)) --> [W].\ns(_, z) --> [u].\n",
          1,
          {"u", "u e w", "w e v e u", "u w", "e", "z u", "z w"}},
+        // One call whose solutions push words back and do not, in the order of its clauses:
+        // the parse takes them in two variants of the rule, Prolog in clause order.
+        {"devolução e não devolução na mesma chamada",
+         "p0(N) --> a(N), b.\na(1) --> [x].\na(2), [y] --> [x].\na(3) --> [x].\nb --> [y].\n"
+         "b --> [].\n",
+         1,
+         {"x", "x y"}},
+        {"devolução sob outra chamada, com as soluções de uma meta",
+         "p0(N-M) --> c(N), d(M).\nc(N) --> a(N).\nc(0) --> [x], [y].\na(1) --> [x].\na(2), "
+         "[y] --> [x].\na(3) --> [x].\nd(M) --> [y], {member(M, [p, q])}.\nd(z) --> [].\n",
+         1,
+         {"x", "x y"}},
         // Two empty daughters at one place: the second is not a cycle of the first.
         {"duas filhas vazias no mesmo lugar",
          "p0(p(L)) --> p(L), [u].\np([A, B]) --> l(A), l(B).\nl(x) --> [].\nl(y) --> [].\n",
