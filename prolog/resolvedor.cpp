@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <optional>
 #include <unordered_set>
@@ -249,6 +250,14 @@ private:
         return d;
     }
 
+    // An integer as a float, where a float operation takes it: one past the largest float is
+    // an overflow in SWI-Prolog, not an infinity (1 / 10**400).
+    double flutua(const Num& n) {
+        const double d = n.real();
+        if (n.inteiro() && std::isinf(d)) r_.avaliacao("float_overflow");
+        return d;
+    }
+
     // What SWI-Prolog raises for a number too large to build.
     [[noreturn]] void semMemoria() {
         r_.lanca(m_.estrutura(a_.functor(a_.atomo("resource_error"), 1),
@@ -362,7 +371,9 @@ private:
             if (b == -1) return Num::deInt(e % 2 == 0 ? 1 : -1);
             if (b == 0) r_.avaliacao("zero_divisor");
             (void)circunflexo;
-            return real(std::pow(x.real(), y.real()));
+            // An exponent past a machine word is a power SWI-Prolog sets out to build.
+            if (e < std::numeric_limits<int64_t>::min()) semMemoria();
+            return real(std::pow(flutua(x), flutua(y)));
         }
         if (e > 10'000'000) {
             // 0, 1 and -1 to any power are known; any other base's would not fit in memory.
@@ -390,7 +401,7 @@ private:
                                       : op == "-" ? Inteiro(a - b)
                                                   : Inteiro(a * b));
             }
-            const double a = x.real(), b = y.real();
+            const double a = flutua(x), b = flutua(y);
             return real(op == "+" ? a + b : op == "-" ? a - b : a * b);
         }
         if (op == "/") {
@@ -398,15 +409,14 @@ private:
                 const Inteiro a = x.grande(), b = y.grande();
                 if (b == 0) r_.avaliacao("zero_divisor");
                 if (a % b == 0) return Num::deInteiro(a / b);
-                return real(x.real() / y.real());
+                return real(flutua(x) / flutua(y));
             }
             // An integer over an infinity is the integer 0, as SWI-Prolog gives it.
             if (x.inteiro() && y.k == Num::r && std::isinf(y.vr)) return Num::deInt(0);
             // 0 / 0.0 has no value; any other number over zero is a division by it.
-            if (y.real() == 0.0)
-                r_.avaliacao(x.real() == 0.0 || std::isnan(x.real()) ? "undefined"
-                                                                     : "zero_divisor");
-            return real(x.real() / y.real());
+            const double a = flutua(x), b = flutua(y);
+            if (b == 0.0) r_.avaliacao(a == 0.0 || std::isnan(a) ? "undefined" : "zero_divisor");
+            return real(a / b);
         }
         if (op == "//" || op == "mod" || op == "rem" || op == "div" || op == "gcd" || op == ">>" ||
             op == "<<" || op == "/\\" || op == "\\/" || op == "xor") {
