@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "parse/internacao.h"
+#include "prolog/dcg.h"
 #include "platform/cp1252.h"
 #include "prolog/escrita.h"
 
@@ -556,15 +557,7 @@ const Contagem& AvaliacaoProlog::total() {
     if (chart_.raiz < 0) return total_;
     if (contaPelaBusca()) return total_;
     try {
-        const int32_t c = chart_.preparada.inicial;
-        const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
-        const prolog::Atomo nome = atomos_.atomo(paraUtf8(g_.categorias[c].nome));
-        Termo chamada = Monte::atomo(nome);
-        if (aridade > 0) {
-            chamada = m_.estrutura(atomos_.functor(nome, aridade));
-            for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
-        }
-        const Intervalo rs = doSimbolo(chart_.raiz, chamada);
+        const Intervalo rs = doSimbolo(chart_.raiz, chamadaDoInicio());
         for (uint32_t k = rs.de; k < rs.ate; ++k) soma(total_, respostas_[k].contagem);
     } catch (const Falhou&) {
         total_ = {};
@@ -1182,14 +1175,8 @@ Arvore AvaliacaoProlog::monta() const {
 void AvaliacaoProlog::busca(RefFuncao<bool()> solucao) {
     if (chart_.raiz < 0 || !erro_.empty()) return;
     const int32_t c = chart_.preparada.inicial;
-    const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
-    const prolog::Atomo nome = atomos_.atomo(paraUtf8(g_.categorias[c].nome));
     const Monte::Marca marca = m_.marca();
-    Termo chamada = Monte::atomo(nome);
-    if (aridade > 0) {
-        chamada = m_.estrutura(atomos_.functor(nome, aridade));
-        for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
-    }
+    const Termo chamada = chamadaDoInicio();
     const auto n = static_cast<int32_t>(chart_.palavras.size());
     // By start: the calls under way there, none yet.
     ativosEm_.assign(static_cast<size_t>(n) + 1, {});
@@ -1229,16 +1216,23 @@ std::string_view indicadorDesconhecido(std::string_view formal) {
 
 }  // namespace
 
-bool AvaliacaoProlog::buscaComoProlog(long long passos) {
-    if (gerando_ || !erro_.empty()) return false;
+Termo AvaliacaoProlog::chamadaDoInicio() {
     const int32_t c = chart_.preparada.inicial;
     const auto aridade = static_cast<uint32_t>(g_.categorias[c].aridade);
     const prolog::Atomo nome = atomos_.atomo(paraUtf8(g_.categorias[c].nome));
-    const Monte::Marca marca = m_.marca();
-    const Termo chamada = m_.estrutura(atomos_.functor(nome, aridade + 2));
+    if (aridade == 0) return Monte::atomo(nome);
+    const Termo chamada = m_.estrutura(atomos_.functor(nome, aridade));
     for (uint32_t k = 0; k < aridade; ++k) m_.argumento(chamada, k) = m_.novaVariavel();
-    m_.argumento(chamada, aridade) = m_.lista(palavras_, Monte::atomo(prolog::aNil));
-    m_.argumento(chamada, aridade + 1) = Monte::atomo(prolog::aNil);
+    return chamada;
+}
+
+bool AvaliacaoProlog::buscaComoProlog(long long passos) {
+    if (gerando_ || !erro_.empty()) return false;
+    const Monte::Marca marca = m_.marca();
+    // phrase(Start, Words): the start's call with the sentence's list and [] after its own.
+    Termo chamada;
+    prolog::estendeComListas(m_, chamadaDoInicio(), m_.lista(palavras_), Monte::atomo(prolog::aNil),
+                             chamada);
     if (!espaco_->busca) espaco_->busca = std::make_unique<prolog::Resolvedor>(rp_.programa, m_);
     prolog::Resolvedor& r = *espaco_->busca;
     r.reinicia();
@@ -1327,14 +1321,11 @@ void AvaliacaoProlog::frases(const std::function<bool(const std::vector<std::str
 }
 
 std::vector<int64_t> AvaliacaoProlog::chaveDaDerivacao() const {
-    // A variant's order is its rule's, times this, plus its number (see the grammar's
-    // compiler): the rule of the file is what Prolog orders by.
-    constexpr int bitsDaVariante = 24;
     std::vector<int64_t> chave;
     for (size_t k = 0; k < quadros_.size(); ++k) {
         const QuadroBusca& q = quadros_[k];
         if (q.tipo == QuadroBusca::chamada && q.regra >= 0)
-            chave.push_back(ordemDe(q.regra) >> bitsDaVariante);
+            chave.push_back(ordemDe(q.regra) >> RegraProlog::bitsDaVariante);
         else if (q.tipo == QuadroBusca::passo && (q.fase == 4 || q.fase == 7))
             chave.push_back(q.p.sol);
     }

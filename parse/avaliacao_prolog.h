@@ -270,6 +270,8 @@ private:
     // the choices the search made on its way, each rule by the rule of the file it is a variant
     // of and each goal by its solution. Trees sorted by it come in Prolog's order.
     std::vector<int64_t> chaveDaDerivacao() const;
+    // The start category's call, its arguments fresh variables, in m_.
+    Termo chamadaDoInicio();
     // Where the search tries a rule among its category's.
     int64_t ordemDe(int32_t regra) const {
         const int64_t o = rp_.regras[regra].ordem;

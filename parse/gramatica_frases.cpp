@@ -1155,7 +1155,7 @@ private:
             regraGeral(c.cabeca, f.escrita->ondeCabeca, c.elementos, *f.escrita, f.daRegra,
                        f.auxiliar, false, c.categoria);
         };
-        constexpr int64_t porRegra = int64_t{1} << 24;
+        constexpr int64_t porRegra = int64_t{1} << RegraProlog::bitsDaVariante;
         for (size_t k = 0; k < lidas_.size(); ++k) {
             const Lida& l = lidas_[k];
             const size_t f = fonteDaLida[k];

@@ -41,6 +41,9 @@ struct RegraProlog {
     // pushback parses a rule in several variants, numbered after the file's rules, each tried
     // where the rule it comes from is.
     int64_t ordem = -1;
+    // A variant's ordem is its source's number shifted by this, plus the variant's own: the
+    // shifted-out part is the rule the search takes it for, as Prolog orders its clauses.
+    static constexpr int bitsDaVariante = 24;
     // Its terms written with the variables numbered in order, so that two rules that differ
     // only in their variables' names are written alike.
     std::string forma;

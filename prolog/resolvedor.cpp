@@ -31,6 +31,15 @@ bool compativel(Termo chaveClausula, Termo chaveMeta) {
     return chaveClausula.v == 0 || chaveMeta.v == 0 || chaveClausula == chaveMeta;
 }
 
+// The character a text of exactly one is; nothing for an empty or a longer one.
+std::optional<uint32_t> unicoCaractere(std::string_view s) {
+    size_t j = 0;
+    if (s.empty()) return std::nullopt;
+    const uint32_t c = decodifica(s, j);
+    if (j != s.size()) return std::nullopt;
+    return c;
+}
+
 // ---- numbers ----
 
 struct Num {
@@ -128,18 +137,12 @@ public:
                     if (t == Monte::atomo(aNil)) r_.tipo("evaluable", t);
                     valores.push_back(constante(t));
                     continue;
-                case Etiqueta::texto: {
-                    const std::string_view s = m_.valorTexto(t);
-                    size_t j = 0;
-                    if (!s.empty()) {
-                        const uint32_t c = decodifica(s, j);
-                        if (j == s.size()) {
-                            valores.push_back(Num::deInt(c));
-                            continue;
-                        }
+                case Etiqueta::texto:
+                    if (const auto c = unicoCaractere(m_.valorTexto(t))) {
+                        valores.push_back(Num::deInt(*c));
+                        continue;
                     }
                     naoLista(t);
-                }
                 default:
                     break;
             }
@@ -169,12 +172,7 @@ private:
             const int64_t c = Monte::valorPequeno(x);
             if (c >= 0 && c <= 0x10FFFF) return c;
         } else if (x.etiqueta() == Etiqueta::atomo && x != Monte::atomo(aNil)) {
-            const std::string& nome = a_.nome(static_cast<Atomo>(x.carga()));
-            size_t j = 0;
-            if (!nome.empty()) {
-                const uint32_t c = decodifica(nome, j);
-                if (j == nome.size()) return c;
-            }
+            if (const auto c = unicoCaractere(a_.nome(static_cast<Atomo>(x.carga())))) return *c;
         }
         r_.tipo("character", x);
     }
@@ -234,21 +232,17 @@ private:
     // A float a function gives, checked as SWI-Prolog checks it under its default flags: a NaN
     // is undefined and an infinity an overflow, whatever the arguments were (inf + 1 too). The
     // functions that only pass a float on (-, abs, sign, min, max, the roundings) do not check.
-    Num real(double x) {
-        if (std::isnan(x)) r_.avaliacao("undefined");
-        if (std::isinf(x)) r_.avaliacao("float_overflow");
-        return Num::deReal(x);
-    }
-
-    // Where SWI-Prolog checks a function's float argument before it computes (exp, sin, atan2,
-    // ** ...): an infinity is an overflow and a NaN undefined, even where the result would be a
-    // number (atan(inf), exp(-inf)).
-    double argumentoReal(const Num& n) {
-        const double d = n.real();
+    Num real(double x) { return Num::deReal(confereReal(x)); }
+    double confereReal(double d) {
         if (std::isnan(d)) r_.avaliacao("undefined");
         if (std::isinf(d)) r_.avaliacao("float_overflow");
         return d;
     }
+
+    // Where SWI-Prolog checks a function's float argument before it computes (exp, sin, atan2,
+    // ** ...), as real() checks a result: even where the result would be a number (atan(inf),
+    // exp(-inf)).
+    double argumentoReal(const Num& n) { return confereReal(n.real()); }
 
     // An integer as a float, where a float operation takes it: one past the largest float is
     // an overflow in SWI-Prolog, not an infinity (1 / 10**400).
@@ -268,8 +262,7 @@ private:
     // a float of the wrong type, as SWI-Prolog checks them.
     void exigeInteiro(const Num& n) {
         if (n.inteiro()) return;
-        if (std::isnan(n.vr)) r_.avaliacao("undefined");
-        if (std::isinf(n.vr)) r_.avaliacao("float_overflow");
+        confereReal(n.vr);
         r_.tipo("integer", m_.real(n.vr));
     }
 
@@ -364,13 +357,12 @@ private:
         return real(res);
     }
 
-    Num potenciaInteira(const Num& x, const Num& y, bool circunflexo) {
+    Num potenciaInteira(const Num& x, const Num& y) {
         const Inteiro b = x.grande(), e = y.grande();
         if (e < 0) {
             if (b == 1) return Num::deInt(1);
             if (b == -1) return Num::deInt(e % 2 == 0 ? 1 : -1);
             if (b == 0) r_.avaliacao("zero_divisor");
-            (void)circunflexo;
             // An exponent past a machine word is a power SWI-Prolog sets out to build.
             if (e < std::numeric_limits<int64_t>::min()) semMemoria();
             return real(std::pow(flutua(x), flutua(y)));
@@ -460,7 +452,7 @@ private:
             return c < 0 ? y : (c > 0 ? x : y);
         }
         if (op == "**" || op == "^") {
-            if (inteiros) return potenciaInteira(x, y, op == "^");
+            if (inteiros) return potenciaInteira(x, y);
             const double b = argumentoReal(y);
             const double a = argumentoReal(x);
             if (a == 0.0 && b < 0) r_.avaliacao("zero_divisor");
@@ -606,11 +598,8 @@ std::string textoDeLista(Resolvedor& r, Termo lista) {
     const std::vector<Termo> elementos = listaPropria(r, lista);
     const auto umCaractere = [&](Termo e, const std::string*& nome) {
         if (e.etiqueta() != Etiqueta::atomo) return false;
-        const std::string& n = r.m.atomos().nome(static_cast<Atomo>(e.carga()));
-        size_t j = 0;
-        if (!n.empty()) decodifica(n, j);
-        nome = &n;
-        return !n.empty() && j == n.size();
+        nome = &r.m.atomos().nome(static_cast<Atomo>(e.carga()));
+        return unicoCaractere(*nome).has_value();
     };
     const std::string* nome = nullptr;
     const bool chars = !elementos.empty() && umCaractere(r.m.desreferencia(elementos[0]), nome);
@@ -633,14 +622,15 @@ std::string textoDeLista(Resolvedor& r, Termo lista) {
     return s;
 }
 
-Termo listaDeCodigos(Resolvedor& r, std::string_view s, bool chars) {
+Termo listaDeCodigos(Resolvedor& r, std::string_view s, bool chars,
+                     Termo cauda = Monte::atomo(aNil)) {
     std::vector<Termo> es;
     for (size_t j = 0; j < s.size();) {
         const size_t de = j;
         const uint32_t c = decodifica(s, j);
         es.push_back(chars ? atomoDe(r, s.substr(de, j - de)) : Monte::pequeno(c));
     }
-    return r.m.lista(es);
+    return r.m.lista(es, cauda);
 }
 
 // Offers each term of alternativas in turn as a solution for molde, with Prolog's search.
@@ -1467,16 +1457,8 @@ bool entregaSaida(Resolvedor& r, Termo destino, const std::string& texto) {
     const Termo a = r.m.argumento(destino, 0);
     if (n == "atom") return r.m.unifica(a, atomoDe(r, texto));
     if (n == "string") return r.m.unifica(a, r.m.texto(texto));
-    std::vector<Termo> es;
-    for (size_t j = 0; j < texto.size();) {
-        const size_t de = j;
-        const uint32_t c = decodifica(texto, j);
-        es.push_back(n == "chars" ? atomoDe(r, std::string_view(texto).substr(de, j - de))
-                                  : Monte::pequeno(c));
-    }
-    if (aridade == 1) return r.m.unifica(a, r.m.lista(es));
-    const Termo cauda = r.m.argumento(destino, 1);
-    return r.m.unifica(a, r.m.lista(es, cauda));
+    const Termo cauda = aridade == 1 ? Monte::atomo(aNil) : r.m.argumento(destino, 1);
+    return r.m.unifica(a, listaDeCodigos(r, texto, n == "chars", cauda));
 }
 
 void escreveEm(Resolvedor& r, std::string& destino, Termo t, OpcoesEscrita o) {
@@ -1636,9 +1618,7 @@ private:
             }
             if (e.etiqueta() == Etiqueta::atomo) {
                 const std::string& nome = r_.m.atomos().nome(static_cast<Atomo>(e.carga()));
-                size_t j = 0;
-                if (!nome.empty()) decodifica(nome, j);
-                if (!nome.empty() && j == nome.size()) {
+                if (unicoCaractere(nome)) {
                     s += nome;
                     continue;
                 }
@@ -2154,11 +2134,8 @@ int32_t leCaractere(Resolvedor& r, Termo t, bool fimDeArquivo) {
     } else if (t.etiqueta() == Etiqueta::atomo || t.etiqueta() == Etiqueta::texto) {
         if (fimDeArquivo && t == Monte::atomo(aFimArquivo)) return -1;
         std::string s;
-        if (t != Monte::atomo(aNil) && textoDe(r, t, s) && !s.empty()) {
-            size_t j = 0;
-            const uint32_t c = decodifica(s, j);
-            if (j == s.size()) return static_cast<int32_t>(c);
-        }
+        if (t != Monte::atomo(aNil) && textoDe(r, t, s))
+            if (const auto c = unicoCaractere(s)) return static_cast<int32_t>(*c);
     }
     r.tipo("character", t);
 }
@@ -2971,7 +2948,8 @@ const Resolvedor::Destino& Resolvedor::destino(Functor f) {
 size_t Resolvedor::memoriaUsada() const {
     return memoriaAntes_ + (m.tamanho() - inicio_.celulas) * sizeof(Termo) +
            (m.tamanhoTrilha() - std::min(m.tamanhoTrilha(), inicio_.trilha)) * sizeof(uint32_t) +
-           nos_.size() * sizeof(No) + escolhas_.size() * sizeof(Escolha);
+           nos_.size() * sizeof(No) + clausulasDosNos_.size() * sizeof(uint32_t) +
+           escolhas_.size() * sizeof(Escolha);
 }
 
 Desfecho Resolvedor::resolve(Termo meta, const std::function<bool()>& porSolucao) {
